@@ -1,0 +1,34 @@
+# The two set-up commands: `make play` and `make test`. Each installs what is missing first.
+BUILD      ?= build
+TEST_BUILD ?= build-asan
+JOBS       ?= $(shell nproc)
+# CI treats warnings as errors.
+WERROR     := $(if $(CI),ON,OFF)
+
+.PHONY: play test deps build bench clean
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTI_WERROR=$(WERROR) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+play: build
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "No display here: run it headless instead, e.g. $(BUILD)/twentyisles --headless --run-for 10 --report -"; \
+	else \
+	  $(BUILD)/twentyisles; \
+	fi
+
+# Tests run under AddressSanitizer and UndefinedBehaviorSanitizer.
+test: deps
+	@cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTI_SANITIZE=ON -DTI_BENCH=OFF -DTI_WERROR=$(WERROR) >/dev/null
+	@cmake --build $(TEST_BUILD) -j $(JOBS)
+	@cd $(TEST_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
+
+clean:
+	rm -rf $(BUILD) $(TEST_BUILD)

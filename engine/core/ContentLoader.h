@@ -1,0 +1,49 @@
+#pragma once
+// Builds scene objects from scene and template files (JSON).
+//
+// A file holds objects; an object has a name, optional "id", "tag", "active", "position",
+// "rotation" (degrees: [x, y, z] or a number for z), "scale" ([x, y, z] or a number),
+// "components" (a list of {"type": ..., fields...}) and "children". An object with
+// "template" is an instance of another template file; "override" then sets fields of the
+// instance's components: {"Type": {...}} for the instance root, {"Child/Path:Type": {...}}
+// below it. A scene file is {"objects": [...], "gravity": [x, y]}; a template file is one
+// object. Content/scenes/FORMAT.md documents the format for content authors.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+class GameObject;
+class Scene;
+
+// A parsed template, shared: the asset cache hands out the same one to every caller.
+struct Template {
+    std::string name;
+    std::string origin;  // file or bundle entry, for messages
+    nlohmann::json data;
+};
+using TemplatePtr = std::shared_ptr<const Template>;
+
+class ContentLoader {
+public:
+    // Where templates come from (the resource folder, bundles). Returns nullptr when the
+    // name is unknown; it may log a parse error itself and return nullptr.
+    using TemplateSource = std::function<TemplatePtr(const std::string& name)>;
+    static void SetTemplateSource(TemplateSource source);
+    static TemplatePtr FindTemplate(const std::string& name);
+
+    // Parses text as JSON; on failure logs "<origin>: not valid JSON: ..." and returns null.
+    static std::shared_ptr<nlohmann::json> Parse(const std::string& text, const std::string& origin);
+
+    static bool BuildScene(const std::string& text, const std::string& origin, Scene& scene);
+
+    // A new instance of a template, as a root of the active scene or a child of `parent`,
+    // awake before this returns. nullptr (with an error line) when it cannot be built.
+    static GameObject* Instantiate(const std::string& templateName, GameObject* parent = nullptr);
+    static GameObject* Instantiate(const Template& tpl, GameObject* parent = nullptr);
+};
+
+}  // namespace engine

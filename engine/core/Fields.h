@@ -1,0 +1,138 @@
+#pragma once
+// A component's view of its content fields while a scene or template file is read.
+//
+//   void MathBoxCar::Read(engine::Fields& f) {
+//       f.Read("carCome", carCome);            // value: left unchanged when absent
+//       f.Ref("boxPileParent", boxPileParent); // object or component of the same file
+//       f.Asset("cloneCarBox", cloneCarBox);   // template by name, checked to exist
+//   }
+//
+// A field of the wrong type, a reference that resolves to nothing or a missing template
+// fails the load with one error line naming the file, the object path and the field.
+#include <functional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class LoadContext;
+
+class Fields {
+public:
+    using Binder = std::function<const char*(GameObject*)>;
+    Fields(const nlohmann::json& data, LoadContext& ctx, GameObject& object, const char* typeName);
+
+    bool Has(const char* key) const { return data_.contains(key); }
+    const nlohmann::json* Raw(const char* key) const;
+
+    // Values: bool, integers, enums (as integers), float, double, text, Vec2, Vec3, Color
+    // ("#RRGGBB[AA]" or [r, g, b(, a)] from 0 to 1), and vectors of these.
+    template <typename T>
+    bool Read(const char* key, T& out) {
+        const nlohmann::json* v = Raw(key);
+        if (!v) return false;
+        return Convert(key, *v, out);
+    }
+
+    // A reference to an object ("#id" or "Root/Child/Path" within the same file), or to a
+    // component of type T on that object. Resolved once every object of the file exists.
+    template <typename T>
+    void Ref(const char* key, engine::Ref<T>& out) {
+        const nlohmann::json* v = Raw(key);
+        if (!v) return;
+        if (v->is_null()) {
+            out.Reset();
+            return;
+        }
+        if (!v->is_string()) return Fail(key, "expected a reference (\"#id\" or an object path), found " + Describe(*v));
+        QueueRef(key, v->get<std::string>(), [&out](GameObject* g) { return Bind(g, out); });
+    }
+    template <typename T>
+    void Ref(const char* key, std::vector<engine::Ref<T>>& out) {
+        const nlohmann::json* v = Raw(key);
+        if (!v) return;
+        if (!v->is_array()) return Fail(key, "expected a list of references, found " + Describe(*v));
+        out.assign(v->size(), {});
+        for (size_t i = 0; i < v->size(); ++i) {
+            const auto& e = (*v)[i];
+            std::string k = std::string(key) + "[" + std::to_string(i) + "]";
+            if (e.is_null()) continue;
+            if (!e.is_string()) return Fail(k.c_str(), "expected a reference, found " + Describe(e));
+            QueueRef(k.c_str(), e.get<std::string>(), [&out, i](GameObject* g) { return Bind(g, out[i]); });
+        }
+    }
+
+    // A template name; the template must exist.
+    void Asset(const char* key, std::string& templateName);
+    void Asset(const char* key, std::vector<std::string>& templateNames);
+
+    // A component's own check of a value it read.
+    void Fail(const char* key, const std::string& message);
+    bool ok() const;
+    GameObject& object() const { return object_; }
+
+private:
+    template <typename T>
+    static const char* Bind(GameObject* g, engine::Ref<T>& out) {
+        if constexpr (std::is_same_v<T, GameObject>) {
+            out = g;
+            return nullptr;
+        } else {
+            T* c = g->GetComponent<T>();
+            if (!c) return "the object has no component of the wanted type";
+            out = c;
+            return nullptr;
+        }
+    }
+    void QueueRef(const char* key, const std::string& ref, Binder bind);
+    static std::string Describe(const nlohmann::json& v);
+
+    bool Convert(const char* key, const nlohmann::json& v, bool& out);
+    bool Convert(const char* key, const nlohmann::json& v, std::string& out);
+    bool Convert(const char* key, const nlohmann::json& v, double& out);
+    bool Convert(const char* key, const nlohmann::json& v, float& out);
+    bool Convert(const char* key, const nlohmann::json& v, Vec2& out);
+    bool Convert(const char* key, const nlohmann::json& v, Vec3& out);
+    bool Convert(const char* key, const nlohmann::json& v, Color& out);
+    bool ConvertInt(const char* key, const nlohmann::json& v, long long& out);
+    template <typename T>
+    bool Convert(const char* key, const nlohmann::json& v, T& out) requires(std::is_integral_v<T> || std::is_enum_v<T>) {
+        long long n;
+        if (!ConvertInt(key, v, n)) return false;
+        out = static_cast<T>(n);
+        return true;
+    }
+    template <typename T>
+    bool Convert(const char* key, const nlohmann::json& v, std::vector<T>& out) {
+        if (!v.is_array()) {
+            Fail(key, "expected a list, found " + Describe(v));
+            return false;
+        }
+        std::vector<T> tmp(v.size());
+        for (size_t i = 0; i < v.size(); ++i) {
+            std::string k = std::string(key) + "[" + std::to_string(i) + "]";
+            if constexpr (std::is_same_v<T, bool>) {
+                bool b;
+                if (!Convert(k.c_str(), v[i], b)) return false;
+                tmp[i] = b;
+            } else {
+                if (!Convert(k.c_str(), v[i], tmp[i])) return false;
+            }
+        }
+        out = std::move(tmp);
+        return true;
+    }
+
+    const nlohmann::json& data_;
+    LoadContext& ctx_;
+    GameObject& object_;
+    const char* typeName_;
+};
+
+}  // namespace engine

@@ -1,0 +1,129 @@
+#pragma once
+// The frame loop, the scenes and the engine's systems.
+//
+// One frame:
+//   input → pending Starts → fixed steps (physics, then FixedUpdate; as many as game time
+//   asks, capped) → Update → sequences and timers due → LateUpdate → visibility → render →
+//   GUI passes → end of frame (end-of-frame waits, deferred destroys, scene loading work,
+//   pending scene activation).
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+class Scheduler;
+
+// A backend that takes part in the frame (renderer, physics, audio, input, GUI).
+// Systems are called in the order they were added.
+class System {
+public:
+    virtual ~System() = default;
+    virtual void PollInput() {}
+    virtual void FixedStep(double /*dt*/) {}
+    virtual void AfterLateUpdate() {}
+    virtual void Render() {}
+    // A GUI system runs the GUI passes itself (Runtime::RunGuiPass) inside its frame.
+    virtual bool Gui() { return false; }
+    virtual void EndFrame() {}
+    virtual void OnSceneUnloading(Scene&) {}
+    virtual void OnSceneActivated(Scene&) {}
+};
+
+// A scene load in progress. Progress runs to 0.9 while the scene is prepared; it waits
+// there while activation is held back, and becomes 1 with isDone once the scene is active.
+struct SceneLoad {
+    std::string name;
+    float progress = 0;
+    bool isDone = false;
+    bool failed = false;
+    bool allowSceneActivation = true;
+};
+
+class Runtime {
+public:
+    static Runtime& Get();
+
+    // One frame of `unscaledDt` real seconds.
+    void Frame(double unscaledDt);
+
+    Scene& activeScene() { return *active_; }
+    Scene& persistentScene() { return *persistent_; }
+    Scheduler& scheduler() { return *scheduler_; }
+
+    void AddSystem(System* s);
+    void RemoveSystem(System* s);
+
+    // Where scenes come from: the first provider that knows the name gives its JSON text
+    // and a label for messages (a file path, or bundle and entry).
+    struct SceneText {
+        std::string text;
+        std::string origin;
+    };
+    using SceneProvider = std::function<std::optional<SceneText>(const std::string& name)>;
+    // Providers added later are asked first (an opened bundle wins over the resource folder).
+    int AddSceneProvider(SceneProvider p);
+    void RemoveSceneProvider(int id);
+    bool SceneExists(const std::string& name) const;
+
+    // Synchronous: the scene is built now and becomes active at the end of this frame.
+    // False (with an error line) when the scene cannot be found or read.
+    bool LoadScene(const std::string& name);
+    // Asynchronous: built over the next frames; activation waits for allowSceneActivation.
+    std::shared_ptr<SceneLoad> LoadSceneAsync(const std::string& name);
+    // Raised after every scene activation, after the new objects' Awake and OnEnable
+    // and before their Start.
+    Event<Scene&>& sceneLoaded() { return sceneLoaded_; }
+
+    // Runs every OnGUI once. Called by the GUI system inside its pass, or by the runtime
+    // itself when there is none (headless), so GUI-driven logic runs either way.
+    void RunGuiPass();
+    int guiPassesThisFrame() const { return guiPasses_; }
+
+    void RequestQuit() { quit_ = true; }
+    bool quitRequested() const { return quit_; }
+
+    int maxFixedStepsPerFrame = 8;
+
+    // Destroys every object of every scene and forgets all state: for tests and shutdown.
+    void Reset();
+
+    // Internal: called by GameObject and Component.
+    void RegisterPhases(Component* c);
+    void UnregisterPhases(Component* c);
+    void QueueStart(Component* c);
+    void QueueDestroy(Object* o);
+
+private:
+    Runtime();
+    struct PendingScene;
+    void FlushStarts();
+    void RunPhase(int phase);
+    void EndOfFrame();
+    void AdvanceLoads();
+    void Activate(std::unique_ptr<Scene> scene);
+    std::unique_ptr<Scene> BuildScene(const std::string& name, const SceneText& text);
+    std::optional<SceneText> FindScene(const std::string& name) const;
+
+    std::unique_ptr<Scene> active_, persistent_;
+    std::unique_ptr<Scheduler> scheduler_;
+    std::vector<System*> systems_;
+    std::vector<std::pair<int, SceneProvider>> providers_;
+    int nextProviderId_ = 1;
+    std::vector<Component*> phaseLists_[4];
+    int phaseHoles_ = 0;
+    std::vector<Ref<Component>> startQueue_;
+    std::vector<std::shared_ptr<detail::Life>> destroyQueue_;
+    std::vector<std::unique_ptr<PendingScene>> loads_;
+    Event<Scene&> sceneLoaded_;
+    double fixedAccumulator_ = 0;
+    int guiPasses_ = 0;
+    bool quit_ = false;
+};
+
+}  // namespace engine

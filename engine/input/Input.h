@@ -1,0 +1,68 @@
+#pragma once
+// Touches, the mouse as finger 0, the back key and "any key or tap just went down".
+//
+// Backends (SDL events, a headless script, tests) feed events; the state advances once per
+// frame in BeginFrame, before the frame's first phase, so a touch that went down reads as
+// Began for exactly one frame.
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended };
+
+struct Touch {
+    int fingerId = 0;
+    Vec2 position;       // screen pixels, origin at the top left of the window
+    Vec2 deltaPosition;  // since the previous frame
+    TouchPhase phase = TouchPhase::Began;
+};
+
+enum class Key { Escape, Back, Space, Enter, F11, Other };
+
+class Input {
+public:
+    static const std::vector<Touch>& touches() { return touches_; }
+    static const Touch* GetTouch(int fingerId);
+    static int touchCount() { return int(touches_.size()); }
+
+    // The mouse reads as finger 0.
+    static bool GetMouseButton() { return GetTouch(0) && GetTouch(0)->phase != TouchPhase::Ended; }
+    static bool GetMouseButtonDown() { return GetTouch(0) && GetTouch(0)->phase == TouchPhase::Began; }
+    static bool GetMouseButtonUp() { return GetTouch(0) && GetTouch(0)->phase == TouchPhase::Ended; }
+    static Vec2 mousePosition() { return mouse_; }
+
+    static bool GetKey(Key k) { return held_[int(k)]; }
+    static bool GetKeyDown(Key k) { return down_[int(k)]; }
+    // The platform's back button or Escape, held.
+    static bool backKey() { return held_[int(Key::Escape)] || held_[int(Key::Back)]; }
+    // Any key or tap went down this frame.
+    static bool anyKeyDown() { return anyDown_; }
+
+    // Finger reports for the gesture recogniser and the UI: (finger, screen position).
+    static Event<int, Vec2>& fingerDown() { return fingerDownEvent_; }
+    static Event<int, Vec2>& fingerUp() { return fingerUpEvent_; }
+    static Event<int, Vec2, Vec2>& fingerMove() { return fingerMoveEvent_; }  // finger, position, delta
+
+    // Feeding, by backends.
+    static void BeginFrame();
+    static void FingerDown(int fingerId, Vec2 pos);
+    static void FingerMove(int fingerId, Vec2 pos);
+    static void FingerUp(int fingerId, Vec2 pos);
+    static void KeyDown(Key k);
+    static void KeyUp(Key k);
+    static void Reset();
+
+private:
+    static Touch* Find(int fingerId);
+    static inline std::vector<Touch> touches_;
+    static inline Vec2 mouse_{};
+    static inline bool held_[6] = {}, down_[6] = {};
+    static inline bool anyDown_ = false;
+    static inline Event<int, Vec2> fingerDownEvent_, fingerUpEvent_;
+    static inline Event<int, Vec2, Vec2> fingerMoveEvent_;
+};
+
+}  // namespace engine

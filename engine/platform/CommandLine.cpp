@@ -1,0 +1,66 @@
+#include "engine/platform/CommandLine.h"
+
+#include <map>
+
+namespace engine {
+
+namespace {
+std::map<std::string, std::string>& Values() {
+    static std::map<std::string, std::string> values;
+    return values;
+}
+}  // namespace
+
+bool CommandLine::Parse(int argc, const char* const* argv, const std::vector<Option>& known, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg.rfind("--", 0) != 0) {
+            error = "unexpected argument '" + arg + "'";
+            return false;
+        }
+        std::string name = arg.substr(2), value;
+        if (auto eq = name.find('='); eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+        }
+        const Option* opt = nullptr;
+        for (auto& o : known)
+            if (name == o.name) opt = &o;
+        if (!opt) {
+            error = "unknown option '--" + name + "'";
+            return false;
+        }
+        if (opt->takesValue && value.empty()) {
+            if (i + 1 >= argc) {
+                error = "option '--" + name + "' needs a value";
+                return false;
+            }
+            value = argv[++i];
+        }
+        Values()[name] = value;
+    }
+    return true;
+}
+
+bool CommandLine::Has(const std::string& name) { return Values().count(name) > 0; }
+
+std::optional<std::string> CommandLine::Get(const std::string& name) {
+    auto it = Values().find(name);
+    if (it == Values().end()) return std::nullopt;
+    return it->second;
+}
+
+void CommandLine::Set(const std::string& name, const std::string& value) { Values()[name] = value; }
+void CommandLine::Clear() { Values().clear(); }
+
+std::string CommandLine::Usage(const std::vector<Option>& known) {
+    std::string out;
+    for (auto& o : known) {
+        std::string left = std::string("  --") + o.name + (o.takesValue ? " VALUE" : "");
+        if (left.size() < 24) left.resize(24, ' ');
+        out += left + " " + o.help + "\n";
+    }
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,226 @@
+#include "engine/platform/Runner.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+#include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Paths.h"
+#include "engine/platform/Report.h"
+#include "engine/platform/Screen.h"
+
+namespace engine {
+
+namespace {
+// Ages the input state at the start of every frame, before any backend feeds new events.
+class InputAging : public System {
+public:
+    void PollInput() override { Input::BeginFrame(); }
+};
+}  // namespace
+
+// Taps and key presses last one frame: their release is fed at the start of the next.
+class Runner::InputFeed : public System {
+public:
+    explicit InputFeed(Runner& r) : runner_(r) {}
+    void PollInput() override {
+        for (auto& [finger, pos] : pendingUps_) Input::FingerUp(finger, pos);
+        pendingUps_.clear();
+        for (Key k : pendingKeyUps_) Input::KeyUp(k);
+        pendingKeyUps_.clear();
+        for (auto& a : queued_) runner_.Apply(a);
+        queued_.clear();
+        auto& s = runner_.script_;
+        while (runner_.nextAction_ < s.size() && Time::TimeReached(Time::unscaledTime(), s[runner_.nextAction_].t))
+            runner_.Apply(s[runner_.nextAction_++]);
+    }
+    std::vector<std::pair<int, Vec2>> pendingUps_;
+    std::vector<Key> pendingKeyUps_;
+    std::vector<ScriptAction> queued_;
+
+private:
+    Runner& runner_;
+};
+
+Runner::WindowFactory& Runner::windowFactory() {
+    static WindowFactory f;
+    return f;
+}
+
+Runner::ScreenshotHook& Runner::screenshotHook() {
+    static ScreenshotHook h;
+    return h;
+}
+
+Runner::Runner(RunOptions options) : options_(std::move(options)) {}
+
+Runner::~Runner() {
+    auto& rt = Runtime::Get();
+    rt.Reset();
+    if (feed_) rt.RemoveSystem(feed_.get());
+    if (input_) rt.RemoveSystem(input_.get());
+    if (window_) rt.RemoveSystem(window_.get());
+    window_.reset();
+    RunReport::Stop();
+    Input::Reset();
+}
+
+bool Runner::Open(const std::string& startScene) {
+    if (options_.headless) {
+        // SDL would otherwise pick a real display and ALSA; the dummy drivers are also the
+        // ones that are clean under the sanitizers.
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    Runtime& rt = Runtime::Get();
+    rt.Reset();
+    Input::Reset();
+    if (options_.seed) Random::Seed(*options_.seed);
+    Screen::SetSize(options_.width, options_.height);
+    RunReport::Start();
+    if (!options_.dataDir.empty()) Paths::SetDataDir(options_.dataDir);
+
+    if (!options_.script.empty()) {
+        auto text = Resources::ReadFile(options_.script);
+        if (!text) {
+            Log::Error("The script " + options_.script.string() + " cannot be read");
+            scriptFailed_ = true;
+            return false;
+        }
+        std::string error;
+        auto parsed = ParseScript(*text, options_.script.string(), error);
+        if (!parsed) {
+            Log::Error(error);
+            scriptFailed_ = true;
+            return false;
+        }
+        script_ = std::move(*parsed);
+    }
+
+    std::filesystem::path assets = options_.assets.empty() ? Paths::ExecutableDir() / "assets" : options_.assets;
+    if (!Resources::Mount(assets)) return false;
+
+    input_ = std::make_unique<InputAging>();
+    rt.AddSystem(input_.get());
+    if (windowFactory()) {
+        window_ = windowFactory()(options_.width, options_.height, options_.headless);
+        if (!window_ && !options_.headless) return false;
+        if (window_) rt.AddSystem(window_.get());
+    }
+    feed_ = std::make_unique<InputFeed>(*this);
+    rt.AddSystem(feed_.get());
+
+    const std::string& first = options_.scene.empty() ? startScene : options_.scene;
+    if (!rt.LoadScene(first)) return false;
+    open_ = true;
+    return true;
+}
+
+void Runner::Step(int frames) {
+    for (int i = 0; i < frames && !Runtime::Get().quitRequested(); ++i) Runtime::Get().Frame(kHeadlessFrame);
+}
+
+void Runner::StepSeconds(double seconds) {
+    const double end = Time::unscaledTime() + seconds;
+    while (!Time::TimeReached(Time::unscaledTime(), end) && !Runtime::Get().quitRequested()) Step();
+}
+
+bool Runner::finished() const {
+    if (Runtime::Get().quitRequested()) return true;
+    double length = options_.runFor >= 0 ? options_.runFor : (options_.headless ? kHeadlessDefaultLength : -1);
+    return length >= 0 && Time::TimeReached(Time::unscaledTime(), length);
+}
+
+int Runner::Run() {
+    if (!open_) {
+        WriteReport();
+        return scriptFailed_ ? 2 : 1;
+    }
+    if (options_.headless) {
+        while (!finished()) Step();
+    } else {
+        using Clock = std::chrono::steady_clock;
+        auto last = Clock::now();
+        const auto frame = std::chrono::microseconds(16667);
+        while (!finished()) {
+            auto now = Clock::now();
+            double dt = std::chrono::duration<double>(now - last).count();
+            last = now;
+            Runtime::Get().Frame(dt);
+            auto spent = Clock::now() - now;
+            if (spent < frame) std::this_thread::sleep_for(frame - spent);
+        }
+    }
+    return WriteReport() ? 0 : 1;
+}
+
+void Runner::Apply(const ScriptAction& a) {
+    switch (a.kind) {
+        case ScriptAction::Kind::Tap:
+            Input::FingerDown(0, a.pos);
+            feed_->pendingUps_.push_back({0, a.pos});
+            break;
+        case ScriptAction::Kind::Down: Input::FingerDown(a.finger, a.pos); break;
+        case ScriptAction::Kind::Move: Input::FingerMove(a.finger, a.pos); break;
+        case ScriptAction::Kind::Up: Input::FingerUp(a.finger, a.pos); break;
+        case ScriptAction::Kind::Key:
+            Input::KeyDown(a.key);
+            feed_->pendingKeyUps_.push_back(a.key);
+            break;
+        case ScriptAction::Kind::Screenshot:
+            if (!screenshotHook()) {
+                Log::Warning("screenshot " + a.file + ": nothing renders in this run");
+            } else if (!screenshotHook()(a.file)) {
+                Log::Error("screenshot " + a.file + " could not be written");
+            }
+            break;
+    }
+}
+
+// Test input goes through the same path as the script: it is fed at the start of the next frame.
+namespace {
+ScriptAction TouchAction(ScriptAction::Kind kind, int finger, Vec2 pos) {
+    ScriptAction a;
+    a.kind = kind;
+    a.finger = finger;
+    a.pos = pos;
+    return a;
+}
+}  // namespace
+
+void Runner::Tap(Vec2 pos) { feed_->queued_.push_back(TouchAction(ScriptAction::Kind::Tap, 0, pos)); }
+void Runner::Down(int f, Vec2 pos) { feed_->queued_.push_back(TouchAction(ScriptAction::Kind::Down, f, pos)); }
+void Runner::Move(int f, Vec2 pos) { feed_->queued_.push_back(TouchAction(ScriptAction::Kind::Move, f, pos)); }
+void Runner::Up(int f, Vec2 pos) { feed_->queued_.push_back(TouchAction(ScriptAction::Kind::Up, f, pos)); }
+void Runner::PressKey(Key key) {
+    ScriptAction a;
+    a.kind = ScriptAction::Kind::Key;
+    a.key = key;
+    feed_->queued_.push_back(a);
+}
+
+nlohmann::json Runner::Report() const { return RunReport::Build(); }
+
+bool Runner::WriteReport() const {
+    if (options_.report.empty()) return true;
+    std::string text = Report().dump(2) + "\n";
+    if (options_.report == "-") {
+        std::cout << text << std::flush;
+        return true;
+    }
+    std::ofstream out(options_.report);
+    out << text;
+    if (!out) {
+        Log::Error("The report " + options_.report + " cannot be written");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

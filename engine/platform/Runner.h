@@ -1,0 +1,87 @@
+#pragma once
+// Runs the game: in a window with a real clock, or headless, where every frame advances
+// 1/60 s of game time as fast as the machine allows, with no window and no sound device.
+// Scenario tests drive the same runner in-process.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Runtime.h"
+#include "engine/platform/Script.h"
+
+namespace engine {
+
+struct RunOptions {
+    bool headless = false;
+    double runFor = -1;  // seconds; below 0: until quit (a window) or 10 s (headless)
+    std::string scene;   // empty: the start scene
+    std::filesystem::path dataDir;
+    std::filesystem::path assets;  // empty: "assets" beside the executable
+    int width = 1024, height = 768;
+    std::optional<std::uint64_t> seed;
+    std::filesystem::path script;
+    std::string report;  // a file, "-" for stdout, or empty for none
+};
+
+class Runner {
+public:
+    static constexpr double kHeadlessFrame = 1.0 / 60.0;
+    static constexpr double kHeadlessDefaultLength = 10.0;
+
+    explicit Runner(RunOptions options);
+    ~Runner();
+    Runner(const Runner&) = delete;
+    Runner& operator=(const Runner&) = delete;
+
+    // Sets up time, randomness, input, the data folder, the assets and the window (unless
+    // headless), reads the script and loads the first scene (`startScene` unless the options
+    // name one). False, with an error line, when something needed is missing.
+    bool Open(const std::string& startScene);
+
+    // Headless frames.
+    void Step(int frames = 1);
+    void StepSeconds(double seconds);
+    // Until the run is over; writes the report; returns the process exit code.
+    int Run();
+    bool finished() const;
+
+    // In-process input for tests (screen pixels).
+    void Tap(Vec2 pos);
+    void Down(int finger, Vec2 pos);
+    void Move(int finger, Vec2 pos);
+    void Up(int finger, Vec2 pos);
+    void PressKey(Key key);
+
+    nlohmann::json Report() const;
+    bool WriteReport() const;
+    const RunOptions& options() const { return options_; }
+
+    // A window backend: given the size, a system that opens the window, pumps its events,
+    // presents frames and takes screenshots. Installed by the renderer; the fallback is a
+    // plain SDL window.
+    using WindowFactory = std::function<std::unique_ptr<System>(int width, int height, bool headless)>;
+    static WindowFactory& windowFactory();
+    // Writes the rendered screen to a PNG; installed by the renderer. False when it cannot.
+    using ScreenshotHook = std::function<bool(const std::string& file)>;
+    static ScreenshotHook& screenshotHook();
+
+private:
+    class InputFeed;
+    void Apply(const ScriptAction& a);
+
+    RunOptions options_;
+    std::unique_ptr<System> input_;
+    std::unique_ptr<InputFeed> feed_;
+    std::unique_ptr<System> window_;
+    std::vector<ScriptAction> script_;
+    size_t nextAction_ = 0;
+    bool scriptFailed_ = false;
+    bool open_ = false;
+};
+
+}  // namespace engine

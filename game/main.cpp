@@ -1,0 +1,114 @@
+// twentyisles: the game's executable. Opens the start scene in a window, or runs headless
+// for tests and scripts (see --help).
+#include <charconv>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include <SDL2/SDL.h>
+
+#include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/platform/BasicWindow.h"
+#include "engine/platform/CommandLine.h"
+#include "engine/platform/Paths.h"
+#include "engine/platform/Runner.h"
+#include "game/Version.h"
+
+namespace {
+
+const std::vector<engine::CommandLine::Option> kOptions = {
+    {"headless", false, "no window and no sound device; each frame advances 1/60 s of game time"},
+    {"run-for", true, "stop after S seconds (headless default: 10)"},
+    {"scene", true, "open scene NAME instead of the start scene"},
+    {"data-dir", true, "keep every file the game writes under DIR"},
+    {"assets", true, "the built assets folder (default: assets beside the executable)"},
+    {"size", true, "screen size WxH in pixels (default 1024x768)"},
+    {"seed", true, "seed the shared random generator with N"},
+    {"script", true, "play timed touches and keys from FILE (see the README)"},
+    {"report", true, "write a JSON report of the run to FILE at exit ('-' for stdout)"},
+    {"lang", true, "override the system language (zh, zh-Hans, zh-Hant, zh-TW, ja, ko, en, fr, ...)"},
+    {"asset-type", true, "take scenes and templates from 'resource' folders or 'bundle' archives"},
+    {"console", false, "show the on-screen log console in every scene"},
+    {"help", false, "show this help"},
+    {"version", false, "show the version"},
+};
+
+bool ParseSize(const std::string& s, int& w, int& h) {
+    auto x = s.find('x');
+    if (x == std::string::npos) return false;
+    auto r1 = std::from_chars(s.data(), s.data() + x, w);
+    auto r2 = std::from_chars(s.data() + x + 1, s.data() + s.size(), h);
+    return r1.ec == std::errc() && r1.ptr == s.data() + x && r2.ec == std::errc() && r2.ptr == s.data() + s.size() &&
+           w > 0 && h > 0 && w <= 16384 && h <= 16384;
+}
+
+std::string StartScene() {
+    // The content names its start scene in project.json.
+    auto text = engine::Resources::ReadFile(engine::Resources::root() / "project.json");
+    if (text) {
+        auto doc = nlohmann::json::parse(*text, nullptr, false);
+        if (doc.is_object() && doc.contains("startScene") && doc["startScene"].is_string())
+            return doc["startScene"].get<std::string>();
+    }
+    engine::Log::Error((engine::Resources::root() / "project.json").string() + ": startScene: missing; opening 'boot'");
+    return "boot";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    if (!engine::CommandLine::Parse(argc, argv, kOptions, error)) {
+        std::fprintf(stderr, "twentyisles: %s\n\nOptions:\n%s", error.c_str(), engine::CommandLine::Usage(kOptions).c_str());
+        return 2;
+    }
+    using engine::CommandLine;
+    if (CommandLine::Has("help")) {
+        std::printf("Twenty Isles %s: a game of adding and taking away within twenty.\n\n"
+                    "Usage: twentyisles [options]\n\n%s",
+                    game::kVersion, CommandLine::Usage(kOptions).c_str());
+        return 0;
+    }
+    if (CommandLine::Has("version")) {
+        std::printf("twentyisles %s\n", game::kVersion);
+        return 0;
+    }
+
+    engine::RunOptions opt;
+    opt.headless = CommandLine::Has("headless");
+    auto bad = [](const std::string& what) {
+        std::fprintf(stderr, "twentyisles: %s\n", what.c_str());
+        return 2;
+    };
+    if (auto v = CommandLine::Get("run-for")) {
+        char* end = nullptr;
+        opt.runFor = std::strtod(v->c_str(), &end);
+        if (!end || *end || opt.runFor < 0) return bad("--run-for takes seconds, not '" + *v + "'");
+    }
+    if (auto v = CommandLine::Get("size"); v && !ParseSize(*v, opt.width, opt.height))
+        return bad("--size takes WxH, not '" + *v + "'");
+    if (auto v = CommandLine::Get("seed")) {
+        std::uint64_t seed = 0;
+        auto r = std::from_chars(v->data(), v->data() + v->size(), seed);
+        if (r.ec != std::errc() || r.ptr != v->data() + v->size()) return bad("--seed takes a whole number, not '" + *v + "'");
+        opt.seed = seed;
+    }
+    if (auto v = CommandLine::Get("asset-type"); v && *v != "resource" && *v != "bundle")
+        return bad("--asset-type takes 'resource' or 'bundle', not '" + *v + "'");
+    opt.scene = CommandLine::Get("scene").value_or("");
+    opt.dataDir = CommandLine::Get("data-dir").value_or("");
+    opt.assets = CommandLine::Get("assets").value_or("");
+    opt.script = CommandLine::Get("script").value_or("");
+    opt.report = CommandLine::Get("report").value_or("");
+
+    if (!engine::Runner::windowFactory()) engine::Runner::windowFactory() = engine::MakeBasicWindow;
+
+    engine::Runner runner(opt);
+    std::filesystem::path assets = opt.assets.empty() ? engine::Paths::ExecutableDir() / "assets" : opt.assets;
+    engine::Resources::Mount(assets);
+    bool ok = runner.Open(StartScene());
+    int code = runner.Run();
+    SDL_Quit();
+    return ok ? code : (code ? code : 1);
+}

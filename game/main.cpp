@@ -9,7 +9,6 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
-#include "engine/platform/BasicWindow.h"
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Runner.h"
@@ -101,8 +100,6 @@ int main(int argc, char** argv) {
     opt.assets = CommandLine::Get("assets").value_or("");
     opt.script = CommandLine::Get("script").value_or("");
     opt.report = CommandLine::Get("report").value_or("");
-
-    if (!engine::Runner::windowFactory()) engine::Runner::windowFactory() = engine::MakeBasicWindow;
 
     engine::Runner runner(opt);
     std::filesystem::path assets = opt.assets.empty() ? engine::Paths::ExecutableDir() / "assets" : opt.assets;

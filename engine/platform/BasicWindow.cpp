@@ -4,6 +4,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Backends.h"
+#include "engine/platform/Runner.h"
 #include "engine/platform/Screen.h"
 
 namespace engine {
@@ -64,5 +66,8 @@ std::unique_ptr<System> MakeBasicWindow(int width, int height, bool headless) {
     if (!w->Open(width, height)) return nullptr;
     return w;
 }
+
+ENGINE_REGISTER_BACKEND(BackendSpec{"window", 10, [](const RunOptions& o) { return MakeBasicWindow(o.width, o.height, o.headless); },
+                                     false});
 
 }  // namespace engine

@@ -48,11 +48,6 @@ private:
     Runner& runner_;
 };
 
-Runner::WindowFactory& Runner::windowFactory() {
-    static WindowFactory f;
-    return f;
-}
-
 Runner::ScreenshotHook& Runner::screenshotHook() {
     static ScreenshotHook h;
     return h;
@@ -65,8 +60,10 @@ Runner::~Runner() {
     rt.Reset();
     if (feed_) rt.RemoveSystem(feed_.get());
     if (input_) rt.RemoveSystem(input_.get());
-    if (window_) rt.RemoveSystem(window_.get());
-    window_.reset();
+    for (auto it = backends_.rbegin(); it != backends_.rend(); ++it) {
+        rt.RemoveSystem(it->get());
+        it->reset();  // in reverse order of creation
+    }
     RunReport::Stop();
     Input::Reset();
 }
@@ -108,13 +105,25 @@ bool Runner::Open(const std::string& startScene) {
 
     input_ = std::make_unique<InputAging>();
     rt.AddSystem(input_.get());
-    if (windowFactory()) {
-        window_ = windowFactory()(options_.width, options_.height, options_.headless);
-        if (!window_ && !options_.headless) return false;
-        if (window_) rt.AddSystem(window_.get());
-    }
     feed_ = std::make_unique<InputFeed>(*this);
-    rt.AddSystem(feed_.get());
+    bool fed = false;
+    for (auto& spec : Backends::All()) {
+        if (!fed && spec.order >= kFeedOrder) {
+            rt.AddSystem(feed_.get());
+            fed = true;
+        }
+        auto sys = spec.make(options_);
+        if (!sys) {
+            if (spec.required) {
+                Log::Error(std::string("The run cannot start without its ") + spec.name);
+                return false;
+            }
+            continue;
+        }
+        rt.AddSystem(sys.get());
+        backends_.push_back(std::move(sys));
+    }
+    if (!fed) rt.AddSystem(feed_.get());
 
     const std::string& first = options_.scene.empty() ? startScene : options_.scene;
     if (!rt.LoadScene(first)) return false;

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Runtime.h"
+#include "engine/platform/Backends.h"
 #include "engine/platform/Script.h"
 
 namespace engine {
@@ -32,6 +33,7 @@ class Runner {
 public:
     static constexpr double kHeadlessFrame = 1.0 / 60.0;
     static constexpr double kHeadlessDefaultLength = 10.0;
+    static constexpr int kFeedOrder = 15;
 
     explicit Runner(RunOptions options);
     ~Runner();
@@ -61,11 +63,6 @@ public:
     bool WriteReport() const;
     const RunOptions& options() const { return options_; }
 
-    // A window backend: given the size, a system that opens the window, pumps its events,
-    // presents frames and takes screenshots. Installed by the renderer; the fallback is a
-    // plain SDL window.
-    using WindowFactory = std::function<std::unique_ptr<System>(int width, int height, bool headless)>;
-    static WindowFactory& windowFactory();
     // Writes the rendered screen to a PNG; installed by the renderer. False when it cannot.
     using ScreenshotHook = std::function<bool(const std::string& file)>;
     static ScreenshotHook& screenshotHook();
@@ -77,7 +74,7 @@ private:
     RunOptions options_;
     std::unique_ptr<System> input_;
     std::unique_ptr<InputFeed> feed_;
-    std::unique_ptr<System> window_;
+    std::vector<std::unique_ptr<System>> backends_;
     std::vector<ScriptAction> script_;
     size_t nextAction_ = 0;
     bool scriptFailed_ = false;

@@ -1,0 +1,7 @@
+#include "game/services/MgrBundle.h"
+
+#include "engine/core/Registry.h"
+
+namespace game {
+ENGINE_REGISTER_COMPONENT(MgrBundle);
+}  // namespace game

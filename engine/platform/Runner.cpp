@@ -98,6 +98,8 @@ bool Runner::Open(const std::string& startScene) {
             return false;
         }
         script_ = std::move(*parsed);
+        for (auto& a : script_)
+            if (a.kind == ScriptAction::Kind::Screenshot) options_.wantScreenshots = true;
     }
 
     std::filesystem::path assets = options_.assets.empty() ? Paths::ExecutableDir() / "assets" : options_.assets;

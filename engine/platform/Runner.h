@@ -27,6 +27,9 @@ struct RunOptions {
     std::optional<std::uint64_t> seed;
     std::filesystem::path script;
     std::string report;  // a file, "-" for stdout, or empty for none
+    // Headless runs render only when something will look at the pixels: a screenshot line in
+    // the script sets this, and tests can set it themselves.
+    bool wantScreenshots = false;
 };
 
 class Runner {

@@ -15,6 +15,7 @@ import json
 import math
 import operator
 import os
+import re
 import shlex
 import subprocess
 import tempfile
@@ -25,23 +26,31 @@ from pathlib import Path
 
 RATE = 44100
 KINDS = ("sox", "music", "voice")
+# Clip names are file names in the resource folder and are looked up as written.
+CLIP_NAME = re.compile(r"[a-z0-9_]+")
 
 # Loudness: every clip is normalised to its peak target, but never beyond a ceiling on
-# its loudest 0.4 s (a rough measure of how loud the ear finds it), so that a dense
-# effect can never come out louder than the music under it.
+# its loudest 0.4 s, ear-weighted (close to a "momentary loudness" meter), so that no
+# effect can come out louder than the music under it.
 DEFAULT_PEAK_DB = -3.0
 DEFAULT_LOUDNESS_CAP_DB = -16.0
 LOUDNESS_WINDOW = 0.4
+# A recipe whose mix needs more than this to reach its level is all but silent; lifting
+# it would only lift its noise.
+MAX_BOOST_DB = 40.0
 
 # The renderer's own edges: a one-shot always fades in and out over a few
 # milliseconds, whatever its recipe does, so a recipe cannot click.
-EDGE_IN = 0.003
+EDGE_IN = 0.004
 EDGE_OUT = 0.012
 
 # Validation limits.
 MIN_PEAK = 0.05            # anything quieter than this at its loudest counts as silent
 MAX_DC = 0.01              # mean amplitude
-EDGE_SILENCE = 0.02        # one-shots: |sample| in the first and last 2 ms
+EDGE_SAMPLE = 0.003        # one-shots: |first| and |last| sample
+EDGE_RAMP = 0.6            # one-shots: the first millisecond stays below this share of the peak
+TAIL_SILENCE = 0.05        # one-shots: |sample| in the last 2 ms
+QUIET = 0.003              # -50 dBFS: where a one-shot counts as having died away
 LOOP_EDGE = 0.05           # music loops: |first| and |last| sample
 VOICE_LENGTH_SLACK = 0.25  # voices: the speech engine decides their exact length
 
@@ -114,7 +123,7 @@ def _mix_into(buf, samples, start, gain):
 
 # --------------------------------------------------------------------- effects
 
-def _render_sox(name, entry, tmp):
+def _render_sox(entry, tmp):
     """Parts rendered one by one, mixed by sox, then the whole mix's effects."""
     length = _number(entry, "length", "length", positive=True)
     loop = bool(entry.get("loop", False))
@@ -132,6 +141,8 @@ def _render_sox(name, entry, tmp):
         if frag[0] != "synth":
             raise RecipeError(f"field \"{what}.sox\" must start with synth")
         at = _number(part, "at", what + ".at", 0.0)
+        if at < 0:
+            raise RecipeError(f"field \"{what}.at\" must not be negative")
         gain = _number(part, "gain", what + ".gain", 0.0)
         voices = int(_number(part, "voices", what + ".voices", 1, positive=True))
         path = tmp / f"part{i}.f32"
@@ -143,8 +154,14 @@ def _render_sox(name, entry, tmp):
         _run(args)
         paths.append(path)
         end = max(end, path.stat().st_size // 4)
-    if end > n + _samples(0.01):
-        raise RecipeError(f"its parts run to {end / RATE:.3f} s, past its length {length} s")
+    # A loop's parts run on by `crossfade` seconds; that overhang is laid over the loop's
+    # start, so the end flows into the beginning without a step.
+    xf = _samples(_number(entry, "crossfade", "crossfade", 0.05, positive=True)) if loop else 0
+    if loop and not _samples(0.01) <= xf <= n // 2:
+        raise RecipeError("field \"crossfade\" must be at least 0.01 s and at most half the loop")
+    if end > n + xf + _samples(0.01):
+        raise RecipeError(f"its parts run to {end / RATE:.3f} s, past its length {length} s"
+                          + (f" and its crossfade of {xf / RATE:g} s" if loop else ""))
     post = _fragment(entry["post"], "post") if "post" in entry else []
 
     mixed = tmp / "mix.f32"
@@ -158,12 +175,17 @@ def _render_sox(name, entry, tmp):
         _run(args + _raw(mixed) + ["pad", "0", f"{length}", "gain", "-6"] + post +
              ["highpass", "20", "trim", "0", f"{n}s"])
         return mixed, n
-    # A loop is filtered as if it had been playing for a while: the mix is rendered
-    # twice in a row and the second copy kept, so reverbs and filters carry their
-    # state across the join exactly as they will when the engine repeats the clip.
-    once = tmp / "once.f32"
-    _run(args + _raw(once) + ["pad", "0", f"{length}", "trim", "0", f"{n}s"])
-    _run(["sox"] + _raw(once) + _raw(once) + _raw(mixed) + ["gain", "-6"] + post +
+    once, head, tail, body, joined = (tmp / f"{s}.f32" for s in ("once", "head", "tail", "body", "joined"))
+    _run(args + _raw(once) + ["gain", "-3", "pad", "0", f"{(n + xf) / RATE}", "trim", "0", f"{n + xf}s"])
+    _run(["sox"] + _raw(once) + _raw(head) + ["trim", "0", f"{xf}s", "fade", "q", f"{xf}s"])
+    _run(["sox"] + _raw(once) + _raw(tail) + ["trim", f"{n}s", f"{xf}s", "fade", "q", "0", f"{xf}s", f"{xf}s"])
+    _run(["sox"] + _raw(once) + _raw(body) + ["trim", f"{xf}s", f"{n - xf}s"])
+    _run(["sox", "-m", "-v", "1"] + _raw(head) + ["-v", "1"] + _raw(tail) + _raw(joined))
+    _run(["sox"] + _raw(joined) + _raw(body) + _raw(once))
+    # The loop is then filtered as if it had been playing for a while: rendered twice
+    # in a row with the second copy kept, so reverbs and filters carry their state
+    # across the join exactly as they will when the engine repeats the clip.
+    _run(["sox"] + _raw(once) + _raw(once) + _raw(mixed) + ["gain", "-3"] + post +
          ["highpass", "20", "trim", f"{n}s", f"{n}s"])
     return mixed, n
 
@@ -223,10 +245,10 @@ def _note_fields(freq, length_samples, slot):
     return {"f": f"{f:.3f}", "fh": f"{f / 2:.3f}", "f2": f"{2 * f:.3f}", "f3": f"{3 * f:.3f}",
             "f4": f"{4 * f:.3f}", "f5": f"{5 * f:.3f}", "f6": f"{6 * f:.3f}",
             "len": f"{length_samples}s", "lens": f"{secs:.4f}", "slot": f"{slot:.4f}",
-            "out": f"{max(secs - 0.006, 0.001):.4f}", "half": f"{secs / 2:.4f}"}
+            "out": f"{max(secs - 0.012, 0.001):.4f}", "half": f"{secs / 2:.4f}"}
 
 
-def _render_note(instrument, layer, freqs, length_samples, slot, cache):
+def _render_note(layer, freqs, length_samples, slot, cache):
     key = (id(layer), tuple(freqs or ()), length_samples)
     if key in cache:
         return cache[key]
@@ -247,7 +269,7 @@ def _render_note(instrument, layer, freqs, length_samples, slot, cache):
     return data
 
 
-def _render_music(name, entry, doc, tmp):
+def _render_music(entry, doc, tmp):
     length = _number(entry, "length", "length", positive=True)
     tempo = _number(entry, "tempo", "tempo", positive=True)
     beats = _number(entry, "beats", "beats", positive=True)
@@ -287,7 +309,7 @@ def _render_music(name, entry, doc, tmp):
                 # A struck instrument rings for its own time whatever the note's value.
                 layer_len = _samples(layer["fixed"]) if "fixed" in layer else note_len
                 try:
-                    samples = _render_note(inst, layer, freqs, layer_len, slot / RATE, cache)
+                    samples = _render_note(layer, freqs, layer_len, slot / RATE, cache)
                 except (KeyError, IndexError, ValueError) as e:
                     raise RecipeError(f"instrument \"{inst_name}\": bad template ({e})")
                 db = track_gain + gain_db + float(layer.get("gain", 0.0))
@@ -316,7 +338,7 @@ def _render_music(name, entry, doc, tmp):
 
 # --------------------------------------------------------------------- voices
 
-def _render_voice(name, entry, tmp):
+def _render_voice(entry, tmp):
     text = entry.get("say", entry.get("text"))
     if not isinstance(text, str) or not text.strip():
         raise RecipeError("field \"text\" must be the words to speak")
@@ -335,34 +357,51 @@ def _render_voice(name, entry, tmp):
     # room before the first sound and after the last for the edge fades.
     _run(["sox", spoken] + _raw(mixed) +
          ["silence", "1", "0.01", "0.3%", "reverse", "silence", "1", "0.01", "0.3%", "reverse",
-          "rate", "-h", RATE, "gain", "-6", "pad", "0.01", "0.06"] + post + ["highpass", "20"])
+          "gain", "-6", "rate", "-h", RATE, "pad", "0.01", "0.06"] + post + ["highpass", "20"])
     return mixed, mixed.stat().st_size // 4
 
 
 # --------------------------------------------------------------------- finish
 
-def _stats(path, pad):
-    args = ["sox"] + _raw(path) + ["-n"]
-    if pad:
-        args += ["pad", "0", f"{LOUDNESS_WINDOW}"]
-    err = _run(args + ["stats", "-w", f"{LOUDNESS_WINDOW}"]).stderr.decode()
-    values = {}
-    for line in err.splitlines():
-        key, _, value = line.rpartition("  ")
-        if key.strip():
-            values[key.strip()] = value.strip()
-    try:
-        return float(values["Pk lev dB"]), float(values["RMS Pk dB"])
-    except (KeyError, ValueError):
-        raise RecipeError("the recipe renders to silence")
+def _db(value):
+    return 20 * math.log10(value) if value > 0 else -math.inf
+
+
+def _levels(path, loop):
+    """Peak and loudest-window RMS of a raw float clip, both in dBFS.
+
+    The window slides in 10 ms steps; a one-shot counts as followed by silence (a short
+    pop is heard as softer than a long tone of the same peak), a loop as followed by
+    its own start."""
+    data = _read_f32(path)
+    if not data:
+        raise RecipeError("the recipe renders nothing")
+    peak = max(max(data), -min(data))
+    hop = RATE // 100
+    blocks = [math.fsum(map(operator.mul, data[i:i + hop], data[i:i + hop])) for i in range(0, len(data), hop)]
+    width = int(LOUDNESS_WINDOW * 100)
+    blocks += blocks[:width] if loop else [0.0] * width
+    run = math.fsum(blocks[:width])
+    loudest = run
+    for i in range(width, len(blocks)):
+        run += blocks[i] - blocks[i - width]
+        loudest = max(loudest, run)
+    return _db(peak), _db(math.sqrt(max(loudest, 0.0) / (width * hop)))
 
 
 def _finish(mixed, n, entry, out_wav, loop, levels):
-    peak_db, loud_db = _stats(mixed, pad=not loop)
+    peak_db, _ = _levels(mixed, loop)
     if not math.isfinite(peak_db):
         raise RecipeError("the recipe renders to silence")
+    # Loudness is judged on a copy weighted the way the ear hears it: little below
+    # 40 Hz, a few dB more above 1.5 kHz (so a bright ding counts for more than a bass).
+    weighted = mixed.with_name("weighted.f32")
+    _run(["sox"] + _raw(mixed) + _raw(weighted) + ["gain", "-10", "highpass", "40", "treble", "4", "1500"])
+    loud_db = _levels(weighted, loop)[1] + 10
     target = _number(entry, "level", "level", levels["peak"])
     gain = min(target - peak_db, levels["cap"] - loud_db)
+    if gain > MAX_BOOST_DB:
+        raise RecipeError(f"the recipe is all but silent (its mix peaks at {peak_db:.1f} dBFS)")
     tmp_wav = out_wav.with_name("." + out_wav.name)
     args = ["sox"] + _raw(mixed) + ["-r", RATE, "-c", "1", "-b", "16", "-e", "signed-integer",
                                     tmp_wav, "gain", f"{gain:.2f}"]
@@ -409,14 +448,17 @@ def _validate(path, entry, kind, loop):
         if kind == "music" and max(abs(pcm[0]), abs(pcm[-1])) / full > LOOP_EDGE:
             raise RecipeError("the music loop does not start and end near silence")
     else:
-        edge = int(0.002 * RATE)
-        head = max(max(pcm[:edge]), -min(pcm[:edge])) / full
-        tail = max(max(pcm[-edge:]), -min(pcm[-edge:])) / full
-        if head > EDGE_SILENCE or tail > EDGE_SILENCE:
-            raise RecipeError(f"the clip does not start and end in silence (edges {head:.3f}, {tail:.3f})")
+        peak = max(top, -low)
+        first, last = abs(pcm[0]) / full, abs(pcm[-1]) / full
+        ms = RATE // 1000
+        ramp = max(max(pcm[:ms]), -min(pcm[:ms])) / full
+        tail = max(max(pcm[-2 * ms:]), -min(pcm[-2 * ms:])) / full
+        if first > EDGE_SAMPLE or last > EDGE_SAMPLE or ramp > EDGE_RAMP * peak or tail > TAIL_SILENCE:
+            raise RecipeError(f"the clip does not start and end in silence (first {first:.4f}, "
+                              f"first ms {ramp:.3f}, last 2 ms {tail:.3f}, last {last:.4f})")
         # Sound that stops long before the clip ends keeps a registered sound busy for
         # nothing; the length should be where the sound really dies away.
-        quiet = 0.01 * full
+        quiet = QUIET * full
         last = len(pcm) - 1
         while last > 0 and abs(pcm[last]) < quiet:
             last -= 1
@@ -432,13 +474,13 @@ def _render(name, entry, doc, out_dir, levels):
     with tempfile.TemporaryDirectory(prefix="audio-") as tmpdir:
         tmp = Path(tmpdir)
         if kind == "sox":
-            mixed, n = _render_sox(name, entry, tmp)
+            mixed, n = _render_sox(entry, tmp)
         elif kind == "music":
-            mixed, n = _render_music(name, entry, doc, tmp)
+            mixed, n = _render_music(entry, doc, tmp)
         elif kind == "voice":
             if loop:
                 raise RecipeError("a voice cannot loop")
-            mixed, n = _render_voice(name, entry, tmp)
+            mixed, n = _render_voice(entry, tmp)
         else:
             raise RecipeError(f"field \"kind\" must be one of {', '.join(KINDS)}")
         out_wav = out_dir / f"{name}.wav"
@@ -483,6 +525,9 @@ def build(src: Path, out: Path, ctx):
     script = Path(__file__).resolve()
     todo = []
     for name, entry in clips.items():
+        if not CLIP_NAME.fullmatch(name):
+            ctx.error(f"{recipes}: clip \"{name}\": a clip name is lower case letters, digits and underscores")
+            continue
         if not isinstance(entry, dict):
             ctx.error(f"{recipes}: clip \"{name}\": the recipe must be an object")
             continue

@@ -237,6 +237,14 @@ void ReadComponent(Component* c, const json& data, LoadContext& ctx, Scope& scop
 GameObject* BuildObject(const json& j, GameObject* parent, Scene* scene, LoadContext& ctx, Scope& scope,
                         const std::string& filePath);
 
+void RegisterDescendants(GameObject& go, const std::string& path, Scope& scope) {
+    for (auto& c : go.children()) {
+        std::string p = path + "/" + c->name();
+        scope.byPath.emplace(p, c.get());
+        RegisterDescendants(*c, p, scope);
+    }
+}
+
 GameObject* BuildInstance(const json& j, GameObject* parent, Scene* scene, LoadContext& ctx, Scope& scope,
                           const std::string& filePath) {
     const json& t = j["template"];
@@ -284,6 +292,8 @@ GameObject* BuildObject(const json& j, GameObject* parent, Scene* scene, LoadCon
         go = BuildInstance(j, parent, scene, ctx, scope, filePath);
         if (!go) return nullptr;
         if (j.contains("name")) go->SetName(name);
+        // The file that places an instance can reach into it by path ("MyCart/Wheel").
+        RegisterDescendants(*go, filePath, scope);
     } else {
         go = parent ? GameObject::Create(name, parent) : GameObject::Create(name, *scene);
         go->BeginBuild();

@@ -213,6 +213,7 @@ void Scheduler::RunTimed(std::vector<Timed>& heap, double now) {
 }
 
 void Scheduler::RunDue() {
+    DrainReady();  // waiters of sequences stopped from outside since the last phase
     RunTimers();
     RunTimed(realtime_, Time::unscaledTime());
     RunTimed(timed_, Time::time());

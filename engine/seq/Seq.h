@@ -12,6 +12,10 @@
 // stopping that component's sequences, deactivating its object or destroying it destroys
 // the suspended frame. A sequence may stop its own owner's sequences, or destroy its owner,
 // while it runs: its frame is destroyed only once it has suspended or returned.
+//
+// Write sequences as member functions (or free functions taking their state as parameters).
+// A lambda coroutine keeps its captures in the lambda object, not in the frame: a lambda
+// that is called in place (`StartSequence([&]() -> Seq {...}())`) dangles after its first wait.
 #include <coroutine>
 #include <cstdint>
 #include <functional>

@@ -545,5 +545,10 @@ def build(src: Path, out: Path, ctx):
         for name, job in jobs:
             try:
                 ctx.log(f"audio {name}: {job.result()}")
+                continue
             except RecipeError as e:
                 ctx.error(f"{recipes}: clip \"{name}\": {e}")
+            except Exception as e:  # a recipe shaped in a way no check foresaw
+                ctx.error(f"{recipes}: clip \"{name}\": cannot read the recipe ({type(e).__name__}: {e})")
+            # No output from an old recipe may pass for this one.
+            (out_dir / f"{name}.wav").unlink(missing_ok=True)

@@ -8,7 +8,7 @@ without any font.  Two-digit numbers reuse exactly the same strokes side by side
 all ink layers go down before any white, so the outlines of neighbours merge into
 one sticker.
 
-Run it again after changing a stroke:  python3 content/art/digits/make_digits.py
+Run it again after changing a stroke:  python3 content/art/_gen/digits.py
 """
 from pathlib import Path
 
@@ -84,7 +84,7 @@ def svg_for(number: int) -> str:
 
 
 def main():
-    here = Path(__file__).resolve().parent
+    here = Path(__file__).resolve().parent.parent / "digits"
     for n in range(21):
         (here / f"{n}.svg").write_text(svg_for(n), encoding="utf-8")
 

@@ -92,7 +92,7 @@ def read_sprite_info(path: Path) -> dict:
 def _sidecar(info: dict, ppu: int) -> dict:
     scale = ppu / AUTHORED_PPU
     data = {"pivot": info["pivot"], "ppu": ppu,
-            "size": [round(info["size"][0] * scale), round(info["size"][1] * scale)]}
+            "size": [max(1, round(info["size"][0] * scale)), max(1, round(info["size"][1] * scale))]}
     if "border" in info:
         data["border"] = [round(b * scale, 2) for b in info["border"]]
     return data
@@ -118,8 +118,8 @@ def convert_one(svg: Path, png: Path, ppu: int):
     # Render to a temporary name so an interrupted or failed run never leaves a
     # half-written texture that looks up to date next time.
     tmp = png.with_name(png.name + ".tmp")
-    cmd = ["rsvg-convert", "--format", "png", "--width", str(max(1, width)),
-           "--height", str(max(1, height)), "--output", str(tmp), str(svg)]
+    cmd = ["rsvg-convert", "--format", "png", "--width", str(width),
+           "--height", str(height), "--output", str(tmp), str(svg)]
     try:
         result = subprocess.run(cmd, capture_output=True, text=True)
     except FileNotFoundError:

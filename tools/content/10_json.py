@@ -31,3 +31,23 @@ def build(src: Path, out: Path, ctx):
             ctx.error(f"{project}: not valid JSON: {e}")
     _copy_tree(src / "scenes", out / "scenes", ctx)
     _copy_tree(src / "resources", out / "resources", ctx)
+    # Texts in five languages, read by the game as the resources "Texts/<language>".
+    _copy_tree(src / "texts", out / "resources" / "Texts", ctx)
+    _check_texts(src / "texts", ctx)
+
+
+def _check_texts(texts: Path, ctx):
+    """Every language file must have the keys the English one has."""
+    if not texts.is_dir():
+        return
+    try:
+        english = set(json.loads((texts / "en.json").read_text(encoding="utf-8")))
+    except (OSError, json.JSONDecodeError):
+        return
+    for path in sorted(texts.glob("*.json")):
+        try:
+            keys = set(json.loads(path.read_text(encoding="utf-8")))
+        except (OSError, json.JSONDecodeError):
+            continue
+        for key in sorted(english - keys):
+            ctx.error(f"{path}: {key}: missing (every language needs every text)")

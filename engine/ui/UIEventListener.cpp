@@ -1,0 +1,23 @@
+#include "engine/ui/UIEventListener.h"
+
+#include "engine/core/Registry.h"
+
+namespace engine {
+
+UIEventListener& UIEventListener::Get(GameObject& go) {
+    if (auto* l = go.GetComponent<UIEventListener>()) return *l;
+    return *go.AddComponent<UIEventListener>();
+}
+
+void UIEventListener::OnDestroy() {
+    // Handlers often capture their owners: drop them now, not when the memory goes.
+    onClick_.Clear();
+    onPress_.Clear();
+    onDragStart_.Clear();
+    onDrag_.Clear();
+    onDragEnd_.Clear();
+}
+
+}  // namespace engine
+
+ENGINE_REGISTER_COMPONENT(engine::UIEventListener);

@@ -1,0 +1,53 @@
+#pragma once
+// Touch notifications of one object, for any number of handlers:
+//
+//   UIEventListener::Get(*button).onClick().Subscribe([](GameObject& go) { ... });
+//   UIEventListener::Get(*box).onPress().Subscribe([](GameObject& go, bool down) { ... });
+//
+// The UI camera's event system raises them (see UICamera): a press when a finger goes down
+// on the object's collider (true) and when that finger comes up again, wherever it is
+// (false); a click when it comes up over the same object without having moved far; a drag,
+// with the movement in screen pixels, while a finger that went down on the object moves.
+// During a handler UICamera::current(), currentTouchPosition() and currentTouchId() tell
+// which camera and touch it is. Handlers die with the listener (and with its object).
+//
+// Components can answer the same notifications by implementing UIHandler instead.
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+// Implemented by components that want their object's touch notifications as calls.
+class UIHandler {
+public:
+    virtual ~UIHandler() = default;
+    virtual void OnPress(bool /*pressed*/) {}
+    virtual void OnClick() {}
+    virtual void OnDragStart() {}
+    virtual void OnDrag(Vec2 /*delta*/) {}
+    virtual void OnDragEnd() {}
+};
+
+class UIEventListener : public Component {
+    ENGINE_COMPONENT(UIEventListener)
+public:
+    // The object's listener, added if it has none.
+    static UIEventListener& Get(GameObject& go);
+
+    Event<GameObject&>& onClick() { return onClick_; }
+    Event<GameObject&, bool>& onPress() { return onPress_; }
+    Event<GameObject&>& onDragStart() { return onDragStart_; }
+    Event<GameObject&, Vec2>& onDrag() { return onDrag_; }
+    Event<GameObject&>& onDragEnd() { return onDragEnd_; }
+
+    void OnDestroy() override;
+
+private:
+    Event<GameObject&> onClick_, onDragStart_, onDragEnd_;
+    Event<GameObject&, bool> onPress_;
+    Event<GameObject&, Vec2> onDrag_;
+};
+
+}  // namespace engine

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the loading scene's running dinosaur frames (loading/dino_run_1..3.svg), built
+"""Writes the logo's box stack (logo/boxes.svg), the loading scene's running dinosaur frames (loading/dino_run_1..3.svg), built
 from the player's dinosaur parts so it is the same character, and the three rolling
 boxes (loading/box_1..3.svg) in the three box skins.
 
@@ -37,7 +37,17 @@ def frame(i, spec):
             f'  <defs>{dinos.DARKER}</defs>\n{body}\n</svg>\n')
 
 
+def logo_stack():
+    rows = [("wood", 8, 210), ("block", 115, 210), ("metal", 222, 210), ("block2", 61, 107), ("wood", 168, 107),
+            ("block", 115, 4)]
+    boxes = "\n  ".join(box(kind, x, y, 100) for kind, x, y in rows)
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="330" height="320" viewBox="0 0 330 320" data-pivot="0.5 0.02">\n'
+            '  <!-- Number-box stack of the logo: crates, toy blocks and a metal cube; pivot at the bottom middle. -->\n'
+            f'  <defs>{BOX_DEFS}  </defs>\n  {boxes}\n</svg>\n')
+
+
 def main():
+    (ART / "logo" / "boxes.svg").write_text(logo_stack(), encoding="utf-8")
     out = ART / "loading"
     out.mkdir(parents=True, exist_ok=True)
     for i, spec in enumerate(POSES):

@@ -1,0 +1,67 @@
+#pragma once
+// Downloads of file://, http:// and https:// addresses on worker threads (libcurl).
+//
+// A download is started and then polled (from a sequence: WaitUntil(isDone)); nothing blocks
+// the frame. It ends with its bytes, or with an error text that names the address. Other
+// schemes are refused, redirects may only go to http(s), and a body larger than kMaxBytes
+// is cut off with an error.
+//
+// The cached variant goes through the download cache: a folder in the data directory keyed
+// by address and version. A file already there is read from it; otherwise it is fetched and
+// stored. Clear empties the cache (the game does so after every scene load).
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Download {
+public:
+    static constexpr std::uint64_t kMaxBytes = 512ull << 20;
+
+    static std::shared_ptr<Download> Get(std::string url);
+    static std::shared_ptr<Download> GetCached(std::string url, std::uint32_t version);
+
+    const std::string& url() const { return url_; }
+    bool isDone() const { return done_.load(std::memory_order_acquire); }
+    // Valid once done: empty on success.
+    const std::string& error() const { return error_; }
+    bool ok() const { return isDone() && error_.empty(); }
+    // The body once done and ok.
+    std::shared_ptr<const std::string> data() const { return isDone() ? data_ : nullptr; }
+    bool fromCache() const { return fromCache_; }
+    // Asks the worker to give up; the download then ends with an error.
+    void Cancel() { cancel_.store(true); }
+
+    // Percent-escaping as in an address: every byte but letters, digits and "-._~".
+    static std::string Escape(std::string_view text);
+    // The address of a local file.
+    static std::string FileUrl(const std::filesystem::path& file);
+
+    // Waits for every download started so far (tests, shutdown).
+    static void WaitAll();
+
+private:
+    friend class DownloadService;
+    std::string url_;
+    std::filesystem::path cacheFolder_;  // empty: not cached
+    std::uint32_t version_ = 0;
+    std::atomic<bool> done_{false}, cancel_{false};
+    std::string error_;
+    std::shared_ptr<const std::string> data_;
+    bool fromCache_ = false;
+};
+
+class DownloadCache {
+public:
+    // <data dir>/download-cache; empty when there is no data directory.
+    static std::filesystem::path Folder();
+    static bool Has(const std::string& url, std::uint32_t version);
+    // Removes every cached file; returns how many went.
+    static int Clear();
+};
+
+}  // namespace engine

@@ -1,0 +1,152 @@
+#include "engine/audio/AudioClip.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <SDL2/SDL.h>
+
+#include "engine/assets/Bundle.h"
+#include "engine/assets/Resources.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+AudioClip::AudioClip(std::string name, std::vector<std::int16_t> samples)
+    : name_(std::move(name)), samples_(std::move(samples)) {
+    chunk_.allocated = 0;  // the samples are ours, the mixer never frees them
+    chunk_.abuf = reinterpret_cast<Uint8*>(samples_.data());
+    chunk_.alen = Uint32(samples_.size() * sizeof(std::int16_t));
+    chunk_.volume = MIX_MAX_VOLUME;
+}
+
+AudioClip::~AudioClip() { Unload(); }
+
+std::shared_ptr<AudioClip> AudioClip::FromSamples(const std::string& name, std::vector<std::int16_t> samples) {
+    if (samples.size() % 2) samples.push_back(0);
+    return std::shared_ptr<AudioClip>(new AudioClip(name, std::move(samples)));
+}
+
+std::shared_ptr<AudioClip> AudioClip::Decode(const std::string& name, const void* data, size_t size, std::string* error) {
+    auto fail = [&](std::string why) -> std::shared_ptr<AudioClip> {
+        if (error) *error = std::move(why);
+        return nullptr;
+    };
+    if (!data || size == 0) return fail("the file is empty");
+    if (size > 0x7fffffff) return fail("the file is too large");
+    // The mixer decodes into the device's format, so the device must be open.
+    if (!AudioDevice::Open()) return fail("no sound device");
+    SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
+    if (!rw) return fail(SDL_GetError());
+    Mix_Chunk* decoded = Mix_LoadWAV_RW(rw, 1);
+    if (!decoded) return fail(Mix_GetError());
+    std::vector<std::int16_t> samples(decoded->alen / sizeof(std::int16_t));
+    std::memcpy(samples.data(), decoded->abuf, samples.size() * sizeof(std::int16_t));
+    Mix_FreeChunk(decoded);
+    return FromSamples(name, std::move(samples));
+}
+
+void AudioClip::Unload() {
+    if (!loaded_) return;
+    AudioDevice::HaltChunk(&chunk_);
+    for (auto& [k, v] : pitched_) AudioDevice::HaltChunk(&v->chunk);
+    pitched_.clear();
+    samples_.clear();
+    samples_.shrink_to_fit();
+    chunk_.abuf = nullptr;
+    chunk_.alen = 0;
+    loaded_ = false;
+}
+
+void AudioClip::Bind(Variant& v) {
+    v.chunk.allocated = 0;
+    v.chunk.abuf = reinterpret_cast<Uint8*>(v.samples.data());
+    v.chunk.alen = Uint32(v.samples.size() * sizeof(std::int16_t));
+    v.chunk.volume = MIX_MAX_VOLUME;
+}
+
+Mix_Chunk* AudioClip::Chunk(float pitch) {
+    if (!loaded_ || samples_.empty()) return nullptr;
+    int key = int(std::lround(double(pitch) * 1000.0));
+    if (key == 1000 || key <= 0) return &chunk_;
+    auto& slot = pitched_[key];
+    if (!slot) {
+        // Linear interpolation between neighbouring frames: a higher pitch reads the clip
+        // faster, so the copy is shorter by the same factor.
+        const double step = key / 1000.0;
+        const size_t in = frames();
+        const size_t out = std::max<size_t>(1, size_t(std::floor(double(in) / step)));
+        slot = std::make_unique<Variant>();
+        slot->samples.resize(out * 2);
+        for (size_t i = 0; i < out; ++i) {
+            double pos = double(i) * step;
+            size_t a = std::min(in - 1, size_t(pos));
+            size_t b = std::min(in - 1, a + 1);
+            double f = pos - double(a);
+            for (int c = 0; c < 2; ++c) {
+                double v = samples_[a * 2 + c] * (1.0 - f) + samples_[b * 2 + c] * f;
+                slot->samples[i * 2 + c] = std::int16_t(std::clamp(std::lround(v), -32768L, 32767L));
+            }
+        }
+        Bind(*slot);
+    }
+    return &slot->chunk;
+}
+
+// --- The resource folder's clips --------------------------------------------------------------
+
+namespace {
+std::map<std::string, AudioClipPtr>& Cache() {
+    static std::map<std::string, AudioClipPtr> cache;
+    return cache;
+}
+
+[[maybe_unused]] const bool kReleaser = Resources::AddCache("audio clips", [] { return AudioClips::ReleaseUnused(); });
+
+AudioClipPtr DecodeEntry(const std::string& name, const std::string& bytes, const std::string& origin) {
+    std::string error;
+    auto clip = AudioClip::Decode(name, bytes.data(), bytes.size(), &error);
+    if (!clip) Log::Error(origin + ": not a sound clip: " + error);
+    return clip;
+}
+
+// Clips inside bundles are found by their plain name with either extension.
+[[maybe_unused]] const bool kBundleLoader = BundleLoaders::Register<AudioClip>(
+    {".wav", ".ogg"},
+    [](const std::string& name, const std::string& bytes, const std::string& origin) -> std::shared_ptr<void> {
+        return DecodeEntry(name, bytes, origin);
+    },
+    [](const std::shared_ptr<void>& asset) { static_cast<AudioClip*>(asset.get())->Unload(); });
+}  // namespace
+
+AudioClipPtr AudioClips::Load(const std::string& path) {
+    auto& cache = Cache();
+    if (auto it = cache.find(path); it != cache.end()) return it->second;
+    auto file = Resources::Locate(path, {".wav", ".ogg"});
+    if (!file) return nullptr;
+    auto bytes = Resources::ReadFile(*file);
+    if (!bytes) return nullptr;
+    auto clip = DecodeEntry(file->stem().string(), *bytes, file->string());
+    if (clip) cache[path] = clip;
+    return clip;
+}
+
+int AudioClips::ReleaseUnused() {
+    int n = 0;
+    auto& cache = Cache();
+    for (auto it = cache.begin(); it != cache.end();) {
+        if (it->second.use_count() == 1) {
+            it = cache.erase(it);
+            ++n;
+        } else {
+            ++it;
+        }
+    }
+    return n;
+}
+
+size_t AudioClips::cachedCount() { return Cache().size(); }
+void AudioClips::Clear() { Cache().clear(); }
+
+}  // namespace engine

@@ -1,0 +1,138 @@
+#include "engine/audio/AudioDevice.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+struct State {
+    bool open = false;
+    bool initedSubsystem = false;
+    int channels = 0;
+    std::uint64_t nextTicket = 1;
+    std::vector<std::uint64_t> owner;  // ticket of the voice that holds each channel
+};
+State& S() {
+    static State s;
+    return s;
+}
+
+int VolumeOf(float v) { return int(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
+
+bool Owns(AudioDevice::Voice v) {
+    State& s = S();
+    return s.open && v.channel >= 0 && v.channel < int(s.owner.size()) && s.owner[size_t(v.channel)] == v.ticket;
+}
+
+bool TryOpen() {
+    // Exactly this format, whatever the hardware prefers: SDL converts behind the mixer.
+    return Mix_OpenAudioDevice(AudioDevice::kRate, AUDIO_S16SYS, AudioDevice::kChannels, 1024, nullptr, 0) == 0;
+}
+}  // namespace
+
+bool AudioDevice::Open() {
+    State& s = S();
+    if (s.open) return true;
+    bool ok = false;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        s.initedSubsystem = true;
+        ok = TryOpen();
+        if (!ok) {
+            Log::Warning(std::string("No sound device (") + Mix_GetError() + "); sounds play silently");
+            SDL_AudioQuit();
+        }
+    } else {
+        Log::Warning(std::string("No sound system (") + SDL_GetError() + "); sounds play silently");
+    }
+    if (!ok) {
+        // The silent stand-in keeps every clip decodable and every source playable.
+        if (SDL_AudioInit("dummy") == 0) ok = TryOpen();
+        if (!ok) {
+            Log::Error(std::string("The silent sound device cannot be opened either: ") + SDL_GetError());
+            return false;
+        }
+    }
+    s.open = true;
+    s.channels = Mix_AllocateChannels(kInitialMixChannels);
+    s.owner.assign(size_t(s.channels), 0);
+    return true;
+}
+
+void AudioDevice::Close() {
+    State& s = S();
+    if (!s.open) return;
+    Mix_HaltChannel(-1);
+    Mix_CloseAudio();
+    if (s.initedSubsystem && SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    s.initedSubsystem = false;
+    s.open = false;
+    s.channels = 0;
+    s.owner.clear();
+}
+
+bool AudioDevice::isOpen() { return S().open; }
+
+std::string AudioDevice::driver() {
+    if (!S().open) return {};
+    const char* d = SDL_GetCurrentAudioDriver();
+    return d ? d : "";
+}
+
+int AudioDevice::mixChannels() { return S().channels; }
+
+AudioDevice::Voice AudioDevice::Play(Mix_Chunk* chunk, bool loop, float volume) {
+    State& s = S();
+    if (!chunk || (!s.open && !Open())) return {};
+    int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    if (ch < 0) {
+        // Every channel is busy: double them rather than cut a sound off.
+        s.channels = Mix_AllocateChannels(std::max(kInitialMixChannels, s.channels * 2));
+        s.owner.resize(size_t(s.channels), 0);
+        ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+        if (ch < 0) {
+            Log::Warning(std::string("A sound could not start: ") + Mix_GetError());
+            return {};
+        }
+    }
+    if (ch >= int(s.owner.size())) s.owner.resize(size_t(ch) + 1, 0);
+    Mix_Volume(ch, VolumeOf(volume));
+    Voice v{ch, s.nextTicket++};
+    s.owner[size_t(ch)] = v.ticket;
+    return v;
+}
+
+void AudioDevice::Halt(Voice v) {
+    if (!Owns(v)) return;
+    Mix_HaltChannel(v.channel);
+    S().owner[size_t(v.channel)] = 0;
+}
+
+void AudioDevice::Pause(Voice v) {
+    if (Owns(v)) Mix_Pause(v.channel);
+}
+
+void AudioDevice::Resume(Voice v) {
+    if (Owns(v)) Mix_Resume(v.channel);
+}
+
+void AudioDevice::SetVolume(Voice v, float volume) {
+    if (Owns(v)) Mix_Volume(v.channel, VolumeOf(volume));
+}
+
+void AudioDevice::HaltChunk(const Mix_Chunk* chunk) {
+    State& s = S();
+    if (!s.open || !chunk) return;
+    for (int i = 0; i < s.channels; ++i)
+        if (Mix_GetChunk(i) == chunk) {
+            Mix_HaltChannel(i);
+            s.owner[size_t(i)] = 0;
+        }
+}
+
+}  // namespace engine

@@ -1,0 +1,25 @@
+// The audio backend of a run: opens the mixing device and frees the channels of sounds
+// that have ended by the run's clock, once per frame.
+#include <memory>
+
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/platform/Backends.h"
+#include "engine/platform/Runner.h"
+
+namespace engine {
+
+namespace {
+class AudioSystem : public System {
+public:
+    AudioSystem() { AudioDevice::Open(); }
+    ~AudioSystem() override { AudioDevice::Close(); }
+    void EndFrame() override { AudioSource::SweepEnded(); }
+};
+}  // namespace
+
+ENGINE_REGISTER_BACKEND(BackendSpec{"audio", 40, [](const RunOptions&) -> std::unique_ptr<System> {
+                                        return std::make_unique<AudioSystem>();
+                                    }});
+
+}  // namespace engine

@@ -1,0 +1,141 @@
+// Asset bundles: entries by plain name, typed and asynchronous loads, scenes and templates
+// served while open, unloading with and without the loaded objects.
+#include <gtest/gtest.h>
+
+#include "audio_fixture.h"
+#include "bundle_fixture.h"
+#include "engine/assets/Bundle.h"
+#include "engine/assets/Resources.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Runtime.h"
+
+using namespace engine;
+using bundle_test::Zip;
+
+namespace {
+
+const char* kTemplate = R"({"name": "Crate", "components": []})";
+const char* kScene = R"({"objects": [{"name": "Camera"}]})";
+const char* kNested = R"({"name": "Lid"})";
+
+std::shared_ptr<Bundle> OpenZip(const std::string& name, std::vector<std::pair<std::string, std::string>> entries) {
+    std::string error;
+    auto b = Bundle::Open(name, std::make_shared<const std::string>(Zip(entries)), name + ".bundle", &error);
+    EXPECT_TRUE(b) << error;
+    return b;
+}
+
+class Bundles : public ::testing::Test {
+protected:
+    void SetUp() override { Runtime::Get().Reset(); }
+    void TearDown() override { Runtime::Get().Reset(); }
+};
+
+TEST_F(Bundles, AssetsAreFoundByTheirPlainNameAsTheTypeAsked) {
+    auto b = OpenZip("crate", {{"crate.json", kTemplate}, {"click.wav", audio_test::Wav(0.25)}, {"notes.txt", "hello"}});
+    ASSERT_TRUE(b);
+    auto tpl = b->Load<const Template>("crate");
+    ASSERT_TRUE(tpl);
+    EXPECT_EQ(tpl->data["name"], "Crate");
+    auto clip = b->Load<AudioClip>("click");
+    ASSERT_TRUE(clip);
+    EXPECT_NEAR(clip->length(), 0.25, 1e-3);
+    auto text = b->Load<const std::string>("notes");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, "hello");
+
+    // Untyped: whatever the entry is.
+    auto any = b->Load("click");
+    ASSERT_TRUE(any);
+    EXPECT_TRUE(any->Is<AudioClip>());
+    // The same object every time.
+    EXPECT_EQ(b->Load<AudioClip>("click"), clip);
+
+    // Missing names, another type, or paths that climb out give nothing.
+    EXPECT_FALSE(b->Load("lid"));
+    EXPECT_FALSE(b->Load<AudioClip>("crate"));
+    EXPECT_FALSE(b->Load("../crate"));
+    EXPECT_FALSE(b->ReadEntry("../crate.json"));
+}
+
+TEST_F(Bundles, BytesThatAreNoArchiveGiveAnErrorNamingTheFile) {
+    std::string error;
+    auto b = Bundle::Open("broken", std::make_shared<const std::string>("this is not a zip"), "/x/broken.bundle", &error);
+    EXPECT_FALSE(b);
+    EXPECT_NE(error.find("/x/broken.bundle"), std::string::npos) << error;
+    EXPECT_FALSE(Bundle::Open("empty", std::make_shared<const std::string>(), "/x/empty.bundle", &error));
+}
+
+TEST_F(Bundles, ASceneIsFoundByTheRuntimeOnlyWhileItsBundleIsOpen) {
+    auto b = OpenZip("isle", {{"isle.json", kScene}});
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->SceneNames(), std::vector<std::string>{"isle"});
+    EXPECT_FALSE(b->Load<const Template>("isle"));  // a scene is not a template
+    EXPECT_TRUE(Runtime::Get().SceneExists("isle"));
+    ASSERT_TRUE(Runtime::Get().LoadScene("isle"));
+    audio_test::Frames(1);
+    EXPECT_EQ(Runtime::Get().activeScene().name(), "isle");
+    b->Unload(false);
+    EXPECT_FALSE(Runtime::Get().SceneExists("isle"));
+}
+
+TEST_F(Bundles, TemplatesTheAssetsUseAreServedBeforeTheResourceFolder) {
+    const std::string path = "Prefabs/BundleTestLid";
+    Resources::ReleaseUnused();
+    {
+        auto b = OpenZip("crate", {{"crate.json", kTemplate}, {"resources/" + path + ".json", kNested}});
+        ASSERT_TRUE(b);
+        auto lid = Resources::LoadTemplate(path);
+        ASSERT_TRUE(lid);
+        EXPECT_EQ(lid->data["name"], "Lid");
+        lid.reset();
+        Resources::ReleaseUnused();
+        b->Unload(false);
+    }
+    EXPECT_FALSE(Resources::LoadTemplate(path));
+}
+
+TEST_F(Bundles, UnloadingKeepsOrUnloadsTheObjectsItHandedOut) {
+    for (bool force : {false, true}) {
+        auto b = OpenZip("click", {{"click.wav", audio_test::Wav(0.25)}});
+        auto clip = b->Load<AudioClip>("click");
+        ASSERT_TRUE(clip);
+        b->Unload(force);
+        EXPECT_EQ(clip->loaded(), !force);
+        EXPECT_FALSE(b->Load("click")) << "an unloaded bundle loads nothing";
+    }
+}
+
+TEST_F(Bundles, AnAsynchronousLoadEndsWhenPolledDone) {
+    auto b = OpenZip("click", {{"click.wav", audio_test::Wav(0.5)}, {"crate.json", kTemplate}});
+    auto load = b->LoadAsync("click");
+    int polls = 0;
+    while (!load->Poll()) ++polls;
+    ASSERT_TRUE(load->asset());
+    EXPECT_TRUE(load->asset()->Is<AudioClip>());
+    auto missing = b->LoadAsync("lid");
+    EXPECT_TRUE(missing->Poll());
+    EXPECT_FALSE(missing->asset());
+    // Unloaded while reading: nothing arrives.
+    auto late = b->LoadAsync("crate", typeid(const Template));
+    b->Unload(false);
+    while (!late->Poll()) {
+    }
+    EXPECT_FALSE(late->asset());
+}
+
+TEST_F(Bundles, EveryOpenBundleIsClosedWhenNothingHoldsIt) {
+    int before = Bundle::openCount();
+    {
+        auto a = OpenZip("a", {{"a.txt", "a"}});
+        auto b = OpenZip("b", {{"b.txt", "b"}});
+        EXPECT_EQ(Bundle::openCount(), before + 2);
+        // Two archives with the same entry names never mix.
+        auto c = OpenZip("c", {{"a.txt", "c"}});
+        EXPECT_EQ(*a->Load<const std::string>("a"), "a");
+        EXPECT_EQ(*c->Load<const std::string>("a"), "c");
+    }
+    EXPECT_EQ(Bundle::openCount(), before);
+}
+
+}  // namespace

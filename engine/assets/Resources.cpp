@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <map>
+#include <vector>
 #include <sstream>
 
 #include "engine/core/Log.h"
@@ -17,6 +18,18 @@ int g_sceneProvider = 0;
 std::map<std::string, TemplatePtr>& TemplateCache() {
     static std::map<std::string, TemplatePtr> cache;
     return cache;
+}
+std::vector<std::pair<std::string, std::function<int()>>>& Caches() {
+    static std::vector<std::pair<std::string, std::function<int()>>> caches;
+    return caches;
+}
+struct Sources {
+    std::vector<std::pair<int, Resources::TemplateSource>> list;  // latest first
+    int nextId = 1;
+};
+Sources& TemplateSources() {
+    static Sources s;
+    return s;
 }
 }  // namespace
 
@@ -77,6 +90,13 @@ std::optional<std::string> Resources::LoadText(const std::string& path) {
 TemplatePtr Resources::LoadTemplate(const std::string& path) {
     auto& cache = TemplateCache();
     if (auto it = cache.find(path); it != cache.end()) return it->second;
+    // Copied: a source may be removed while it is asked (a bundle unloaded by a callback).
+    auto sources = TemplateSources().list;
+    for (auto& [id, source] : sources)
+        if (TemplatePtr tpl = source(path)) {
+            cache[path] = tpl;
+            return tpl;
+        }
     auto file = Locate(path, {".json"});
     if (!file) return nullptr;
     auto text = ReadFile(*file);
@@ -104,9 +124,27 @@ int Resources::ReleaseUnused() {
             ++it;
         }
     }
+    for (auto& [name, release] : Caches()) n += release();
     return n;
 }
 
 size_t Resources::cachedCount() { return TemplateCache().size(); }
+
+bool Resources::AddCache(std::string name, std::function<int()> releaseUnused) {
+    Caches().emplace_back(std::move(name), std::move(releaseUnused));
+    return true;
+}
+
+
+int Resources::AddTemplateSource(TemplateSource source) {
+    auto& s = TemplateSources();
+    int id = s.nextId++;
+    s.list.insert(s.list.begin(), {id, std::move(source)});
+    return id;
+}
+
+void Resources::RemoveTemplateSource(int id) {
+    std::erase_if(TemplateSources().list, [id](auto& e) { return e.first == id; });
+}
 
 }  // namespace engine

@@ -6,7 +6,11 @@
 //   <assets>/resources/...   the resource folder
 //   <assets>/scenes/NAME.json
 // Loaded templates are cached and shared; ReleaseUnused drops those nothing else holds.
+// Open asset bundles (engine/assets/Bundle.h) add themselves as template sources, asked
+// before the folder. Other asset caches (sprites and textures, sound clips) register with
+// AddCache, so that one call, ReleaseUnused, releases every asset nothing references any more.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -31,9 +35,19 @@ public:
     static TemplatePtr LoadTemplate(const std::string& path);
     static std::optional<std::string> SceneText(const std::string& sceneName);
 
-    // Drops cached assets that only the cache still holds; returns how many went.
+    // Drops cached assets that only their caches still hold: templates, then every cache
+    // added with AddCache, in the order they were added. Returns how many went in all.
     static int ReleaseUnused();
-    static size_t cachedCount();
+    static size_t cachedCount();  // templates
+
+    // Another asset cache: `releaseUnused` drops what only it holds and says how many went.
+    static bool AddCache(std::string name, std::function<int()> releaseUnused);
+
+    // A source of templates asked before the resource folder, latest first (an open bundle).
+    // It returns nullptr for names it does not hold.
+    using TemplateSource = std::function<TemplatePtr(const std::string& path)>;
+    static int AddTemplateSource(TemplateSource source);
+    static void RemoveTemplateSource(int id);
 
     static std::optional<std::string> ReadFile(const std::filesystem::path& file);
     // True when `path` is a plain relative path that stays inside its folder.

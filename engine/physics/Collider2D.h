@@ -1,0 +1,109 @@
+#pragma once
+// A 2D collider: the shape its object has for physics, contacts and touches.
+//
+// Its shape is in the object's local space (offset, size or points, all scaled, rotated and
+// placed by the object's transform). It belongs to the rigid body on its object or nearest
+// parent; without one it is a fixed collider that follows its object wherever the transform
+// puts it. A trigger notices overlaps but pushes nothing.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+
+class b2Body;
+class b2Fixture;
+
+namespace engine {
+
+class RigidBody2D;
+
+class Collider2D : public Component {
+public:
+    Vec2 offset() const { return offset_; }
+    void SetOffset(Vec2 o);
+    bool isTrigger() const { return isTrigger_; }
+    void SetTrigger(bool t);
+    float friction() const { return friction_; }
+    void SetFriction(float f);
+    float bounciness() const { return bounciness_; }
+    void SetBounciness(float b);
+
+    // The rigid body it belongs to, or nullptr.
+    RigidBody2D* attachedRigidbody() const { return attached_.get(); }
+    // Whether the world point lies inside the shape (as of the last synchronisation).
+    bool OverlapPoint(Vec2 world) const;
+    // Order of creation, used to break ties between overlapping colliders.
+    std::uint64_t serial() const { return serial_; }
+
+    void Read(Fields& f) override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    ~Collider2D() override;
+
+    // Internal, for the world.
+    void Sync();
+    void MarkDirty();
+    void Detach();
+    void DetachIfOn(b2Body* body);
+    bool inWorld() const { return inWorld_; }
+
+protected:
+    Collider2D();
+    // The outline in the object's local space (offset applied): one or more convex pieces
+    // (each 3 to 8 points) or, for a polygon, any simple outline, decomposed by the world.
+    virtual void Outline(std::vector<Vec2>& points) const = 0;
+    virtual void ReadShape(Fields&) {}
+
+private:
+    void Build(const float rel[6]);
+    void DestroyFixtures();
+
+    Vec2 offset_{};
+    bool isTrigger_ = false;
+    float friction_ = 0.4f, bounciness_ = 0;
+    bool dirty_ = true;
+    bool inWorld_ = false;
+    std::uint64_t serial_ = 0;
+    std::uint64_t handle_ = 0;
+    Ref<RigidBody2D> attached_;
+    const void* attachedParent_ = nullptr;  // the parent when the attachment was resolved
+    std::uint32_t attachEpoch_ = 0;
+    b2Body* body_ = nullptr;  // the body the fixtures are on
+    bool ownBody_ = false;    // a fixed body made for this collider
+    std::vector<b2Fixture*> fixtures_;
+    float rel_[6] = {0, 0, 0, 0, 0, 0};  // object space → body space when the fixtures were built
+};
+
+class BoxCollider2D : public Collider2D {
+    ENGINE_COMPONENT(BoxCollider2D)
+public:
+    Vec2 size() const { return size_; }
+    void SetSize(Vec2 s);
+
+protected:
+    void Outline(std::vector<Vec2>& points) const override;
+    void ReadShape(Fields& f) override;
+
+private:
+    Vec2 size_{1, 1};
+};
+
+class PolygonCollider2D : public Collider2D {
+    ENGINE_COMPONENT(PolygonCollider2D)
+public:
+    const std::vector<Vec2>& points() const { return points_; }
+    // A simple outline (convex or not) of at least three points, in either winding.
+    void SetPoints(std::vector<Vec2> pts);
+
+protected:
+    void Outline(std::vector<Vec2>& points) const override;
+    void ReadShape(Fields& f) override;
+
+private:
+    std::vector<Vec2> points_;
+};
+
+}  // namespace engine

@@ -1,0 +1,96 @@
+#pragma once
+// 2D physics on Box2D: the world, its step, contact notifications and point queries.
+//
+// One world serves every scene; its gravity is the active scene's (Scene::gravityX/Y, from the
+// scene file's "gravity"). PhysicsSystem steps it in the fixed step, before FixedUpdate:
+//   1. bodies and colliders catch up with their transforms (colliders without a rigid body
+//      follow their object; a body whose object was moved by code is put where it now is),
+//   2. Box2D steps,
+//   3. dynamic bodies write their place and rotation back to their transforms,
+//   4. contact notifications go out (enter, stay, exit), after the step, never while Box2D
+//      is locked.
+//
+// Notifications: every component that implements ContactListener2D on the object of either
+// collider (and on the object of its rigid body, when that is a parent) is called. Pairs count
+// as triggers when either collider is a trigger, as collisions otherwise. As in Box2D, a pair
+// touches only when one side is dynamic — except that triggers also meet kinematic bodies
+// against kinematic bodies and colliders without a body. Two colliders without rigid bodies
+// never meet. A handler may create, disable or destroy anything, its own object included: the
+// world is not stepping then, and notifications whose colliders are gone are skipped.
+// When a collider is disabled or destroyed, its pairs end at once: the exits go out then, to
+// the listeners that are still active (so the other side always hears that it has gone).
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Runtime.h"
+
+namespace engine {
+
+class Collider2D;
+class RigidBody2D;
+class GameObject;
+
+struct ContactPoint2D {
+    Vec2 point;   // world
+    Vec2 normal;  // from the other collider towards this one
+};
+
+// What a collision notification tells one side about the other.
+struct Collision2D {
+    Collider2D* collider = nullptr;       // the other side's collider
+    Collider2D* otherCollider = nullptr;  // this side's own collider
+    RigidBody2D* rigidbody = nullptr;     // the other side's body, if it has one
+    RigidBody2D* otherRigidbody = nullptr;
+    GameObject* gameObject = nullptr;     // the other side's object
+    Vec2 relativeVelocity;                // the other side's velocity minus this side's
+    std::vector<ContactPoint2D> contacts; // empty on exit
+};
+
+class ContactListener2D {
+public:
+    virtual ~ContactListener2D() = default;
+    virtual void OnCollisionEnter2D(const Collision2D&) {}
+    virtual void OnCollisionStay2D(const Collision2D&) {}
+    virtual void OnCollisionExit2D(const Collision2D&) {}
+    virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
+    virtual void OnTriggerStay2D(Collider2D& /*other*/) {}
+    virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
+};
+
+class Physics2D {
+public:
+    // The topmost enabled collider containing the world point (triggers included), or
+    // nullptr. "Topmost": the higher draw order of a renderer on the collider's object (0 when
+    // it has none), then the collider made later.
+    static Collider2D* OverlapPoint(Vec2 world);
+    // Every collider at the point, topmost first; `accept` may leave some out.
+    static void OverlapPointAll(Vec2 world, std::vector<Collider2D*>& out,
+                                const std::function<bool(const Collider2D&)>& accept = {});
+
+    // Where the draw order of an object comes from (installed by the rendering side).
+    // Returns false when the object has no renderer.
+    using DrawOrderFn = std::function<bool(const GameObject&, double& order)>;
+    static void SetDrawOrderSource(DrawOrderFn fn);
+
+    // One physics step of dt seconds (what PhysicsSystem does in every fixed step).
+    static void Step(double dt);
+    // Brings bodies and colliders up to date with their transforms without stepping
+    // (queries do this themselves).
+    static void SyncTransforms();
+
+    static Vec2 gravity();
+    static int bodyCount();
+    static int velocityIterations;
+    static int positionIterations;
+};
+
+// The fixed-step backend. The runner installs one (order 30); tests that drive
+// Runtime::Frame themselves can add one with Runtime::Get().AddSystem.
+class PhysicsSystem : public System {
+public:
+    void FixedStep(double dt) override { Physics2D::Step(dt); }
+};
+
+}  // namespace engine

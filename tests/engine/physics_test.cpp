@@ -1,0 +1,345 @@
+// 2D physics: bodies under the scene's gravity, colliders that follow their objects, trigger
+// and collision notifications between steps, and the collider at a point.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/RigidBody2D.h"
+#include "support/LogCapture.h"
+#include "support/TempAssets.h"
+
+using namespace engine;
+
+namespace {
+
+// Writes every notification its object gets as "<object> <kind> <other object>".
+std::vector<std::string> g_log;
+
+class ContactRecorder : public Component, public ContactListener2D {
+    ENGINE_COMPONENT(ContactRecorder)
+public:
+    std::function<void(ContactRecorder&, Collider2D&)> onTriggerEnter;
+    Collision2D lastCollision;
+
+    void OnTriggerEnter2D(Collider2D& other) override {
+        Note("TriggerEnter", other);
+        if (onTriggerEnter) onTriggerEnter(*this, other);
+    }
+    void OnTriggerStay2D(Collider2D& other) override { Note("TriggerStay", other); }
+    void OnTriggerExit2D(Collider2D& other) override { Note("TriggerExit", other); }
+    void OnCollisionEnter2D(const Collision2D& c) override {
+        lastCollision = c;
+        Note("CollisionEnter", *c.collider);
+    }
+    void OnCollisionStay2D(const Collision2D& c) override { Note("CollisionStay", *c.collider); }
+    void OnCollisionExit2D(const Collision2D& c) override { Note("CollisionExit", *c.collider); }
+
+private:
+    void Note(const char* kind, Collider2D& other) {
+        g_log.push_back(gameObject().name() + " " + kind + " " + other.gameObject().name());
+    }
+};
+
+int Count(const std::string& line) {
+    int n = 0;
+    for (auto& l : g_log) n += l == line;
+    return n;
+}
+
+class Physics : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Runtime::Get().Reset();
+        Runtime::Get().AddSystem(&physics_);
+        g_log.clear();
+    }
+    void TearDown() override {
+        Runtime::Get().Reset();
+        Runtime::Get().RemoveSystem(&physics_);
+        Physics2D::SetDrawOrderSource({});
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) Runtime::Get().Frame(1.0 / 60.0);
+    }
+    static GameObject* Box(const char* name, Vec2 pos, Vec2 size, bool trigger = false) {
+        GameObject* g = GameObject::Create(name);
+        g->transform().SetLocalPosition(pos);
+        auto* c = g->AddComponent<BoxCollider2D>();
+        c->SetSize(size);
+        c->SetTrigger(trigger);
+        return g;
+    }
+    PhysicsSystem physics_;
+};
+
+TEST_F(Physics, ABodyFallsWithTheScenesGravityAndRestsOnTheGround) {
+    Runtime::Get().activeScene().gravityY = -20;
+    GameObject* ground = Box("Ground", {0, -1}, {20, 2});
+    GameObject* box = Box("Box", {0, 5}, {1, 1});
+    auto* rb = box->AddComponent<RigidBody2D>();
+
+    Frames(6);  // 0.1 s of free fall: v = g·t
+    EXPECT_NEAR(rb->velocity().y, -2.0f, 0.15f);
+    EXPECT_LT(box->transform().position().y, 5.0f) << "the body moves its object";
+
+    Frames(240);
+    EXPECT_NEAR(box->transform().position().y, 0.5f, 0.05f) << "resting on the ground's top edge";
+    EXPECT_NEAR(ground->transform().position().y, -1.0f, 1e-6f) << "a collider without a body never falls";
+}
+
+TEST_F(Physics, GravityScaleAndBodyTypes) {
+    struct Case {
+        BodyType type;
+        float gravityScale;
+        Vec2 velocity;
+        Vec2 expectedAfterOneSecond;
+    };
+    const Case cases[] = {
+        {BodyType::Dynamic, 0, {1, 0}, {1, 0}},      // no gravity: straight on
+        {BodyType::Kinematic, 1, {0, 2}, {0, 2}},    // kinematic: its own velocity, no gravity
+        {BodyType::Static, 1, {0, 0}, {0, 0}},       // never moves
+    };
+    for (const auto& c : cases) {
+        Runtime::Get().Reset();
+        GameObject* g = Box("B", {0, 0}, {1, 1});
+        auto* rb = g->AddComponent<RigidBody2D>();
+        rb->SetBodyType(c.type);
+        rb->SetGravityScale(c.gravityScale);
+        rb->SetDrag(0);
+        rb->SetVelocity(c.velocity);
+        Frames(60);
+        EXPECT_NEAR(g->transform().position().x, c.expectedAfterOneSecond.x, 0.02f) << int(c.type);
+        EXPECT_NEAR(g->transform().position().y, c.expectedAfterOneSecond.y, 0.02f) << int(c.type);
+    }
+}
+
+TEST_F(Physics, ImpulsesDependOnMassAndTorqueTurnsTheObject) {
+    Runtime::Get().activeScene().gravityY = 0;
+    GameObject* light = Box("Light", {0, 0}, {1, 1});
+    GameObject* heavy = Box("Heavy", {5, 0}, {1, 1});
+    auto* a = light->AddComponent<RigidBody2D>();
+    auto* b = heavy->AddComponent<RigidBody2D>();
+    b->SetMass(4);
+    // Before the first step: the shapes are made on demand.
+    a->AddForce({2, 0}, ForceMode::Impulse);
+    b->AddForce({2, 0}, ForceMode::Impulse);
+    EXPECT_NEAR(a->velocity().x, 2.0f, 1e-4f);
+    EXPECT_NEAR(b->velocity().x, 0.5f, 1e-4f);
+
+    a->SetAngularDrag(0);
+    a->AddTorque(1, ForceMode::Impulse);
+    EXPECT_GT(a->angularVelocity(), 0);
+    Frames(10);
+    EXPECT_GT(light->transform().localEulerAngles().z, 0) << "the body's turn reaches the transform";
+    EXPECT_NEAR(a->rotation(), light->transform().eulerAngles().z, 0.01f);
+}
+
+TEST_F(Physics, CodeThatMovesABodysObjectMovesTheBody) {
+    Runtime::Get().activeScene().gravityY = 0;
+    GameObject* g = Box("B", {0, 0}, {1, 1});
+    auto* rb = g->AddComponent<RigidBody2D>();
+    Frames(1);
+    g->transform().SetLocalPosition({3, 4, 0});
+    Frames(1);
+    EXPECT_NEAR(rb->position().x, 3, 1e-4f);
+    EXPECT_NEAR(rb->position().y, 4, 1e-4f);
+}
+
+TEST_F(Physics, TriggerNotificationsWhenABodyEntersStaysAndLeaves) {
+    Runtime::Get().activeScene().gravityY = 0;
+    GameObject* zone = Box("Zone", {0, 0}, {2, 2}, true);
+    zone->AddComponent<ContactRecorder>();
+    GameObject* ball = Box("Ball", {-3, 0}, {0.5f, 0.5f});
+    ball->AddComponent<ContactRecorder>();
+    auto* rb = ball->AddComponent<RigidBody2D>();
+    rb->SetVelocity({6, 0});  // crosses the 2.5 units of overlap in about 0.4 s
+
+    Frames(60);
+    EXPECT_EQ(Count("Zone TriggerEnter Ball"), 1);
+    EXPECT_EQ(Count("Ball TriggerEnter Zone"), 1);
+    EXPECT_EQ(Count("Zone TriggerExit Ball"), 1);
+    EXPECT_EQ(Count("Ball TriggerExit Zone"), 1);
+    EXPECT_GE(Count("Zone TriggerStay Ball"), 10);
+    EXPECT_EQ(Count("Zone CollisionEnter Ball"), 0) << "a trigger does not collide";
+    EXPECT_GT(ball->transform().position().x, 2.5f) << "a trigger does not stop the body";
+
+    // Enter comes before every stay, exit after.
+    auto first = std::find(g_log.begin(), g_log.end(), "Zone TriggerEnter Ball");
+    auto stay = std::find(g_log.begin(), g_log.end(), "Zone TriggerStay Ball");
+    auto exit = std::find(g_log.begin(), g_log.end(), "Zone TriggerExit Ball");
+    EXPECT_LT(first, stay);
+    EXPECT_LT(stay, exit);
+}
+
+TEST_F(Physics, TriggersMeetKinematicBodiesButNotBareColliders) {
+    Runtime::Get().activeScene().gravityY = 0;
+    GameObject* zone = Box("Zone", {0, 0}, {2, 2}, true);
+    zone->AddComponent<ContactRecorder>();
+    GameObject* bare = Box("Bare", {0.5f, 0}, {1, 1});  // no body: fixed against fixed
+    GameObject* kin = Box("Kin", {-0.5f, 0}, {1, 1});
+    kin->AddComponent<RigidBody2D>()->SetBodyType(BodyType::Kinematic);
+    Frames(3);
+    EXPECT_EQ(Count("Zone TriggerEnter Kin"), 1);
+    EXPECT_EQ(Count("Zone TriggerEnter Bare"), 0);
+    (void)bare;
+}
+
+TEST_F(Physics, CollisionNotificationsCarryTheContact) {
+    Runtime::Get().activeScene().gravityY = -10;
+    GameObject* ground = Box("Ground", {0, -1}, {20, 2});
+    ground->AddComponent<ContactRecorder>();
+    GameObject* box = Box("Box", {0, 1}, {1, 1});
+    auto* rec = box->AddComponent<ContactRecorder>();
+    box->AddComponent<RigidBody2D>();
+    Frames(60);
+    EXPECT_EQ(Count("Box CollisionEnter Ground"), 1);
+    EXPECT_EQ(Count("Ground CollisionEnter Box"), 1);
+    EXPECT_GE(Count("Box CollisionStay Ground"), 1);
+    ASSERT_FALSE(rec->lastCollision.contacts.empty());
+    EXPECT_EQ(rec->lastCollision.gameObject, ground);
+    EXPECT_EQ(rec->lastCollision.rigidbody, nullptr) << "the ground has no body";
+    EXPECT_NEAR(rec->lastCollision.contacts[0].normal.y, 1.0f, 1e-3f) << "from the ground towards the box";
+    EXPECT_GT(rec->lastCollision.relativeVelocity.y, 0.5f) << "the ground comes up at the falling box";
+}
+
+TEST_F(Physics, DestroyingAnObjectInsideItsOwnTriggerNotificationIsSafe) {
+    Runtime::Get().activeScene().gravityY = 0;
+    GameObject* zone = Box("Zone", {0, 0}, {2, 2}, true);
+    zone->AddComponent<ContactRecorder>();
+    for (bool immediate : {false, true}) {
+        g_log.clear();
+        GameObject* ball = Box(immediate ? "Now" : "Later", {-3, 0}, {0.5f, 0.5f});
+        auto* rec = ball->AddComponent<ContactRecorder>();
+        rec->onTriggerEnter = [immediate](ContactRecorder& self, Collider2D&) {
+            if (immediate)
+                GameObject::DestroyImmediate(&self.gameObject());
+            else
+                GameObject::Destroy(&self.gameObject());
+        };
+        ball->AddComponent<RigidBody2D>()->SetVelocity({6, 0});
+        Ref<GameObject> ref(ball);
+        Frames(40);
+        EXPECT_FALSE(ref) << "destroyed from its own notification";
+        const std::string name = immediate ? "Now" : "Later";
+        EXPECT_EQ(Count(name + " TriggerEnter Zone"), 1);
+        EXPECT_EQ(Count("Zone TriggerExit " + name), 1) << "the zone hears that the ball has gone";
+        EXPECT_EQ(Count("Zone TriggerStay " + name), 0);
+    }
+    Frames(5);  // the world goes on stepping
+    EXPECT_EQ(Physics2D::bodyCount(), 1);
+}
+
+TEST_F(Physics, DisablingAColliderEndsItsPairs) {
+    Runtime::Get().activeScene().gravityY = 0;
+    GameObject* zone = Box("Zone", {0, 0}, {2, 2}, true);
+    zone->AddComponent<ContactRecorder>();
+    GameObject* ball = Box("Ball", {0, 0}, {0.5f, 0.5f});
+    ball->AddComponent<RigidBody2D>();
+    Frames(2);
+    ASSERT_EQ(Count("Zone TriggerEnter Ball"), 1);
+    ball->GetComponent<BoxCollider2D>()->SetEnabled(false);
+    EXPECT_EQ(Count("Zone TriggerExit Ball"), 1);
+    Frames(2);
+    EXPECT_EQ(Count("Zone TriggerExit Ball"), 1) << "once";
+    ball->GetComponent<BoxCollider2D>()->SetEnabled(true);
+    Frames(2);
+    EXPECT_EQ(Count("Zone TriggerEnter Ball"), 2);
+}
+
+TEST_F(Physics, ColliderAtAPointIsTheTopmost) {
+    GameObject* back = Box("Back", {0, 0}, {2, 2});
+    GameObject* front = Box("Front", {0.5f, 0}, {2, 2});
+    back->SetTag("Panel");
+    front->SetTag("MathBox");
+
+    Collider2D* hit = Physics2D::OverlapPoint({0.2f, 0});
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(&hit->gameObject(), front) << "made later, so on top";
+    EXPECT_TRUE(hit->gameObject().CompareTag("MathBox"));
+    EXPECT_EQ(&Physics2D::OverlapPoint({-0.8f, 0})->gameObject(), back);
+    EXPECT_EQ(Physics2D::OverlapPoint({5, 5}), nullptr);
+
+    // A renderer's draw order wins over the order of creation.
+    Physics2D::SetDrawOrderSource([back](const GameObject& g, double& order) {
+        if (&g != back) return false;
+        order = 10;
+        return true;
+    });
+    EXPECT_EQ(&Physics2D::OverlapPoint({0.2f, 0})->gameObject(), back);
+
+    std::vector<Collider2D*> all;
+    Physics2D::OverlapPointAll({0.2f, 0}, all);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(&all[1]->gameObject(), front);
+}
+
+TEST_F(Physics, CollidersWithoutBodiesFollowTheirTransform) {
+    GameObject* parent = GameObject::Create("Parent");
+    GameObject* button = Box("Button", {0, 0}, {1, 1});
+    button->SetParent(parent, false);
+    parent->transform().SetLocalPosition({10, 0, 0});
+    EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), nullptr);
+    EXPECT_NE(Physics2D::OverlapPoint({10, 0}), nullptr);
+
+    parent->transform().SetLocalScale({3, 3, 1});  // the shape scales with the object
+    EXPECT_NE(Physics2D::OverlapPoint({11.2f, 0}), nullptr);
+    parent->transform().SetLocalEulerAngles({0, 0, 45});
+    EXPECT_NE(Physics2D::OverlapPoint({10, 2.0f}), nullptr) << "a turned square reaches further along its diagonal";
+
+    button->SetActive(false);
+    EXPECT_EQ(Physics2D::OverlapPoint({10, 0}), nullptr) << "an inactive object has no collider";
+}
+
+TEST_F(Physics, ConcavePolygonsKeepTheirNotch) {
+    GameObject* g = GameObject::Create("L");
+    auto* poly = g->AddComponent<PolygonCollider2D>();
+    // An L: the square (1..2, 1..2) is cut out of (0..2, 0..2).
+    poly->SetPoints({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}});
+    EXPECT_NE(Physics2D::OverlapPoint({0.5f, 1.5f}), nullptr);
+    EXPECT_NE(Physics2D::OverlapPoint({1.5f, 0.5f}), nullptr);
+    EXPECT_EQ(Physics2D::OverlapPoint({1.5f, 1.5f}), nullptr);
+    // A degenerate outline makes no shape rather than a wrong one.
+    poly->SetPoints({{0, 0}, {1, 0}, {2, 0}});
+    EXPECT_EQ(Physics2D::OverlapPoint({1, 0}), nullptr);
+}
+
+TEST_F(Physics, SceneFilesSetGravityAndBodies) {
+    testing_support::TempAssets assets;
+    assets.Scene("drop", R"({"gravity": [0, -5], "objects": [
+        {"name": "Ground", "position": [0, -1], "components": [{"type": "BoxCollider2D", "size": [20, 2]}]},
+        {"name": "Crate", "tag": "MathBox", "position": [0, 3],
+         "components": [{"type": "RigidBody2D", "mass": 2, "gravityScale": 2},
+                        {"type": "BoxCollider2D", "size": [1, 1], "offset": [0, 0]}]}]})");
+    ASSERT_TRUE(assets.Mount());
+    ASSERT_TRUE(Runtime::Get().LoadScene("drop"));
+    Frames(1);
+    EXPECT_FLOAT_EQ(Runtime::Get().activeScene().gravityY, -5);
+    GameObject* crate = Runtime::Get().activeScene().Find("Crate");
+    ASSERT_NE(crate, nullptr);
+    auto* rb = crate->GetComponent<RigidBody2D>();
+    EXPECT_FLOAT_EQ(rb->mass(), 2);
+    Frames(6);
+    EXPECT_NEAR(rb->velocity().y, -10.0f * float(Time::time() - 1.0 / 60.0), 0.3f) << "gravity -5 times scale 2";
+}
+
+TEST_F(Physics, BadColliderFieldsNameTheFileAndField) {
+    testing_support::TempAssets assets;
+    assets.Scene("bad", R"({"objects": [
+        {"name": "Crate", "components": [{"type": "PolygonCollider2D", "points": [[0, 0], [1, 0]]}]}]})");
+    ASSERT_TRUE(assets.Mount());
+    testing_support::LogCapture log;
+    EXPECT_FALSE(Runtime::Get().LoadScene("bad"));
+    EXPECT_TRUE(log.Contains("points")) << log.Errors();
+    EXPECT_TRUE(log.Contains("Crate")) << log.Errors();
+}
+
+}  // namespace
+
+

@@ -10,6 +10,7 @@
 // A field of the wrong type, a reference that resolves to nothing or a missing template
 // fails the load with one error line naming the file, the object path and the field.
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -38,6 +39,36 @@ public:
         const nlohmann::json* v = Raw(key);
         if (!v) return false;
         return Convert(key, *v, out);
+    }
+
+    // An enumeration written as one of `names` (in the order of its values) or as its number.
+    template <typename E>
+    bool ReadNamed(const char* key, E& out, std::initializer_list<const char*> names) {
+        const nlohmann::json* v = Raw(key);
+        if (!v) return false;
+        if (v->is_string()) {
+            const std::string s = v->get<std::string>();
+            int i = 0;
+            for (const char* n : names) {
+                if (s == n) {
+                    out = static_cast<E>(i);
+                    return true;
+                }
+                ++i;
+            }
+            std::string list;
+            for (const char* n : names) list += (list.empty() ? "" : ", ") + std::string(n);
+            Fail(key, "unknown value '" + s + "' (expected one of " + list + ")");
+            return false;
+        }
+        long long n = 0;
+        if (!ConvertInt(key, *v, n)) return false;
+        if (n < 0 || n >= static_cast<long long>(names.size())) {
+            Fail(key, "expected a number from 0 to " + std::to_string(names.size() - 1) + ", found " + std::to_string(n));
+            return false;
+        }
+        out = static_cast<E>(n);
+        return true;
     }
 
     // A reference to an object ("#id" or "Root/Child/Path" within the same file), or to a

@@ -38,6 +38,8 @@ public:
     static bool GetKeyDown(Key k) { return down_[int(k)]; }
     // The platform's back button or Escape, held.
     static bool backKey() { return held_[int(Key::Escape)] || held_[int(Key::Back)]; }
+    // The back key (or Escape) went down this frame.
+    static bool backKeyDown() { return down_[int(Key::Escape)] || down_[int(Key::Back)]; }
     // Any key or tap went down this frame.
     static bool anyKeyDown() { return anyDown_; }
 

@@ -1,0 +1,151 @@
+#include "engine/platform/Window.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/Screen.h"
+
+namespace engine {
+
+namespace {
+std::function<void(const SDL_Event&)>& Observer() {
+    static std::function<void(const SDL_Event&)> o;
+    return o;
+}
+}  // namespace
+
+void Window::SetEventObserver(std::function<void(const SDL_Event&)> observer) { Observer() = std::move(observer); }
+
+std::unique_ptr<Window> Window::Open(int width, int height, const std::string& title) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Log::Error(std::string("The window cannot be opened: ") + SDL_GetError());
+        return nullptr;
+    }
+    // Touches arrive as touches; SDL would otherwise also report them as a second "mouse".
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    std::unique_ptr<Window> w(new Window());
+    w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                  SDL_WINDOW_RESIZABLE);
+    if (!w->window_) {
+        Log::Error(std::string("The window cannot be opened: ") + SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(w->window_, 320, 240);
+    return w;
+}
+
+Window::~Window() {
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+Key Window::KeyOf(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_ESCAPE: return Key::Escape;
+        case SDLK_AC_BACK: return Key::Back;
+        case SDLK_SPACE: return Key::Space;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return Key::Enter;
+        case SDLK_F11: return Key::F11;
+        default: return Key::Other;
+    }
+}
+
+bool Window::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+void Window::ToggleFullscreen() {
+    if (SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        Log::Warning(std::string("Fullscreen cannot be switched: ") + SDL_GetError());
+}
+
+int Window::FingerFor(SDL_FingerID id, bool create) {
+    for (auto& [sdl, ours] : fingers_)
+        if (sdl == id) return ours;
+    if (!create) return -1;
+    // The lowest free id from 1: finger 0 is the mouse.
+    int n = 1;
+    while (std::any_of(fingers_.begin(), fingers_.end(), [n](auto& f) { return f.second == n; })) ++n;
+    fingers_.push_back({id, n});
+    return n;
+}
+
+void Window::ReleaseEverything() {
+    // Focus went elsewhere mid-gesture: end every touch and key so nothing stays "held".
+    for (auto& t : std::vector<Touch>(Input::touches()))
+        if (t.phase != TouchPhase::Ended) Input::FingerUp(t.fingerId, t.position);
+    fingers_.clear();
+    for (Key k : keysHeld_) Input::KeyUp(k);
+    keysHeld_.clear();
+}
+
+void Window::Handle(const SDL_Event& e) {
+    if (auto& o = Observer()) o(e);
+    int w = 0, h = 0;
+    switch (e.type) {
+        case SDL_QUIT: Runtime::Get().RequestQuit(); break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                Input::FingerDown(0, {float(e.button.x), float(e.button.y)});
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID) Input::FingerMove(0, {float(e.motion.x), float(e.motion.y)});
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                Input::FingerUp(0, {float(e.button.x), float(e.button.y)});
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            SDL_GetWindowSize(window_, &w, &h);
+            Vec2 pos{e.tfinger.x * float(w), e.tfinger.y * float(h)};
+            int id = FingerFor(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+            if (id < 0) break;
+            if (e.type == SDL_FINGERDOWN)
+                Input::FingerDown(id, pos);
+            else if (e.type == SDL_FINGERMOTION)
+                Input::FingerMove(id, pos);
+            else {
+                Input::FingerUp(id, pos);
+                std::erase_if(fingers_, [&](auto& f) { return f.first == e.tfinger.fingerId; });
+            }
+            break;
+        }
+        case SDL_KEYDOWN: {
+            if (e.key.repeat) break;
+            Key k = KeyOf(e.key.keysym.sym);
+            if (k == Key::F11) ToggleFullscreen();
+            Input::KeyDown(k);
+            if (std::find(keysHeld_.begin(), keysHeld_.end(), k) == keysHeld_.end()) keysHeld_.push_back(k);
+            break;
+        }
+        case SDL_KEYUP: {
+            Key k = KeyOf(e.key.keysym.sym);
+            Input::KeyUp(k);
+            std::erase(keysHeld_, k);
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                // The renderer's output follows the window; the cameras read Screen.
+                SDL_Renderer* r = SDL_GetRenderer(window_);
+                if (r && SDL_GetRendererOutputSize(r, &w, &h) == 0)
+                    Screen::SetSize(w, h);
+                else
+                    Screen::SetSize(e.window.data1, e.window.data2);
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                ReleaseEverything();
+            }
+            break;
+    }
+}
+
+void Window::PumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) Handle(e);
+}
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+// The game's SDL window: resizable, F11 toggles fullscreen, and its events go to engine::Input
+// (the mouse as finger 0, touch fingers as 1, 2, ...; Escape and the platform's back button as
+// the back key) and engine::Screen (its size in pixels).
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <SDL2/SDL.h>
+
+#include "engine/core/Math.h"
+#include "engine/input/Input.h"
+
+namespace engine {
+
+class Window {
+public:
+    // Opens the window; nullptr with an error line when SDL cannot.
+    static std::unique_ptr<Window> Open(int width, int height, const std::string& title);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    SDL_Window* sdl() const { return window_; }
+    void PumpEvents();
+    // Feeds one event (PumpEvents does this for every pending event; tests use it directly).
+    void Handle(const SDL_Event& e);
+    void ToggleFullscreen();
+    bool fullscreen() const;
+
+    // Something that wants to see every event first (the GUI backend). Empty to remove.
+    static void SetEventObserver(std::function<void(const SDL_Event&)> observer);
+
+    static Key KeyOf(SDL_Keycode key);
+
+private:
+    Window() = default;
+    int FingerFor(SDL_FingerID id, bool create);
+    void ReleaseEverything();
+
+    SDL_Window* window_ = nullptr;
+    std::vector<std::pair<SDL_FingerID, int>> fingers_;  // SDL finger → our finger id
+    std::vector<Key> keysHeld_;
+};
+
+}  // namespace engine

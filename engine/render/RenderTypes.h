@@ -1,0 +1,44 @@
+#pragma once
+// Small value types shared by the renderers: world rectangles, draw order keys, blend modes.
+#include <algorithm>
+#include <cstdint>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+// An axis-aligned rectangle in world units (or pixels, where a comment says so).
+struct Rect {
+    float xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+
+    static Rect Empty() { return {1e30f, 1e30f, -1e30f, -1e30f}; }
+    static Rect FromCenter(Vec2 c, Vec2 halfSize) { return {c.x - halfSize.x, c.y - halfSize.y, c.x + halfSize.x, c.y + halfSize.y}; }
+    bool empty() const { return xMin > xMax || yMin > yMax; }
+    float width() const { return xMax - xMin; }
+    float height() const { return yMax - yMin; }
+    Vec2 center() const { return {(xMin + xMax) * 0.5f, (yMin + yMax) * 0.5f}; }
+    void Encapsulate(Vec2 p) {
+        xMin = std::min(xMin, p.x);
+        yMin = std::min(yMin, p.y);
+        xMax = std::max(xMax, p.x);
+        yMax = std::max(yMax, p.y);
+    }
+    void Encapsulate(const Rect& r) {
+        if (r.empty()) return;
+        Encapsulate(Vec2{r.xMin, r.yMin});
+        Encapsulate(Vec2{r.xMax, r.yMax});
+    }
+    Rect Expanded(float by) const { return {xMin - by, yMin - by, xMax + by, yMax + by}; }
+    // Touching edges count as overlapping: a marker exactly at the edge of the view is in view.
+    bool Overlaps(const Rect& o) const { return !empty() && !o.empty() && xMin <= o.xMax && o.xMin <= xMax && yMin <= o.yMax && o.yMin <= yMax; }
+    bool Contains(Vec2 p) const { return p.x >= xMin && p.x <= xMax && p.y >= yMin && p.y <= yMax; }
+};
+
+// How a draw is combined with what is already on the screen.
+enum class BlendMode : std::uint8_t {
+    Alpha,     // ordinary transparency
+    Additive,  // glows, sparks, laser beams
+    Multiply,  // shadows that darken what is below
+};
+
+}  // namespace engine

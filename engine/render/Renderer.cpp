@@ -1,0 +1,55 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/core/Fields.h"
+#include "engine/render/RenderWorld.h"
+#include "engine/render/SortingLayers.h"
+
+namespace engine {
+
+Renderer::Renderer() : sortingLayer_(SortingLayers::DefaultLayer()), serial_(RenderWorld::NextSerial()) {
+    RenderWorld::Add(this);
+}
+
+Renderer::~Renderer() { RenderWorld::Remove(this); }
+
+bool Renderer::SetSortingLayer(const std::string& name) {
+    int rank = SortingLayers::Find(name);
+    if (rank < 0) return false;
+    sortingLayer_ = rank;
+    return true;
+}
+
+const std::string& Renderer::sortingLayerName() const { return SortingLayers::NameOf(sortingLayer_); }
+
+void Renderer::SetVisible(bool v) {
+    if (visible_ == v) return;
+    visible_ = v;
+    if (v) {
+        OnBecameVisible();
+        becameVisible_.Raise();
+    } else {
+        OnBecameInvisible();
+        becameInvisible_.Raise();
+    }
+}
+
+void Renderer::ReadRendererFields(Fields& f) {
+    bool en = enabled();
+    if (f.Read("enabled", en)) SetEnabled(en);
+    std::string layerName;
+    if (f.Read("sortingLayer", layerName) && !SetSortingLayer(layerName)) {
+        std::string known;
+        for (auto& n : SortingLayers::Names()) known += (known.empty() ? "" : ", ") + n;
+        f.Fail("sortingLayer", "unknown sorting layer '" + layerName + "' (the layers are " + known + ")");
+    }
+    f.Read("sortingOrder", sortingOrder_);
+    int l = layer_;
+    if (f.Read("layer", l)) {
+        if (l < 0 || l > 31)
+            f.Fail("layer", "expected a layer from 0 to 31, found " + std::to_string(l));
+        else
+            layer_ = l;
+    }
+}
+
+}  // namespace engine

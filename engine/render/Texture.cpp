@@ -1,0 +1,211 @@
+#include "engine/render/Texture.h"
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <unordered_set>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/Sprite.h"
+
+namespace engine {
+
+namespace {
+std::unordered_set<const Texture*>& AliveTextures() {
+    static std::unordered_set<const Texture*> alive;
+    return alive;
+}
+std::map<std::string, TexturePtr>& Cache() {
+    static std::map<std::string, TexturePtr> cache;
+    return cache;
+}
+
+// SDL_image must be initialised for PNG once per process; IMG_Init is cheap when repeated.
+void EnsureImage() {
+    static bool done = false;
+    if (!done) {
+        IMG_Init(IMG_INIT_PNG);
+        done = true;
+    }
+}
+}  // namespace
+
+bool ReadPngSize(const std::filesystem::path& file, int& width, int& height) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char h[24];
+    if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return false;
+    static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    for (int i = 0; i < 8; ++i)
+        if (h[i] != sig[i]) return false;
+    if (h[12] != 'I' || h[13] != 'H' || h[14] != 'D' || h[15] != 'R') return false;
+    auto be = [&](int o) { return (std::uint32_t(h[o]) << 24) | (std::uint32_t(h[o + 1]) << 16) | (std::uint32_t(h[o + 2]) << 8) | h[o + 3]; };
+    std::uint32_t w = be(16), hh = be(20);
+    if (w == 0 || hh == 0 || w > 32768 || hh > 32768) return false;
+    width = int(w);
+    height = int(hh);
+    return true;
+}
+
+std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface, std::string name) {
+    if (!surface) return nullptr;
+    std::shared_ptr<Texture> t(new Texture());
+    t->name_ = std::move(name);
+    t->surface_ = surface;
+    t->width_ = surface->w;
+    t->height_ = surface->h;
+    AliveTextures().insert(t.get());
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::FromFile(const std::filesystem::path& file, std::string name) {
+    int w = 0, h = 0;
+    if (!ReadPngSize(file, w, h)) return nullptr;
+    std::shared_ptr<Texture> t(new Texture());
+    t->name_ = std::move(name);
+    t->file_ = file;
+    t->width_ = w;
+    t->height_ = h;
+    AliveTextures().insert(t.get());
+    // With a renderer, decode and upload now: loading happens while a scene is built, not on
+    // the first frame that shows the picture.
+    if (RenderDevice::active()) t->Native();
+    return t;
+}
+
+Texture::~Texture() {
+    ReleaseNative();
+    if (surface_) SDL_FreeSurface(surface_);
+    AliveTextures().erase(this);
+}
+
+SDL_Surface* Texture::LoadPixels() const {
+    EnsureImage();
+    SDL_Surface* s = IMG_Load(file_.string().c_str());
+    if (!s) {
+        Log::Error("The texture " + file_.string() + " cannot be read: " + IMG_GetError());
+        return nullptr;
+    }
+    return s;
+}
+
+SDL_Texture* Texture::Native() const {
+    SDL_Renderer* r = RenderDevice::renderer();
+    if (!r) return nullptr;
+    if (native_ && generation_ == RenderDevice::generation()) return native_;
+    if (native_) ReleaseNative();
+    if (failed_ && generation_ == RenderDevice::generation()) return nullptr;
+    generation_ = RenderDevice::generation();
+    SDL_Surface* pixels = surface_ ? surface_ : LoadPixels();
+    if (!pixels) {
+        failed_ = true;
+        return nullptr;
+    }
+    native_ = SDL_CreateTextureFromSurface(r, pixels);
+    if (pixels != surface_) SDL_FreeSurface(pixels);
+    if (!native_) {
+        Log::Error("The texture " + (name_.empty() ? std::string("(generated)") : name_) + " cannot be uploaded: " + SDL_GetError());
+        failed_ = true;
+        return nullptr;
+    }
+    failed_ = false;
+    SDL_SetTextureBlendMode(native_, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(native_, SDL_ScaleModeLinear);
+    return native_;
+}
+
+void Texture::ReleaseNative() const {
+    if (native_) SDL_DestroyTexture(native_);
+    native_ = nullptr;
+}
+
+void Texture::ForEachAlive(const std::function<void(const Texture&)>& fn) {
+    for (const Texture* t : AliveTextures()) fn(*t);
+}
+
+// --- The cache ------------------------------------------------------------------------------
+
+// The caches hold pictures of one assets folder; a new folder (tests mount their own) starts afresh.
+void ForgetIfRemounted() {
+    static std::filesystem::path mounted;
+    if (mounted != Resources::root()) {
+        mounted = Resources::root();
+        Sprites::Clear();
+    }
+}
+
+TexturePtr Textures::TryLoad(const std::string& name) {
+    ForgetIfRemounted();
+    auto& cache = Cache();
+    if (auto it = cache.find(name); it != cache.end()) return it->second;
+    auto file = Resources::Locate("Textures/" + name, {".png"});
+    if (!file) return nullptr;
+    auto t = Texture::FromFile(*file, name);
+    if (!t) return nullptr;
+    cache[name] = t;
+    return t;
+}
+
+TexturePtr Textures::Load(const std::string& name) {
+    if (auto t = TryLoad(name)) return t;
+    auto file = Resources::Locate("Textures/" + name, {".png"});
+    if (file)
+        Log::Error("The texture " + file->string() + " is not a PNG picture");
+    else
+        Log::Error("There is no texture 'Textures/" + name + ".png' in the resource folder");
+    return nullptr;
+}
+
+const TexturePtr& Textures::White() {
+    static TexturePtr white = [] {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
+        if (s) SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 255));
+        return Texture::FromSurface(s, "(white)");
+    }();
+    return white;
+}
+
+const TexturePtr& Textures::SoftDot() {
+    static TexturePtr dot = [] {
+        const int n = 64;
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_RGBA32);
+        if (!s) return TexturePtr();
+        auto* px = static_cast<std::uint8_t*>(s->pixels);
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
+                float d = std::sqrt(dx * dx + dy * dy);
+                float a = d >= 1 ? 0 : (1 - d) * (1 - d) * (3 - 2 * (1 - d)) ;  // smooth falloff
+                a = a > 1 ? 1 : a;
+                std::uint8_t* p = px + y * s->pitch + x * 4;
+                p[0] = p[1] = p[2] = 255;
+                p[3] = std::uint8_t(a * 255 + 0.5f);
+            }
+        return Texture::FromSurface(s, "(soft dot)");
+    }();
+    return dot;
+}
+
+int Textures::ReleaseUnused() {
+    int n = 0;
+    auto& cache = Cache();
+    for (auto it = cache.begin(); it != cache.end();) {
+        if (it->second.use_count() == 1) {
+            it = cache.erase(it);
+            ++n;
+        } else {
+            ++it;
+        }
+    }
+    return n;
+}
+
+size_t Textures::cachedCount() { return Cache().size(); }
+
+void Textures::Clear() { Cache().clear(); }
+
+}  // namespace engine

@@ -1,0 +1,86 @@
+#pragma once
+// Pictures the renderers draw from: PNG files of the resource folder "Textures/", and pictures
+// made at run time (rendered text, the soft particle dot).
+//
+// Textures are shared and reference counted: everything that draws holds a TexturePtr, the
+// cache holds one more, and Textures::ReleaseUnused drops those that only the cache still holds
+// (Resources::ReleaseUnused calls it too).
+//
+// Without a renderer (headless runs that take no screenshots) a texture knows its size but
+// decodes no pixels; with one, it is uploaded when loaded and again whenever the renderer
+// is replaced.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace engine {
+
+class Texture {
+public:
+    // Takes ownership of `surface` (kept so the pixels can be uploaded again to a new renderer).
+    static std::shared_ptr<Texture> FromSurface(SDL_Surface* surface, std::string name);
+    // A PNG file; its size is read from the file header, the pixels only when something renders.
+    static std::shared_ptr<Texture> FromFile(const std::filesystem::path& file, std::string name);
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    const std::string& name() const { return name_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // The texture on the current renderer, uploaded on first use; nullptr when nothing renders
+    // or the pixels cannot be read (logged once).
+    SDL_Texture* Native() const;
+
+    // Drops the uploaded copy (the renderer is going away).
+    void ReleaseNative() const;
+    // Every texture alive, for the renderer's shutdown.
+    static void ForEachAlive(const std::function<void(const Texture&)>& fn);
+
+private:
+    Texture() = default;
+    SDL_Surface* LoadPixels() const;
+
+    std::string name_;
+    std::filesystem::path file_;
+    SDL_Surface* surface_ = nullptr;  // kept for generated textures only
+    int width_ = 0, height_ = 0;
+    mutable SDL_Texture* native_ = nullptr;
+    mutable std::uint64_t generation_ = 0;
+    mutable bool failed_ = false;
+};
+
+using TexturePtr = std::shared_ptr<Texture>;
+
+class Textures {
+public:
+    // "title/sun" → <resources>/Textures/title/sun.png, cached. nullptr (with an error line naming
+    // the file) when there is no such picture or it is not a PNG.
+    static TexturePtr Load(const std::string& name);
+    // nullptr without a line: for callers that try several names.
+    static TexturePtr TryLoad(const std::string& name);
+    // A 1x1 white picture, for untextured shapes.
+    static const TexturePtr& White();
+    // A soft round dot (white, alpha falling off to the edge), the default particle.
+    static const TexturePtr& SoftDot();
+
+    // Drops cached textures that only the cache holds; returns how many went.
+    static int ReleaseUnused();
+    static size_t cachedCount();
+    // Forgets every cached texture (the assets folder changed).
+    static void Clear();
+};
+
+// Forgets cached sprites and textures when a different assets folder has been mounted.
+void ForgetIfRemounted();
+
+// Reads width and height from a PNG file's header; false when it is not a PNG.
+bool ReadPngSize(const std::filesystem::path& file, int& width, int& height);
+
+}  // namespace engine

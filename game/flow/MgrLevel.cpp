@@ -1,7 +1,247 @@
 #include "game/flow/MgrLevel.h"
 
+#include "engine/assets/Bundle.h"
+#include "engine/assets/Download.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Release.h"
+#include "game/app/App.h"
+#include "game/flow/FadeScene.h"
+#include "game/flow/LoadingManage.h"
+#include "game/flow/QuitApp.h"
+#include "game/services/MgrAudio.h"
+#include "game/services/MgrBundle.h"
+#include "game/services/MgrTool.h"
 
 namespace game {
+
 ENGINE_REGISTER_COMPONENT(MgrLevel);
+
+using engine::Runtime;
+using engine::Wait;
+using engine::WaitUntil;
+
+std::string MgrLevel::StreamingAssetsFolder() { return (engine::Resources::root() / "StreamingAssets").string(); }
+
+void MgrLevel::Awake() {
+#ifdef __ANDROID__
+    m_URL = StreamingAssetsFolder() + "/";
+#else
+    m_URL = "file://" + StreamingAssetsFolder() + "/";
+#endif
+}
+
+void MgrLevel::OnEnable() {
+    sceneLoadedSub_ = Runtime::Get().sceneLoaded().Subscribe([this](engine::Scene&) { OnSceneLoaded(); });
+}
+
+void MgrLevel::OnDisable() { Runtime::Get().sceneLoaded().Unsubscribe(sceneLoadedSub_); }
+
+float MgrLevel::Progress() const {
+    if (m_Asy) return m_Asy->progress;
+    if (current_) return current_->progress;
+    return m_Loading ? 0.0f : 1.0f;
+}
+
+bool MgrLevel::Load(const std::string& levelName, float delay, LoadType levelType) {
+    if (m_Loading) return false;
+    m_Loading = true;
+
+    // The back key is dead from now on.
+    if (auto* quit = Runtime::Get().activeScene().FindComponent<QuitApp>(true))
+        engine::GameObject::Destroy(&quit->gameObject());
+
+    m_LevelName = levelName;
+    if (!Event_BeforeLoad.Empty()) Event_BeforeLoad.Raise(levelName);
+
+    const bool bundles = App::MgrConfig()._AssetType == AssetType::Bundle;
+    switch (levelType) {
+        case LoadType::Default: StartSequence(Plain(levelName, delay)); break;
+        case LoadType::FadeAsync: StartSequence(Fade(levelName, delay)); break;
+        case LoadType::StreamAsync:
+            StartSequence(bundles ? Stream(levelName, delay, false) : Plain(levelName, delay));
+            break;
+        case LoadType::StreamFadeAsync:
+            StartSequence(bundles ? Stream(levelName, delay, true) : Fade(levelName, delay));
+            break;
+        case LoadType::LoadingFadeAsync: StartSequence(LoadingScreen(levelName, delay, true)); break;
+        case LoadType::LoadingStreamFadeAsync:
+            StartSequence(bundles ? LoadingStream(levelName, delay) : LoadingScreen(levelName, delay, true));
+            break;
+        case LoadType::LoadingCacheStreamFadeAsync:
+            StartSequence(bundles ? CachedLoadingStream(levelName, delay, true) : LoadingScreen(levelName, delay, true));
+            break;
+        case LoadType::LoadingCacheStreamFadeInAsync:
+            StartSequence(bundles ? CachedLoadingStream(levelName, delay, false) : LoadingScreen(levelName, delay, false));
+            break;
+    }
+    return true;
+}
+
+// --- The sequences of the loading modes ----------------------------------------------------------
+
+engine::Seq MgrLevel::LoadAndWait(std::string name) {
+    current_ = Runtime::Get().LoadSceneAsync(name);
+    auto load = current_;
+    co_await WaitUntil([load] { return load->isDone; });
+    if (current_ == load) current_.reset();
+}
+
+engine::Seq MgrLevel::Plain(std::string name, float delay) {
+    co_await Wait(delay);
+    Release();
+    Runtime::Get().LoadScene(name);
+}
+
+engine::Seq MgrLevel::Fade(std::string name, float delay) {
+    co_await Wait(delay);
+    FadeScene::FadeOut();
+    co_await Wait(0.3);
+    Release();
+    co_await LoadAndWait(name);
+    FadeScene::FadeIn();
+}
+
+std::shared_ptr<engine::Bundle> MgrLevel::OpenStream(const std::string& name) {
+    std::string error;
+    auto bundle = engine::Bundle::Open(name, m_Stream->data(), m_Stream->url(), &error);
+    if (!bundle) App::LogError(m_Stream->url() + ": " + error);
+    return bundle;
+}
+
+engine::Seq MgrLevel::Stream(std::string name, float delay, bool fade) {
+    m_Stream = engine::Download::Get(BundleUrl(name));
+    co_await Wait(delay);
+    if (fade) {
+        FadeScene::FadeOut();
+        co_await Wait(0.3);
+    }
+    Release();
+    auto stream = m_Stream;
+    co_await WaitUntil([stream] { return stream->isDone(); });
+    if (!m_Stream->ok()) {
+        DownloadFailed(m_Stream->error(), false);
+        co_return;
+    }
+    auto bundle = OpenStream(name);
+    if (!bundle) {
+        DownloadFailed("", false);
+        co_return;
+    }
+    co_await LoadAndWait(name);
+    if (fade) FadeScene::FadeIn();
+    bundle->Unload(false);
+    m_Stream.reset();
+}
+
+engine::Seq MgrLevel::LoadingScreen(std::string name, float delay, bool fadeInAtEnd) {
+    co_await Wait(delay);
+    FadeScene::FadeOut();
+    co_await Wait(0.3);
+    Release();
+    co_await LoadAndWait(kLoadingScene);
+    FadeScene::FadeIn();
+    co_await Wait(1.0);  // the loading scene is shown
+    FadeScene::FadeOut();
+    co_await Wait(0.3);
+    co_await LoadAndWait(name);
+    if (fadeInAtEnd) FadeScene::FadeIn();
+    engine::ReleaseUnusedAssets();
+}
+
+engine::Seq MgrLevel::LoadingStream(std::string name, float delay) {
+    m_Stream = engine::Download::Get(BundleUrl(name));
+    co_await Wait(delay);
+    FadeScene::FadeOut();
+    co_await Wait(0.3);
+    Release();
+    co_await LoadAndWait(kLoadingScene);
+    FadeScene::FadeIn();
+    auto stream = m_Stream;
+    co_await WaitUntil([stream] { return stream->isDone(); });
+    if (!m_Stream->ok()) {
+        DownloadFailed(m_Stream->error(), true);
+        co_return;
+    }
+    auto bundle = OpenStream(name);
+    if (!bundle) {
+        DownloadFailed("", true);
+        co_return;
+    }
+    FadeScene::FadeOut();
+    co_await LoadAndWait(name);
+    FadeScene::FadeIn();
+    bundle->Unload(false);
+    m_Stream.reset();
+}
+
+engine::Seq MgrLevel::CachedLoadingStream(std::string name, float delay, bool fadeInAtEnd) {
+    m_Stream = engine::Download::GetCached(BundleUrl(name), 0);
+    co_await Wait(delay);
+    FadeScene::FadeOut();
+    co_await Wait(0.3);
+    Release();
+    co_await LoadAndWait(kLoadingScene);
+    FadeScene::FadeIn();
+    auto stream = m_Stream;
+    co_await WaitUntil([stream] { return stream->isDone(); });
+    if (!m_Stream->ok()) {
+        DownloadFailed(m_Stream->error(), true);
+        co_return;
+    }
+    auto bundle = OpenStream(name);
+    if (!bundle) {
+        DownloadFailed("", true);
+        co_return;
+    }
+    m_Asy = Runtime::Get().LoadSceneAsync(name);
+    m_Asy->allowSceneActivation = false;  // prepared, not shown
+    auto asy = m_Asy;
+    co_await WaitUntil([asy] { return asy->isDone || asy->progress >= 0.85f; });
+    FadeScene::FadeOut();
+    co_await Wait(0.3);
+    asy->allowSceneActivation = true;
+    co_await Wait(0.3);
+    m_Asy.reset();
+    if (fadeInAtEnd) FadeScene::FadeIn();
+    bundle->Unload(false);
+    m_Stream.reset();
+}
+
+// --- Release, scene-loaded notification, failures -------------------------------------------------
+
+void MgrLevel::Release() {
+    App::MgrAudio().Clear();
+    App::MgrBundle().Clear(true);
+    App::MgrTool().Clear();
+    if (!m_LevelName.empty()) Event_PreLoad.Raise(m_LevelName);
+    // Widgets and click listeners go at once, before the scene is left, so the memory they
+    // hold is back before the next scene is built.
+    engine::ui::DestroyWidgetsAndListeners(Runtime::Get().activeScene());
+    engine::ReleaseUnusedAssets();
+}
+
+void MgrLevel::OnSceneLoaded() {
+    App::MgrTool().YieldMethod(0.3f, [this] { m_Loading = false; });
+    engine::DownloadCache::Clear();
+    engine::ReleaseUnusedAssets();
+}
+
+void MgrLevel::DownloadFailed(const std::string& error, bool intermediateShown) {
+    if (!error.empty()) App::LogError(error);
+    m_Stream.reset();
+    m_Asy.reset();
+    // Without this the busy flag would never clear (no scene loads after a failed download)
+    // and the child would be stuck: let the next request through, and show the way back.
+    m_Loading = false;
+    if (intermediateShown) {
+        if (LoadingManage::Instance()) LoadingManage::Instance()->OfferWayBack("title");
+    } else {
+        FadeScene::FadeIn();
+    }
+}
+
 }  // namespace game

@@ -1,11 +1,90 @@
 #pragma once
+// The scene loader: every change of scene goes through MgrLevel::Load.
+//
+// A request made while a change is under way is refused (returns false) and dropped. An
+// accepted request runs the sequence of its loading mode (LoadType) on this manager: it may
+// fade the screen to white, show the intermediate scene "Loading", fetch the scene from its
+// asset bundle, release what the old scene held, and switch.
+#include <cstdint>
+#include <memory>
+#include <string>
+
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/seq/Seq.h"
+
+namespace engine {
+class Download;
+class Bundle;
+struct SceneLoad;
+}  // namespace engine
 
 namespace game {
 
-// The scene loader, created by the application root; reached through App::MgrLevel().
+enum class LoadType : std::int32_t {
+    Default = 0,
+    FadeAsync = 1,
+    StreamAsync = 2,
+    StreamFadeAsync = 3,
+    LoadingFadeAsync = 4,
+    LoadingStreamFadeAsync = 5,
+    LoadingCacheStreamFadeAsync = 6,
+    LoadingCacheStreamFadeInAsync = 7,
+};
+
 class MgrLevel : public engine::Component {
     ENGINE_COMPONENT(MgrLevel)
+
+public:
+    // Raised just before the old scene is released, with the name of the scene being loaded.
+    engine::Event<const std::string&> Event_PreLoad;
+    // Raised when a request is accepted, with the requested name.
+    engine::Event<const std::string&> Event_BeforeLoad;
+
+    std::string m_URL;        // folder prefix of scene bundles
+    bool m_Loading = false;   // busy from an accepted request until 0.3 s after the next scene loaded
+    std::shared_ptr<engine::Download> m_Stream;
+    std::shared_ptr<engine::SceneLoad> m_Asy;
+    std::string m_LevelName;  // the scene most recently requested
+
+    // False, and nothing else happens, while a change is under way.
+    bool Load(const std::string& levelName, float delay, LoadType levelType);
+
+    // The name of the intermediate scene.
+    static constexpr const char* kLoadingScene = "Loading";
+    // The extension of bundle files.
+    static constexpr const char* kBundleExtension = ".bundle";
+    // The streaming-assets folder holding the bundles.
+    static std::string StreamingAssetsFolder();
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Progress of the scene load under way (0 to 1), for the loading scene.
+    float Progress() const;
+
+private:
+    engine::Seq Plain(std::string name, float delay);
+    engine::Seq Fade(std::string name, float delay);
+    engine::Seq Stream(std::string name, float delay, bool fade);
+    engine::Seq LoadingScreen(std::string name, float delay, bool fadeInAtEnd);
+    engine::Seq LoadingStream(std::string name, float delay);
+    engine::Seq CachedLoadingStream(std::string name, float delay, bool fadeInAtEnd);
+
+    // Loads the scene asynchronously and waits until it is active.
+    engine::Seq LoadAndWait(std::string name);
+    // The step named "release": forget sounds, bundles, shared sequences, widgets.
+    void Release();
+    void OnSceneLoaded();
+    // What happens when a scene bundle could not be fetched: the error is logged, the busy
+    // flag cleared, and the child is given a way back.
+    void DownloadFailed(const std::string& error, bool intermediateShown);
+    std::shared_ptr<engine::Bundle> OpenStream(const std::string& name);
+    std::string BundleUrl(const std::string& name) const { return m_URL + name + kBundleExtension; }
+
+    engine::Subscription sceneLoadedSub_ = 0;
+    std::shared_ptr<engine::SceneLoad> current_;
 };
 
 }  // namespace game

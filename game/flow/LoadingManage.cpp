@@ -1,0 +1,63 @@
+#include "game/flow/LoadingManage.h"
+
+#include <algorithm>
+
+#include "engine/core/Fields.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Time.h"
+#include "engine/ui/UIEventListener.h"
+#include "game/app/App.h"
+#include "game/flow/MgrLevel.h"
+#include "game/services/MgrAudio.h"
+
+namespace game {
+
+ENGINE_REGISTER_COMPONENT(LoadingManage);
+
+void LoadingManage::Read(engine::Fields& f) {
+    f.Ref("runner", runner);
+    f.Ref("barFill", barFill);
+    f.Ref("backButton", backButton);
+    f.Read("frameTime", frameTime);
+}
+
+void LoadingManage::Awake() { s_instance = this; }
+
+void LoadingManage::OnDestroy() {
+    if (s_instance.get() == this) s_instance.Reset();
+}
+
+void LoadingManage::Start() {
+    if (backButton) {
+        backButton->SetActive(false);
+        engine::UIEventListener::Get(*backButton).onClick().Subscribe([this](engine::GameObject&) {
+            App::MgrAudio().MultPlay("button_press", 1, 1);
+            if (!backScene_.empty()) App::MgrLevel().Load(backScene_, 0, LoadType::LoadingCacheStreamFadeAsync);
+        });
+    }
+    if (barFill) barFill->transform().SetLocalScale({0, 1, 1});
+}
+
+void LoadingManage::OfferWayBack(const std::string& scene) {
+    backScene_ = scene;
+    if (backButton) backButton->SetActive(true);
+}
+
+void LoadingManage::Update() {
+    // The bar never runs backwards, and eases towards the real progress so it looks alive.
+    float target = App::MgrLevel().Progress();
+    shown_ = std::max(shown_, std::min(1.0f, shown_ + (target - shown_) * std::min(1.0f, float(engine::Time::deltaTime()) * 6)));
+    if (barFill) barFill->transform().SetLocalScale({shown_, 1, 1});
+
+    // The runner's frames take turns.
+    if (runner && runner->childCount() > 1) {
+        frameClock_ += engine::Time::deltaTime();
+        if (frameClock_ >= frameTime) {
+            frameClock_ = 0;
+            frame_ = (frame_ + 1) % runner->childCount();
+            for (size_t i = 0; i < runner->childCount(); ++i) runner->child(i)->SetActive(i == frame_);
+        }
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,31 @@
+#pragma once
+// Sets its object's text label from the game's texts (content/texts/<language>.json), so
+// that scenes name a text by key and every language lives in one file.
+//
+// Content fields: "key" ("title.name"), "language" ("en", "zh-Hans", "zh-Hant", "ja", "ko";
+// empty: the device's language).
+#include <optional>
+#include <string>
+
+#include "engine/core/Component.h"
+
+namespace game {
+
+class LocalizedText : public engine::Component {
+    ENGINE_COMPONENT(LocalizedText)
+
+public:
+    std::string key;
+    std::string language;
+
+    void Read(engine::Fields& f) override;
+    void Awake() override;
+
+    // The text of `key` in `language`; nothing (with a warning naming the file and key) when
+    // the file or the key is missing.
+    static std::optional<std::string> Lookup(const std::string& language, const std::string& key);
+    // The language code of the device's variant ("zh-Hans" for Chinese, ...).
+    static std::string DeviceLanguage();
+};
+
+}  // namespace game

@@ -1,0 +1,32 @@
+#pragma once
+// The back key of a scene: what holding Escape (or the platform's back button) does here.
+#include <cstdint>
+
+#include "engine/core/Component.h"
+
+namespace game {
+
+enum class BackType : std::int32_t {
+    Defult = 0,
+    Quit = 1,
+    Title = 2,
+    SelectLevel = 3,
+    SelectMachine = 4,
+    SelectGame = 5,
+    EXP = 6,
+};
+
+class QuitApp : public engine::Component {
+    ENGINE_COMPONENT(QuitApp)
+
+public:
+    BackType _BackType = BackType::Title;
+
+    void Read(engine::Fields& f) override;
+    void Update() override;
+
+    // The scene a confirmation dialog opened by this back type goes to.
+    static const char* DialogTarget(BackType type);
+};
+
+}  // namespace game

@@ -7,7 +7,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
-#include "engine/ui/Release.h"
+#include "engine/ui/UIEventListener.h"
 #include "game/app/App.h"
 #include "game/flow/FadeScene.h"
 #include "game/flow/LoadingManage.h"
@@ -149,7 +149,7 @@ engine::Seq MgrLevel::LoadingScreen(std::string name, float delay, bool fadeInAt
     co_await Wait(0.3);
     co_await LoadAndWait(name);
     if (fadeInAtEnd) FadeScene::FadeIn();
-    engine::ReleaseUnusedAssets();
+    engine::Resources::ReleaseUnused();
 }
 
 engine::Seq MgrLevel::LoadingStream(std::string name, float delay) {
@@ -213,21 +213,48 @@ engine::Seq MgrLevel::CachedLoadingStream(std::string name, float delay, bool fa
 
 // --- Release, scene-loaded notification, failures -------------------------------------------------
 
+namespace {
+// The shared helpers' manager is being filled in; until its operations exist, the loader
+// clears the busy flag with its own timer.
+template <typename T>
+void ClearTool(T& tool) {
+    if constexpr (requires { tool.Clear(); }) tool.Clear();
+}
+template <typename T, typename F>
+bool YieldOnTool(T& tool, float seconds, F fn) {
+    if constexpr (requires { tool.YieldMethod(seconds, fn); }) {
+        tool.YieldMethod(seconds, fn);
+        return true;
+    }
+    return false;
+}
+
+// Widgets and click listeners of the UI toolkit found in the scene.
+void DestroyWidgetsAndListeners(engine::Scene& scene) {
+    std::vector<engine::UIEventListener*> listeners;
+    scene.FindComponents(listeners);
+    for (auto* l : listeners) engine::GameObject::DestroyImmediate(l);
+}
+}  // namespace
+
 void MgrLevel::Release() {
     App::MgrAudio().Clear();
     App::MgrBundle().Clear(true);
-    App::MgrTool().Clear();
+    ClearTool(App::MgrTool());
     if (!m_LevelName.empty()) Event_PreLoad.Raise(m_LevelName);
     // Widgets and click listeners go at once, before the scene is left, so the memory they
     // hold is back before the next scene is built.
-    engine::ui::DestroyWidgetsAndListeners(Runtime::Get().activeScene());
-    engine::ReleaseUnusedAssets();
+    DestroyWidgetsAndListeners(Runtime::Get().activeScene());
+    engine::Resources::ReleaseUnused();
 }
 
 void MgrLevel::OnSceneLoaded() {
-    App::MgrTool().YieldMethod(0.3f, [this] { m_Loading = false; });
+    auto clear = [self = engine::Ref<MgrLevel>(this)] {
+        if (self) self->m_Loading = false;
+    };
+    if (!YieldOnTool(App::MgrTool(), 0.3f, clear)) Invoke("ClearLoading", 0.3, clear);
     engine::DownloadCache::Clear();
-    engine::ReleaseUnusedAssets();
+    engine::Resources::ReleaseUnused();
 }
 
 void MgrLevel::DownloadFailed(const std::string& error, bool intermediateShown) {

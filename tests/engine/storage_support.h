@@ -1,0 +1,113 @@
+#pragma once
+// Helpers for the settings-store tests: a temporary folder, the error lines of the engine's
+// log, and raw access to a settings file.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "engine/core/Log.h"
+#include "engine/storage/Settings.h"
+
+namespace storage_test {
+
+class TempDir {
+public:
+    TempDir() {
+        const char* base = std::getenv("TMPDIR");
+        std::string templ = std::string(base && *base ? base : "/tmp") + "/ti-storage-XXXXXX";
+        std::vector<char> buf(templ.begin(), templ.end());
+        buf.push_back('\0');
+        if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
+        path_ = buf.data();
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Collects the error lines logged while it exists.
+class ErrorLines {
+public:
+    ErrorLines() {
+        sub_ = engine::Log::Messages().Subscribe([this](engine::LogLevel level, const std::string& text, const std::string&) {
+            if (level == engine::LogLevel::Error) lines.push_back(text);
+        });
+    }
+    ~ErrorLines() { engine::Log::Messages().Unsubscribe(sub_); }
+    std::string Joined() const {
+        std::string out;
+        for (auto& l : lines) out += l + "\n";
+        return out;
+    }
+    std::vector<std::string> lines;
+
+private:
+    engine::Subscription sub_;
+};
+
+inline std::string ReadBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+inline std::vector<std::filesystem::path> FilesStartingWith(const std::filesystem::path& dir, const std::string& prefix) {
+    std::vector<std::filesystem::path> out;
+    for (auto& e : std::filesystem::directory_iterator(dir))
+        if (e.path().filename().string().rfind(prefix, 0) == 0) out.push_back(e.path());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// A settings file of `rows` integer keys, closed cleanly (no journal beside it).
+inline void MakeStoreWithRows(const std::filesystem::path& file, int rows) {
+    auto s = engine::Settings::OpenFolder(file.parent_path());
+    for (int i = 0; i < rows; ++i) s->SetInt("Key" + std::to_string(i) + std::string(40, 'k'), i);
+}
+
+// Raw access to a settings file, as another program would see it.
+class Db {
+public:
+    explicit Db(const std::filesystem::path& file) {
+        if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK) ADD_FAILURE() << "cannot open " << file;
+    }
+    ~Db() { sqlite3_close(db_); }
+    void Exec(const std::string& sql) {
+        char* err = nullptr;
+        if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) ADD_FAILURE() << sql << ": " << err;
+        sqlite3_free(err);
+    }
+    std::string Query(const std::string& sql) {
+        sqlite3_stmt* st = nullptr;
+        std::string out;
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+            const unsigned char* t = sqlite3_column_text(st, 0);
+            out = t ? reinterpret_cast<const char*>(t) : "";
+        } else {
+            ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db_);
+        }
+        sqlite3_finalize(st);
+        return out;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+}  // namespace storage_test

@@ -1,0 +1,161 @@
+#pragma once
+// The root of the running game: the build's configuration and the shared managers.
+//
+// Exactly one root lives for the whole run, in the scene that is never unloaded. The first
+// call of any accessor below creates it from the template "App" at the top of the resource
+// folder, so no scene has to contain it. The managers are components on child objects of the
+// root, named after their types, and live as long as it does.
+//
+//     App::MgrAudio().Play("click", false, 1, 1);   // include the manager's own header to use it
+//
+// Everything here runs on the main thread.
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+
+namespace game {
+
+class MgrTool;
+class MgrResource;
+class MgrBundle;
+class MgrAudio;
+class MgrPrefab;
+class MgrLevel;
+
+// Store flavour of the build.
+enum class ExportType : std::int32_t {
+    GoogleFree = 0,
+    GooglePaid = 1,
+    AmazonFree = 2,
+    AmazonPaid = 3,
+    HuaWeiFree = 4,
+    HuaWeiPaid = 5,
+    ApplePay = 6,
+};
+
+// Where scenes and templates come from.
+enum class AssetType : std::int32_t {
+    Resource = 0,  // the packaged resource folders
+    Bundle = 1,    // asset bundles
+};
+
+namespace detail {
+// What App::Log writes for a value: texts as they are, True/False, numbers, anything printable.
+template <typename T>
+std::string LogText(const T& ob) {
+    if constexpr (std::is_same_v<T, bool>) {
+        return ob ? "True" : "False";
+    } else if constexpr (std::is_pointer_v<T> && std::is_convertible_v<T, const char*>) {
+        return ob ? std::string(ob) : std::string("Null");
+    } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+        return std::string(std::string_view(ob));
+    } else {
+        std::ostringstream s;
+        s << ob;
+        return s.str();
+    }
+}
+}  // namespace detail
+
+class App : public engine::Component {
+    ENGINE_COMPONENT(App)
+
+public:
+    // Configuration, set on the root template; never computed.
+    std::string _GestureInput;  // template of the touch gesture recogniser; may be empty
+    ExportType _ExportType = ExportType::GoogleFree;
+    AssetType _AssetType = AssetType::Resource;  // --asset-type bundle|resource overrides it
+    std::int32_t _AppID = 0;
+    std::string _RateUrlApplePay, _RateUrlGoogleFree, _RateUrlAmazonFree, _RateUrlHuaWeiFree, _RateUrlGooglePaid,
+        _RateUrlAmazonPaid, _RateUrlHuaWeiPaid;
+
+    void Read(engine::Fields& f) override;
+    void Awake() override;
+    void OnDestroy() override;
+
+    // The root, created first when there is none.
+    static App& MgrConfig();
+    // Makes sure the root exists; true when one is registered.
+    static bool CheckPreExist();
+
+    static ::game::MgrTool& MgrTool();
+    static ::game::MgrResource& MgrResource();
+    static ::game::MgrBundle& MgrBundle();
+    static ::game::MgrAudio& MgrAudio();
+    static ::game::MgrPrefab& MgrPrefab();
+    static ::game::MgrLevel& MgrLevel();
+
+    // True when this run is the first after installation; fixed when the root is created.
+    static bool FirstRun() { return s_FirstRun; }
+
+    // The engine's log at its three levels.
+    template <typename T>
+    static void Log(const T& ob) {
+        WriteLog(0, detail::LogText(ob));
+    }
+    template <typename T>
+    static void LogWarning(const T& ob) {
+        WriteLog(1, detail::LogText(ob));
+    }
+    template <typename T>
+    static void LogError(const T& ob) {
+        WriteLog(2, detail::LogText(ob));
+    }
+
+    // The manager of type T on the root's object or below it, or a new child object named
+    // after T (a child of `parent`) holding a new one.
+    template <typename T>
+    T* CreateMgr(engine::GameObject* parent) {
+        if (T* existing = gameObject().GetComponentInChildren<T>(true)) return existing;
+        engine::GameObject* go = engine::GameObject::Create(T::kTypeName, parent);
+        return go->AddComponent<T>();
+    }
+
+    // The frame-rate rule: 60 frames per second on Android and iOS; elsewhere the engine's own
+    // pacing (kEngineDefault). `platform` is a platform name as SDL gives it.
+    static constexpr int kEngineDefault = -1;
+    static int FrameRateFor(std::string_view platform);
+    // The target chosen when the root was created.
+    static int targetFrameRate() { return s_TargetFrameRate; }
+
+private:
+    static void WriteLog(int level, const std::string& text);
+    static void CreateFromTemplate();
+    template <typename T>
+    static T& Slot(engine::Ref<T>& slot);
+
+    inline static engine::Ref<App> m_App;
+    inline static engine::Ref<::game::MgrTool> m_MgrTool;
+    inline static engine::Ref<::game::MgrResource> m_MgrResource;
+    inline static engine::Ref<::game::MgrBundle> m_MgrBundle;
+    inline static engine::Ref<::game::MgrAudio> m_MgrAudio;
+    inline static engine::Ref<::game::MgrPrefab> m_MgrPrefab;
+    inline static engine::Ref<::game::MgrLevel> m_MgrLevel;
+    inline static bool s_FirstRun = false;
+    inline static int s_TargetFrameRate = kEngineDefault;
+};
+
+// The screen-shape hook views call when they start. On every device this game supports the
+// screen needs no adapting, so both forms change nothing and never call `action`.
+class Detection : public engine::Component {
+    ENGINE_COMPONENT(Detection)
+
+public:
+    enum class DeviceType : std::int32_t { None = 0, Home = 1, Ad = 2, AdClose = 3, Rate = 4 };
+    DeviceType m_DeviceType = DeviceType::None;
+
+    void Read(engine::Fields& f) override;
+
+    static void DetectionDeviceModel(engine::GameObject* go, DeviceType type);
+    static void DetectionDeviceModel(engine::GameObject* go, const std::function<void()>& action, bool iphonex);
+};
+
+}  // namespace game

@@ -1,0 +1,15 @@
+#pragma once
+// What the game asks of the device it runs on: the platform's name and the system language.
+// The only place in game/app that asks SDL; everything else goes through these.
+#include <string>
+
+namespace game {
+
+// The platform as SDL names it: "Linux", "Windows", "Mac OS X", "Android", "iOS", ...
+std::string PlatformName();
+
+// The device's preferred language as a locale code ("zh_TW", "ja", "en_US"); empty when the
+// device says nothing. SDL's preferred locales first, then LC_ALL, LC_MESSAGES and LANG.
+std::string SystemLanguageCode();
+
+}  // namespace game

@@ -1,0 +1,107 @@
+#include "game/app/GameData.h"
+
+#include <cstdlib>
+
+#include "engine/storage/Settings.h"
+
+namespace game {
+
+namespace {
+
+std::string Key(const char* prefix, int suffix) { return prefix + std::to_string(suffix); }
+std::string Key(const char* prefix, std::string_view suffix) { return std::string(prefix).append(suffix); }
+
+int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+int GetInt(const std::string& key) { return GameData::Store().GetInt(key, 0); }
+void SetInt(const std::string& key, int v) { GameData::Store().SetInt(key, v); }
+bool GetBool(const std::string& key) { return GameData::Store().GetInt(key, 0) == 1; }
+void SetBool(const std::string& key, bool v) { GameData::Store().SetInt(key, v ? 1 : 0); }
+
+}  // namespace
+
+engine::Settings& GameData::Store() { return engine::Settings::Get(); }
+
+std::string GameData::ThemeLevel(int themeKey, int levelNum) {
+    return std::to_string(themeKey) + "-" + std::to_string(levelNum);
+}
+
+int GameData::Accuracy(int right, int all) {
+    if (all == 0) return 0;
+    // In 64 bits: right × 1000 overflows 32 bits from about two million answers on.
+    const long long q = static_cast<long long>(right) * 1000 / all;
+    // q × 0.1 to the nearest integer, halves to even, done on the integer q so that no
+    // binary rounding of 0.1 can move an exact half.
+    const long long mag = std::llabs(q);
+    long long whole = mag / 10;
+    const long long tenth = mag % 10;
+    if (tenth > 5 || (tenth == 5 && whole % 2 == 1)) ++whole;
+    return static_cast<int>(q < 0 ? -whole : whole);
+}
+
+void GameData::SetEnterGameNumber(int enterNumber) { SetInt("EnterGameNum", enterNumber); }
+int GameData::GetEnterGameNumber() { return GetInt("EnterGameNum"); }
+
+void GameData::SetBoxSceneTheme(int themeNum) { SetInt("BoxSceneTheme", themeNum); }
+int GameData::GetBoxSceneTheme() { return Clamp(GetInt("BoxSceneTheme"), 1, 6); }
+void GameData::SetBoxThemeLevel(int levelNum) { SetInt("BoxThemeLevel", levelNum); }
+int GameData::GetBoxThemeLevel() { return Clamp(GetInt("BoxThemeLevel"), 1, 15); }
+
+void GameData::SetBoolAddMaxThemeLevel(int themeKey, bool isAdd) { SetBool(Key("AddMaxThemeLevel", themeKey), isAdd); }
+bool GameData::GetBoolAddMaxThemeLevel(int themeKey) { return GetBool(Key("AddMaxThemeLevel", themeKey)); }
+void GameData::SetMaxBoxThemeLevel(int themeKey, int levelNum) { SetInt(Key("MaxBoxThemeLevel", themeKey), levelNum); }
+int GameData::GetMaxBoxThemeLevel(int themeKey) { return Clamp(GetInt(Key("MaxBoxThemeLevel", themeKey)), 1, 15); }
+
+void GameData::SetBasic_AllTopicCount(int themeKey, int allTopicCount) {
+    SetInt(Key("BasicAllTopicCount", themeKey), allTopicCount);
+}
+int GameData::GetBasic_AllTopicCount(int themeKey) { return GetInt(Key("BasicAllTopicCount", themeKey)); }
+void GameData::SetBasic_RightTopicCount(int themeKey, int rightTopicCount) {
+    SetInt(Key("BasicRightTopicCount", themeKey), rightTopicCount);
+}
+int GameData::GetBasic_RightTopicCount(int themeKey) { return GetInt(Key("BasicRightTopicCount", themeKey)); }
+void GameData::SetBasic_DetailAllTopicCount(std::string_view themeLevel, int allTopicCount) {
+    SetInt(Key("BasicDetailAllTopicCount", themeLevel), allTopicCount);
+}
+int GameData::GetBasic_DetailAllTopicCount(std::string_view themeLevel) {
+    return GetInt(Key("BasicDetailAllTopicCount", themeLevel));
+}
+void GameData::SetBasic_DetailRightTopicCount(std::string_view themeLevel, int rightTopicCount) {
+    SetInt(Key("BasicDetailRightTopicCount", themeLevel), rightTopicCount);
+}
+int GameData::GetBasic_DetailRightTopicCount(std::string_view themeLevel) {
+    return GetInt(Key("BasicDetailRightTopicCount", themeLevel));
+}
+void GameData::SetBasicBool_IsPlay(int themeKey, bool isPlay) { SetBool(Key("BasicBoolIsPlay", themeKey), isPlay); }
+bool GameData::GetBasicBool_IsPlay(int themeKey) { return GetBool(Key("BasicBoolIsPlay", themeKey)); }
+
+void GameData::SetFreedom_PlayerMachineName(std::string_view machineName) {
+    Store().SetString("FreedomPlayerMachineName", machineName);
+}
+std::string GameData::GetFreedom_PlayerMachineName() { return Store().GetString("FreedomPlayerMachineName", ""); }
+void GameData::SetFreedom_AllTopicCount(int allTopicCount) { SetInt("FreedomAllTopicCount", allTopicCount); }
+int GameData::GetFreedom_AllTopicCount() { return GetInt("FreedomAllTopicCount"); }
+void GameData::SetFreedom_RightTopicCount(int rightTopicCount) { SetInt("FreedomRightTopicCount", rightTopicCount); }
+int GameData::GetFreedom_RightTopicCount() { return GetInt("FreedomRightTopicCount"); }
+void GameData::SetFreedom_AllAccuracy(int pkAccuracy) { SetInt("FreedomAllAccuracy", pkAccuracy); }
+int GameData::GetFreedom_AllAccuracy() { return GetInt("FreedomAllAccuracy"); }
+void GameData::SetFreedom_PKNumber(int pkNumber) { SetInt("FreedomPKNumber", pkNumber); }
+int GameData::GetFreedom_PKNumber() { return GetInt("FreedomPKNumber"); }
+void GameData::SetFreedom_OnceAccuracy(int pKNumberKey, int pkAccuracy) {
+    SetInt(Key("FreedomOnceAccuracy", pKNumberKey), pkAccuracy);
+}
+int GameData::GetFreedom_OnceAccuracy(int pKNumberKey) { return GetInt(Key("FreedomOnceAccuracy", pKNumberKey)); }
+
+void GameData::SetMachineLock(int machineKey, int lockNumber) { SetInt(Key("MachineLock", machineKey), lockNumber); }
+int GameData::GetMachineLock(int machineKey) { return GetInt(Key("MachineLock", machineKey)); }
+void GameData::SetMachinePartNumber(int machineKey, int partNumber) {
+    SetInt(Key("MachinePartNumber", machineKey), partNumber);
+}
+int GameData::GetMachinePartNumber(int machineKey) { return GetInt(Key("MachinePartNumber", machineKey)); }
+
+void GameData::UnlockAllMachine() {
+    for (int key = 1; key <= 14; ++key)
+        if (GetMachineLock(key) <= 0) SetMachineLock(key, 1);
+}
+
+}  // namespace game

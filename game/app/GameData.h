@@ -1,0 +1,96 @@
+#pragma once
+// The child's progress and statistics: the one place that names the settings keys.
+//
+// Keys are a fixed prefix and, where a table needs one, a suffix: a number in decimal
+// (MachineLock7, BasicAllTopicCount3) or, for one battle level, island "-" level
+// (BasicDetailAllTopicCount2-10). A missing integer reads 0, a missing text reads empty;
+// booleans are stored as 1 or 0 and read true only for 1. Setters write through at once.
+// Only GetBoxSceneTheme, GetBoxThemeLevel and GetMaxBoxThemeLevel correct what they read;
+// every other getter returns the stored value as it is.
+//
+// Three values hand data from one scene to the next and are never stored.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+class Settings;
+}
+
+namespace game {
+
+class GameData {
+public:
+    // The store behind every operation, opened on first use (engine::Settings::Get; tests
+    // install a temporary folder or the in-memory twin there).
+    static engine::Settings& Store();
+
+    // "island-level", the suffix of the per-level battle statistics: ThemeLevel(2, 10) == "2-10".
+    static std::string ThemeLevel(int themeKey, int levelNum);
+
+    // The accuracy rule of every percentage in the game: 0 when nothing was answered;
+    // otherwise q = right × 1000 / all (integer division), and q × 0.1 rounded to the nearest
+    // integer, an exact half to the even neighbour (2 of 3 → 67, 1 of 8 → 12).
+    static int Accuracy(int right, int all);
+
+    static void SetEnterGameNumber(int enterNumber);
+    static int GetEnterGameNumber();
+
+    static void SetBoxSceneTheme(int themeNum);
+    static int GetBoxSceneTheme();  // 1–6
+    static void SetBoxThemeLevel(int levelNum);
+    static int GetBoxThemeLevel();  // 1–15
+
+    static void SetBoolAddMaxThemeLevel(int themeKey, bool isAdd);
+    static bool GetBoolAddMaxThemeLevel(int themeKey);
+    static void SetMaxBoxThemeLevel(int themeKey, int levelNum);
+    static int GetMaxBoxThemeLevel(int themeKey);  // 1–15
+
+    static void SetBasic_AllTopicCount(int themeKey, int allTopicCount);
+    static int GetBasic_AllTopicCount(int themeKey);
+    static void SetBasic_RightTopicCount(int themeKey, int rightTopicCount);
+    static int GetBasic_RightTopicCount(int themeKey);
+    static void SetBasic_DetailAllTopicCount(std::string_view themeLevel, int allTopicCount);
+    static int GetBasic_DetailAllTopicCount(std::string_view themeLevel);
+    static void SetBasic_DetailRightTopicCount(std::string_view themeLevel, int rightTopicCount);
+    static int GetBasic_DetailRightTopicCount(std::string_view themeLevel);
+    static void SetBasicBool_IsPlay(int themeKey, bool isPlay);
+    static bool GetBasicBool_IsPlay(int themeKey);
+
+    static void SetFreedom_PlayerMachineName(std::string_view machineName);
+    static std::string GetFreedom_PlayerMachineName();
+    static void SetFreedom_AllTopicCount(int allTopicCount);
+    static int GetFreedom_AllTopicCount();
+    static void SetFreedom_RightTopicCount(int rightTopicCount);
+    static int GetFreedom_RightTopicCount();
+    static void SetFreedom_AllAccuracy(int pkAccuracy);
+    static int GetFreedom_AllAccuracy();
+    static void SetFreedom_PKNumber(int pkNumber);
+    static int GetFreedom_PKNumber();
+    static void SetFreedom_OnceAccuracy(int pKNumberKey, int pkAccuracy);
+    static int GetFreedom_OnceAccuracy(int pKNumberKey);
+
+    static void SetMachineLock(int machineKey, int lockNumber);
+    static int GetMachineLock(int machineKey);
+    static void SetMachinePartNumber(int machineKey, int partNumber);
+    static int GetMachinePartNumber(int machineKey);
+
+    // Opens machines 1–14 that are still locked (state 0 or less) as "unlocked, not yet
+    // presented" (1); machines already at 1 or more, and 15–20, are left alone.
+    static void UnlockAllMachine();
+
+    // Hand-over values, lost when the application quits.
+    // For each of the 5 questions of the box level just played, the local positions of the
+    // boxes loaded onto the cart (box level → machine assembly).
+    inline static std::array<std::vector<engine::Vec2>, 5> MathBoxesLocalPosition{};
+    // The player's machine template for the island battle about to start (level button → battle).
+    inline static std::string PlayerMachineName;
+    // The machine tapped in the garage (garage → machine selection, which clears it).
+    inline static std::string carPortMachineName;
+};
+
+}  // namespace game

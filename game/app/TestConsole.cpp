@@ -1,0 +1,208 @@
+#include "game/app/TestConsole.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/CommandLine.h"
+#include "engine/platform/Screen.h"
+
+namespace game {
+
+ENGINE_REGISTER_COMPONENT(TestConsole);
+ENGINE_REGISTER_COMPONENT(TestConsole::MyDebug);
+
+namespace {
+
+constexpr const char* kErrorTag = "<color=#A90404FF>";
+constexpr const char* kWarningTag = "<color=#0002FFFF>";
+constexpr const char* kLogTag = "<color=#000000FF>";
+constexpr const char* kExceptionTag = "<color=#A90404FF>";
+constexpr const char* kEndTag = "</color>";
+
+const char* TrueFalse(bool b) { return b ? "True" : "False"; }
+
+TestConsole::LogType TypeOf(engine::LogLevel level) {
+    switch (level) {
+        case engine::LogLevel::Error: return TestConsole::LogType::Error;
+        case engine::LogLevel::Warning: return TestConsole::LogType::Warning;
+        case engine::LogLevel::Log: break;
+    }
+    return TestConsole::LogType::Log;
+}
+
+// With --console every scene gets a console as it loads (before its objects' Start).
+[[maybe_unused]] const bool kConsoleEverywhere = [] {
+    engine::Runtime::Get().sceneLoaded().Subscribe([](engine::Scene& scene) {
+        if (!engine::CommandLine::Has("console")) return;
+        engine::GameObject* go = engine::GameObject::Create("TestConsole", scene);
+        go->AddComponent<TestConsole>();
+    });
+    return true;
+}();
+
+// The labels carry colour tags ("<color=#RRGGBBAA>…</color>"); the panel draws the text
+// without them, in the first colour named, or in the plain log colour.
+struct Label {
+    std::string text;
+    ImU32 colour = IM_COL32(0, 0, 0, 255);
+};
+
+Label Untag(const std::string& rich) {
+    Label out;
+    bool coloured = false;
+    size_t i = 0;
+    while (i < rich.size()) {
+        if (rich.compare(i, 8, "<color=#") == 0) {
+            size_t end = rich.find('>', i);
+            if (end != std::string::npos) {
+                engine::Color c;
+                std::string hex = rich.substr(i + 7, end - i - 7);
+                if (!coloured && engine::Color::FromHex(hex.c_str(), c)) {
+                    out.colour = ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
+                    coloured = true;
+                }
+                i = end + 1;
+                continue;
+            }
+        }
+        if (rich.compare(i, 8, kEndTag) == 0) {
+            i += 8;
+            continue;
+        }
+        out.text += rich[i++];
+    }
+    return out;
+}
+
+}  // namespace
+
+void TestConsole::Read(engine::Fields& f) {
+    f.Read("isError", isError);
+    f.Read("isLog", isLog);
+    f.Read("isWarning", isWarning);
+    f.Read("isException", isException);
+}
+
+void TestConsole::Awake() {
+    logSub_ = engine::Log::Messages().Subscribe(
+        [this](engine::LogLevel level, const std::string& text, const std::string& stackTrace) {
+            HandleLog(text, stackTrace, TypeOf(level));
+        });
+    gameObject().AddComponent<MyDebug>();
+    MyDebug::Add("调试测试程序", std::string("已启动！") + "isLog : " + TrueFalse(isLog) + "; isWarning : " +
+                                     TrueFalse(isWarning) + "; isError : " + TrueFalse(isError) +
+                                     "; isException : " + TrueFalse(isException));
+}
+
+void TestConsole::OnDestroy() {
+    if (logSub_) engine::Log::Messages().Unsubscribe(logSub_);
+    logSub_ = 0;
+}
+
+void TestConsole::HandleLog(const std::string& logString, const std::string& stackTrace, LogType type) {
+    output = logString;
+    stack = stackTrace;
+    const char* tag = nullptr;
+    bool wanted = false;
+    switch (type) {
+        case LogType::Error: tag = kErrorTag, wanted = isError; break;
+        case LogType::Warning: tag = kWarningTag, wanted = isWarning; break;
+        case LogType::Log: tag = kLogTag, wanted = isLog; break;
+        case LogType::Exception: tag = kExceptionTag, wanted = isException; break;
+        case LogType::Assert: return;
+    }
+    if (!wanted) return;
+    output = tag + output + kEndTag;
+    stack = tag + stack + kEndTag;
+    MyDebug::Add(output, stack);
+}
+
+// --- The panel ---------------------------------------------------------------------------------------
+
+void TestConsole::MyDebug::Add(const std::string& name, const std::string& message) {
+    names.push_back(name);
+    messages.push_back(message);
+}
+
+float TestConsole::MyDebug::ContentHeight(size_t entries) {
+    return float(std::min<size_t>(size_t(std::max(messagesNum, 0)), entries)) * 250.0f + 300.0f;
+}
+
+bool TestConsole::MyDebug::TrimOnce() {
+    if (int(names.size()) <= messagesNum || names.size() < 2) return false;
+    names.erase(names.begin() + 1);
+    if (messages.size() > 1) messages.erase(messages.begin() + 1);
+    return true;
+}
+
+void TestConsole::MyDebug::OnGUI() {
+    const int w = engine::Screen::width(), h = engine::Screen::height();
+    const float contentHeight = ContentHeight(names.size());
+    // The capacity rule is part of the pass, drawn or not, so a headless run keeps the same
+    // entries a windowed one would.
+    TrimOnce();
+    // Drawing needs a GUI frame under way: none in headless runs, and none when the runtime
+    // runs the pass itself because no GUI system took it.
+    ImGuiContext* gui = ImGui::GetCurrentContext();
+    if (!gui || !gui->WithinFrameScope) return;
+    Draw(w, h, contentHeight);
+}
+
+void TestConsole::MyDebug::Draw(int w, int h, float contentHeight) {
+    const float panelW = 0.8f * float(w), panelH = 0.5f * float(h);
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(panelW, panelH));
+    ImGui::SetNextWindowContentSize(ImVec2(panelW, contentHeight));
+    // Black, blue and red text need a light ground to be read over any scene.
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(255, 255, 255, 215));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    const std::string id = "##TestConsole" + std::to_string(reinterpret_cast<std::uintptr_t>(this));
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                                   ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
+                                   ImGuiWindowFlags_HorizontalScrollbar;
+    if (ImGui::Begin(id.c_str(), nullptr, flags)) {
+        // The view owns the scroll position; one set from outside is applied once. ImGui
+        // moves the view at the next pass, so the value is read back only from then on.
+        const bool setFromOutside = ScrollPos != appliedScroll_;
+        if (setFromOutside) {
+            ImGui::SetScrollX(ScrollPos.x);
+            ImGui::SetScrollY(ScrollPos.y);
+        }
+        // Width and font size grow in steps of 720 screen pixels; on a narrower screen both
+        // come out 0, which means "no fixed width" (wrap at the panel's edge) and "the GUI's
+        // own font size".
+        const int labelWidth = LabelWidth(w), fontSize = LabelFontSize(w);
+        if (fontSize > 0 && ImGui::GetFont() && ImGui::GetFont()->FontSize > 0)
+            ImGui::SetWindowFontScale(float(fontSize) / ImGui::GetFont()->FontSize);
+        const float wrap = labelWidth > 0 ? float(labelWidth) : panelW;
+        float y = 50;
+        for (size_t i = 0; i < names.size(); ++i) {
+            const std::string& message = i < messages.size() ? messages[i] : std::string();
+            Label label = Untag(" <" + std::to_string(i + 1) + "> " + names[i] + " : " + message);
+            const float height = ImGui::CalcTextSize(label.text.c_str(), nullptr, false, wrap).y;
+            ImGui::SetCursorPos(ImVec2(0, y));
+            ImGui::PushTextWrapPos(wrap);
+            ImGui::PushStyleColor(ImGuiCol_Text, label.colour);
+            ImGui::TextUnformatted(label.text.c_str());
+            ImGui::PopStyleColor();
+            ImGui::PopTextWrapPos();
+            y += height;
+        }
+        if (!setFromOutside) ScrollPos = {ImGui::GetScrollX(), ImGui::GetScrollY()};
+        appliedScroll_ = ScrollPos;
+    }
+    ImGui::End();
+    ImGui::PopStyleVar();
+    ImGui::PopStyleColor();
+}
+
+}  // namespace game

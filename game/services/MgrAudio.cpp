@@ -1,7 +1,234 @@
 #include "game/services/MgrAudio.h"
 
+#include "engine/assets/Resources.h"
+#include "engine/core/Random.h"
 #include "engine/core/Registry.h"
+#include "game/app/App.h"
+#include "game/services/MgrBundle.h"
+#include "game/services/MgrPrefab.h"
+#include "game/services/MgrResource.h"
 
 namespace game {
 ENGINE_REGISTER_COMPONENT(MgrAudio);
+
+namespace {
+engine::Seq AfterSeconds(double seconds, std::function<void()> fn) {
+    co_await engine::Wait(seconds);
+    fn();
+}
+}  // namespace
+
+void MgrAudio::Later(double delay, std::function<void()> fn) {
+    // Forgotten at a scene change (Clear), so that no call of the old scene removes a sound
+    // of the new one that has the same name.
+    std::erase_if(delayed_, [](const engine::SeqHandle& h) { return !h.Running(); });
+    delayed_.push_back(StartSequence(AfterSeconds(delay, std::move(fn))));
+}
+
+engine::AudioClipPtr MgrAudio::LoadClip(const std::string& clipName) {
+    auto clip = App::MgrResource().Load<engine::AudioClip>(clipName, ResourceRoot::AudioRoot);
+    if (!clip) App::LogWarning(kMissingClip + clipName);
+    return clip;
+}
+
+engine::GameObject* MgrAudio::Root() {
+    if (!AudioRoot) AudioRoot = engine::GameObject::Create("Audio Root");
+    return AudioRoot.get();
+}
+
+MgrAudio::Source* MgrAudio::Registered(Table& table, const std::string& clipName) {
+    auto it = table.find(clipName);
+    if (it == table.end()) return nullptr;
+    Source* source = it->second.get();
+    if (!source) {
+        table.erase(it);  // someone else destroyed it: make a new one
+        return nullptr;
+    }
+    if (!source->isPlaying()) source->Play();
+    return source;
+}
+
+MgrAudio::Source* MgrAudio::PlayRegistered(Table& table, const std::string& clipName, engine::AudioClipPtr clip, bool loop,
+                                           float volume, float pitch, bool persistent) {
+    engine::GameObject* go = persistent ? engine::GameObject::Create(kObjectPrefix + clipName)
+                                        : engine::GameObject::Create(kObjectPrefix + clipName, Root());
+    if (persistent) go->MarkPersistent();
+    Source* source = go->AddComponent<Source>();
+    table[clipName] = source;
+    source->SetClip(std::move(clip));
+    source->SetLoop(loop);
+    source->SetVolume(volume);
+    source->SetPitch(pitch);
+    source->Play();
+    return source;
+}
+
+MgrAudio::Source* MgrAudio::Play(const std::string& clipName, bool loop, float volume, float pitch) {
+    if (Source* s = Registered(m_Audios, clipName)) return s;
+    auto clip = LoadClip(clipName);
+    if (!clip) return nullptr;
+    double length = clip->length();
+    Source* source = PlayRegistered(m_Audios, clipName, std::move(clip), loop, volume, pitch, false);
+    if (!loop) {
+        engine::Ref<engine::GameObject> go(&source->gameObject());
+        Later(length, [this, go, clipName] {
+            if (go) DestroyAudio(clipName, 0, false);
+        });
+    }
+    return source;
+}
+
+MgrAudio::Source* MgrAudio::Play(engine::GameObject* go, const std::string& clipName, bool loop, float volume, float pitch) {
+    if (!go) return nullptr;
+    auto clip = LoadClip(clipName);
+    if (!clip) return nullptr;
+    Source* source = go->GetComponent<Source>();
+    if (!source) source = go->AddComponent<Source>();
+    if (!m_Audios.count(clipName) || !m_Audios[clipName]) m_Audios[clipName] = source;
+    double length = clip->length();
+    source->SetClip(std::move(clip));
+    source->SetLoop(loop);
+    source->SetVolume(volume);
+    source->SetPitch(pitch);
+    source->Play();
+    if (!loop) DestroyAudio(clipName, length, false);
+    return source;
+}
+
+MgrAudio::Source* MgrAudio::MultPlay(const std::string& clipName, float volume, float pitch) {
+    auto clip = LoadClip(clipName);
+    if (!clip) return nullptr;
+    engine::GameObject* go = engine::GameObject::Create(kObjectPrefix + clipName, Root());
+    Source* source = go->AddComponent<Source>();
+    double length = clip->length();
+    source->SetClip(std::move(clip));
+    source->SetLoop(false);
+    source->SetVolume(volume);
+    source->SetPitch(pitch);
+    source->Play();
+    // The object's own timer: it goes with the object, whoever destroys it first.
+    source->Invoke("end", length, [go] { engine::GameObject::Destroy(go); });
+    return source;
+}
+
+MgrAudio::Source* MgrAudio::RandomPlay(const std::vector<std::string>& clipNames, bool loop) {
+    if (clipNames.empty()) return nullptr;
+    const std::string& name = clipNames[size_t(engine::Random::Range(0, int(clipNames.size())))];
+    return loop ? Play(name, true, 1, 1) : MultPlay(name, 1, 1);
+}
+
+void MgrAudio::BundlePlay(const std::string& clipName, bool loop, float volume) {
+    if (loop) {
+        auto it = m_BundleAudios.find(clipName);
+        if (it != m_BundleAudios.end() && it->second && it->second->isPlaying()) return;
+    }
+    StartSequence(App::MgrBundle().IE_LoadAssetAsync(
+        MgrPrefab::BundleName(clipName), clipName,
+        [this, clipName, loop, volume](const engine::Asset& asset) { BundlePlay(asset, clipName, loop, volume); }, true));
+}
+
+MgrAudio::Source* MgrAudio::BundlePlay(const engine::Asset& ob, const std::string& clipName, bool loop, float volume) {
+    if (Source* s = Registered(m_BundleAudios, clipName)) return s;
+    // The clip is shared, not copied: unloading its bundle afterwards keeps it (the bundle
+    // is unloaded without its objects), and nothing ever changes a clip.
+    auto clip = ob.As<engine::AudioClip>();
+    if (!clip || !clip->loaded()) {
+        App::LogWarning(kMissingClip + clipName);
+        return nullptr;
+    }
+    double length = clip->length();
+    Source* source = PlayRegistered(m_BundleAudios, clipName, std::move(clip), loop, volume, 1, false);
+    if (!loop) {
+        engine::Ref<engine::GameObject> go(&source->gameObject());
+        Later(length, [this, go, clipName] {
+            if (!go) return;
+            App::MgrPrefab().Unload(go.get(), 0);
+            DestroyAudio(clipName, 0, false);
+        });
+    }
+    return source;
+}
+
+void MgrAudio::RandomBundlePlay(const std::vector<std::string>& clipNames) {
+    if (clipNames.empty()) return;
+    BundlePlay(clipNames[size_t(engine::Random::Range(0, int(clipNames.size())))], true, 1);
+}
+
+MgrAudio::Source* MgrAudio::DontDestroyPlay(const std::string& clipName, bool loop, float volume, float pitch) {
+    if (Source* s = Registered(m_DontDestroyAudios, clipName)) return s;
+    auto clip = LoadClip(clipName);
+    if (!clip) return nullptr;
+    double length = clip->length();
+    Source* source = PlayRegistered(m_DontDestroyAudios, clipName, std::move(clip), loop, volume, pitch, true);
+    if (!loop) DestroyAudio(clipName, length, true);
+    return source;
+}
+
+void MgrAudio::Stop(const std::string& clipName) {
+    auto it = m_Audios.find(clipName);
+    if (it != m_Audios.end() && it->second) it->second->Stop();
+}
+
+void MgrAudio::Pause(const std::string& clipName) {
+    auto it = m_Audios.find(clipName);
+    if (it != m_Audios.end() && it->second) it->second->Pause();
+}
+
+bool MgrAudio::IsPlaying(const std::string& clipName) const {
+    for (const Table* t : {&m_Audios, &m_DontDestroyAudios, &m_BundleAudios}) {
+        auto it = t->find(clipName);
+        if (it != t->end()) return it->second && it->second->isPlaying();
+    }
+    return false;
+}
+
+void MgrAudio::RemoveSound(Source* source) {
+    if (!source) return;
+    engine::GameObject& go = source->gameObject();
+    // Our own sound objects go whole; on a caller's object only the source goes.
+    if (go.name().rfind(kObjectPrefix, 0) == 0) {
+        engine::GameObject::Destroy(&go);
+    } else {
+        engine::GameObject::Destroy(source);
+    }
+}
+
+void MgrAudio::DestroyNow(const std::string& clipName, bool dontDestroyAudio) {
+    if (dontDestroyAudio) {
+        if (auto it = m_DontDestroyAudios.find(clipName); it != m_DontDestroyAudios.end()) {
+            RemoveSound(it->second.get());
+            m_DontDestroyAudios.erase(it);
+        }
+        return;
+    }
+    if (auto it = m_Audios.find(clipName); it != m_Audios.end()) {
+        RemoveSound(it->second.get());
+        m_Audios.erase(it);
+    }
+    if (auto it = m_BundleAudios.find(clipName); it != m_BundleAudios.end()) {
+        if (it->second) {
+            RemoveSound(it->second.get());
+            engine::Resources::ReleaseUnused();
+        }
+        m_BundleAudios.erase(it);
+    }
+}
+
+void MgrAudio::DestroyAudio(const std::string& clipName, double delay, bool dontDestroyAudio) {
+    Later(delay, [this, clipName, dontDestroyAudio] { DestroyNow(clipName, dontDestroyAudio); });
+}
+
+void MgrAudio::Clear() {
+    m_Audios.clear();
+    m_BundleAudios.clear();
+    for (auto& h : delayed_) StopSequence(h);
+    delayed_.clear();
+}
+
+void MgrAudio::OnDestroy() {
+    m_Audios.clear();
+    m_BundleAudios.clear();
+    m_DontDestroyAudios.clear();
+}
+
 }  // namespace game

@@ -1,11 +1,83 @@
 #pragma once
+// Every sound of the game, by clip name ("Audios/" + name in the resource folder).
+//
+// A registered sound (Play) exists at most once per clip name: asking for it again while it
+// plays changes nothing, and it can be stopped or paused by name. A fire-and-forget sound
+// (MultPlay) overlaps any number of copies of itself. Each sound has its own object
+// "Audio:" + clip name under the scene's "Audio Root" and goes when its clip has ended; a
+// looping one lives until its scene ends. A missing clip logs the warning
+// "There is no this audio clip : " + name and plays nothing.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/assets/Bundle.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/seq/Seq.h"
 
 namespace game {
 
-// Shared manager created by the application root; reached through App::MgrAudio().
 class MgrAudio : public engine::Component {
     ENGINE_COMPONENT(MgrAudio)
+
+public:
+    using Source = engine::AudioSource;
+    using Table = std::map<std::string, engine::Ref<Source>>;
+
+    // The parent of the sound objects in the active scene, "Audio Root"; made when needed.
+    inline static engine::Ref<engine::GameObject> AudioRoot;
+    Table m_Audios;             // registered sounds
+    Table m_BundleAudios;       // registered sounds whose clip came from a bundle
+    Table m_DontDestroyAudios;  // registered sounds that outlive their scene
+
+    static constexpr const char* kMissingClip = "There is no this audio clip : ";
+    static constexpr const char* kObjectPrefix = "Audio:";
+
+    Source* Play(const std::string& clipName, bool loop, float volume, float pitch);
+    Source* Play(const std::string& clipName, float volume) { return Play(clipName, false, volume, 1); }
+    // On the caller's object `go` (its audio source, added when it has none).
+    Source* Play(engine::GameObject* go, const std::string& clipName, bool loop, float volume, float pitch);
+    Source* Play(engine::GameObject* go, const std::string& clipName, float volume) {
+        return Play(go, clipName, false, volume, 1);
+    }
+    Source* MultPlay(const std::string& clipName, float volume, float pitch);
+    // One of `clipNames` at random: looping as a registered sound, otherwise fire-and-forget.
+    Source* RandomPlay(const std::vector<std::string>& clipNames, bool loop);
+
+    // A registered sound whose clip is read from the clip's own bundle (asynchronously).
+    void BundlePlay(const std::string& clipName, bool loop, float volume);
+    // A registered sound of a clip asset the caller holds (from a bundle).
+    Source* BundlePlay(const engine::Asset& ob, const std::string& clipName, bool loop, float volume);
+    void RandomBundlePlay(const std::vector<std::string>& clipNames);
+
+    // A registered sound that survives scene changes.
+    Source* DontDestroyPlay(const std::string& clipName, bool loop, float volume, float pitch);
+
+    void Stop(const std::string& clipName);
+    void Pause(const std::string& clipName);
+    bool IsPlaying(const std::string& clipName) const;
+    // Removes a registered sound after `delay` seconds (0: on the next frame).
+    void DestroyAudio(const std::string& clipName, double delay, bool dontDestroyAudio);
+    // Forgets the registered sounds of the scene (not the ones that outlive it).
+    void Clear();
+
+    void OnDestroy() override;
+
+private:
+    engine::AudioClipPtr LoadClip(const std::string& clipName);
+    static engine::GameObject* Root();
+    // Looks the name up in `table`: a live entry restarts when it has stopped and is returned;
+    // an entry whose source is gone is dropped.
+    static Source* Registered(Table& table, const std::string& clipName);
+    Source* PlayRegistered(Table& table, const std::string& clipName, engine::AudioClipPtr clip, bool loop, float volume,
+                           float pitch, bool persistent);
+    static void RemoveSound(Source* source);
+    void Later(double delay, std::function<void()> fn);
+    void DestroyNow(const std::string& clipName, bool dontDestroyAudio);
+
+    std::vector<engine::SeqHandle> delayed_;
 };
 
 }  // namespace game

@@ -1,0 +1,17 @@
+#include "game/services/BackgroundMusic.h"
+
+#include "engine/core/Fields.h"
+#include "engine/core/Registry.h"
+#include "game/app/App.h"
+#include "game/services/MgrAudio.h"
+
+namespace game {
+ENGINE_REGISTER_COMPONENT(BackgroundMusic);
+
+engine::AudioSource* BackgroundMusic::BgmAudioSource() { return App::MgrAudio().Play(audioName, true, 1, 1); }
+
+void BackgroundMusic::Read(engine::Fields& f) { f.Read("audioName", audioName); }
+
+void BackgroundMusic::Start() { BgmAudioSource(); }
+
+}  // namespace game

@@ -1,0 +1,92 @@
+#pragma once
+// A small assets folder made by the test (resource folder, scenes, bundles) and a headless run
+// on it, for the content-service managers.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/audio_fixture.h"
+#include "engine/bundle_fixture.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Runner.h"
+#include "game/app/App.h"
+
+namespace services_test {
+
+namespace fs = std::filesystem;
+
+struct ClipSpec {
+    const char* name;
+    double seconds;
+};
+// Lengths are whole frames at 60 per second, so timings in the tests are exact.
+inline const std::vector<ClipSpec> kClips = {
+    {"button_click", 0.5}, {"number_hit1", 0.25}, {"number_hit2", 0.25}, {"number_hit3", 0.25}, {"music_loop", 1.0}};
+
+inline const char* kCarTemplate = R"({"name": "machinecar_15", "components": [], "children": [{"name": "Body"}]})";
+inline const char* kScene = R"({"objects": [{"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10]}]})";
+
+class Assets {
+public:
+    Assets() : dir_("services") {
+        using bundle_test::WriteFile;
+        auto res = root() / "resources";
+        WriteFile(res / "App.json", R"({"name": "App", "components": [{"type": "App"}]})");
+        for (auto& c : kClips) WriteFile(res / "Audios" / (std::string(c.name) + ".wav"), audio_test::Wav(c.seconds, 44100));
+        WriteFile(res / "Prefabs" / "machinecar_15.json", kCarTemplate);
+        WriteFile(res / "Jsons" / "BoxLevelJson_1_1.json", R"({"island": 1})");
+        WriteFile(res / "Jsons" / "BoxLevelJson_9_9.json", "");
+        WriteFile(root() / "scenes" / "start.json", kScene);
+        WriteFile(root() / "scenes" / "isle.json", kScene);
+        WriteFile(root() / "project.json", R"({"startScene": "start"})");
+    }
+    fs::path root() const { return dir_.path() / "assets"; }
+    fs::path data() const { return dir_.path() / "data"; }
+    fs::path streaming() const { return root() / "StreamingAssets"; }
+    void AddBundle(const std::string& bundleName, std::vector<std::pair<std::string, std::string>> entries) const {
+        bundle_test::WriteFile(streaming() / (bundleName + ".bundle"), bundle_test::Zip(entries));
+    }
+
+private:
+    bundle_test::TempDir dir_;
+};
+
+// A headless run on the fixture's assets, recording the report; log lines are kept.
+class Run : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::RunOptions opt;
+        opt.headless = true;
+        opt.assets = assets.root();
+        opt.dataDir = assets.data();
+        runner = std::make_unique<engine::Runner>(opt);
+        ASSERT_TRUE(runner->Open("start"));
+        runner->Step(1);  // the start scene becomes active at the end of the first frame
+        sub = engine::Log::Messages().Subscribe([this](engine::LogLevel level, const std::string& text, const std::string&) {
+            lines.push_back({level, text});
+        });
+    }
+    void TearDown() override {
+        engine::Log::Messages().Unsubscribe(sub);
+        runner.reset();
+    }
+    void Frames(int n) { runner->Step(n); }
+    int Count(engine::LogLevel level, const std::string& text) const {
+        int n = 0;
+        for (auto& [l, t] : lines)
+            if (l == level && t == text) ++n;
+        return n;
+    }
+    nlohmann::json Sounds() const { return runner->Report()["sounds"]; }
+    void SetAssetType(game::AssetType t) { game::App::MgrConfig()._AssetType = t; }
+
+    Assets assets;
+    std::unique_ptr<engine::Runner> runner;
+    engine::Subscription sub = 0;
+    std::vector<std::pair<engine::LogLevel, std::string>> lines;
+};
+
+}  // namespace services_test

@@ -114,6 +114,56 @@ bool IsSceneJson(const nlohmann::json& doc) {
     return doc.is_object() && doc.contains("objects") && doc["objects"].is_array();
 }
 
+// Whether a text is a scene file, without building the document: it stops at the scene's
+// "objects" list, so opening a scene bundle does not parse its scene twice.
+bool IsSceneText(const std::string& text) {
+    struct Probe : nlohmann::json_sax<nlohmann::json> {
+        int depth = 0;
+        bool topObject = false, objectsKey = false, found = false;
+        bool null() override { return Value(); }
+        bool boolean(bool) override { return Value(); }
+        bool number_integer(number_integer_t) override { return Value(); }
+        bool number_unsigned(number_unsigned_t) override { return Value(); }
+        bool number_float(number_float_t, const string_t&) override { return Value(); }
+        bool string(string_t&) override { return Value(); }
+        bool binary(binary_t&) override { return Value(); }
+        bool start_object(std::size_t) override {
+            if (depth == 0) topObject = true;
+            objectsKey = false;
+            ++depth;
+            return true;
+        }
+        bool key(string_t& k) override {
+            objectsKey = depth == 1 && k == "objects";
+            return true;
+        }
+        bool end_object() override {
+            --depth;
+            return true;
+        }
+        bool start_array(std::size_t) override {
+            if (objectsKey && topObject) {
+                found = true;
+                return false;  // enough seen
+            }
+            objectsKey = false;
+            ++depth;
+            return true;
+        }
+        bool end_array() override {
+            --depth;
+            return true;
+        }
+        bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+        bool Value() {
+            objectsKey = false;
+            return true;
+        }
+    } probe;
+    nlohmann::json::sax_parse(text, &probe, nlohmann::json::input_format_t::json, false);
+    return probe.found;
+}
+
 // Templates from bundles; scene files are not templates.
 [[maybe_unused]] const bool kTemplateLoader = BundleLoaders::Register<const Template>(
     {".json"}, [](const std::string& name, const std::string& bytes, const std::string& origin) -> std::shared_ptr<void> {
@@ -174,7 +224,7 @@ std::shared_ptr<Bundle> Bundle::Open(const std::string& name, std::shared_ptr<co
     ListEntries(b->mount_, "", b->entries_);
     for (auto& e : b->entries_)
         if (e.find('/') == std::string::npos && e.size() > 5 && e.ends_with(".json"))
-            if (auto text = b->ReadEntry(e); text && IsSceneJson(nlohmann::json::parse(*text, nullptr, false)))
+            if (auto text = b->ReadEntry(e); text && IsSceneText(*text))
                 b->scenes_.insert(e.substr(0, e.size() - 5));
 
     std::weak_ptr<Bundle> weak = b;

@@ -196,7 +196,7 @@ TEST_F(Sound, ABundleClipArrivesLaterAndItsBundleIsUnloaded) {
     assets.AddBundle("bell", {{"bell.wav", audio_test::Wav(0.5)}});
     audio().BundlePlay("bell", false, 0.5f);
     EXPECT_FALSE(audio().IsPlaying("bell"));
-    for (int i = 0; i < 120 && !audio().IsPlaying("bell"); ++i) Frames(1);
+    FramesUntil([&] { return audio().IsPlaying("bell"); });
     ASSERT_TRUE(audio().IsPlaying("bell"));
     EXPECT_TRUE(audio().m_BundleAudios.count("bell"));
     EXPECT_FALSE(App::MgrBundle().Contains("bell"));
@@ -209,7 +209,7 @@ TEST_F(Sound, ABundleClipArrivesLaterAndItsBundleIsUnloaded) {
 TEST_F(Sound, ABundleWithoutTheClipPlaysNothing) {
     assets.AddBundle("bell", {{"other.wav", audio_test::Wav(0.5)}});
     audio().BundlePlay("bell", true, 1);
-    Frames(30);
+    FramesUntil([&] { return audio().RunningSequenceCount() == 0; });
     EXPECT_FALSE(audio().IsPlaying("bell"));
     EXPECT_FALSE(App::MgrBundle().Contains("bell"));
     // A bundle asset that is no clip warns like a missing one.

@@ -25,8 +25,8 @@ protected:
     }
     MgrBundle& bundles() { return App::MgrBundle(); }
     engine::SeqHandle Start(engine::Seq s) { return starter->StartSequence(std::move(s)); }
-    void RunOut(engine::SeqHandle h, int limit = 240) {
-        for (int i = 0; i < limit && h.Running(); ++i) Frames(1);
+    void RunOut(engine::SeqHandle h) {
+        FramesUntil([&] { return !h.Running(); });
         EXPECT_FALSE(h.Running());
     }
     Starter* starter = nullptr;

@@ -16,15 +16,6 @@ class Prefab : public services_test::Run {
 protected:
     MgrPrefab& prefab() { return App::MgrPrefab(); }
     void AddCarBundle() { assets.AddBundle("machinecar_15", {{"machinecar_15.json", services_test::kCarTemplate}}); }
-    // Frames until `done` holds, at most `limit`; returns how many it took.
-    int FramesUntil(const std::function<bool()>& done, int limit = 120) {
-        int n = 0;
-        while (!done() && n < limit) {
-            Frames(1);
-            ++n;
-        }
-        return n;
-    }
 };
 
 TEST_F(Prefab, ABundleNameIsTheEscapedNameWithoutPercentSigns) {
@@ -90,7 +81,8 @@ TEST_F(Prefab, ATemplateThatNeverArrivesCreatesNothing) {
     prefab().Create("machinecar_15", Vec3{0, 0, 0}, [&](GameObject*) { ++calls; });  // no bundle file
     prefab().Create("empty_one", Vec3{0, 0, 0}, [&](GameObject*) { ++calls; });      // bundle without it
     prefab().PreLoad("empty_one", [&](engine::TemplatePtr) { ++calls; });
-    Frames(60);
+    // Until every request has ended (the manager runs no sequence any more).
+    FramesUntil([&] { return prefab().RunningSequenceCount() == 0; });
     EXPECT_EQ(calls, 0);
     EXPECT_FALSE(App::MgrBundle().Contains("empty_one"));
     EXPECT_EQ(engine::Runtime::Get().activeScene().roots().size(), 1u);  // the camera only

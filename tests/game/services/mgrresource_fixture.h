@@ -1,7 +1,10 @@
 #pragma once
 // A small assets folder made by the test (resource folder, scenes, bundles) and a headless run
 // on it, for the content-service managers.
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,6 +77,19 @@ protected:
         runner.reset();
     }
     void Frames(int n) { runner->Step(n); }
+    // Frames until `done` holds. Downloads run on worker threads in real time, while headless
+    // frames run as fast as they can: the bound is real time, not a number of frames.
+    // Returns how many frames it took.
+    int FramesUntil(const std::function<bool()>& done, double seconds = 20) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        int n = 0;
+        while (!done() && std::chrono::steady_clock::now() < until) {
+            runner->Step(1);
+            ++n;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return n;
+    }
     int Count(engine::LogLevel level, const std::string& text) const {
         int n = 0;
         for (auto& [l, t] : lines)

@@ -8,6 +8,8 @@
 #include "engine/physics/RigidBody2D.h"
 #include "engine/physics/World.h"
 #include "engine/platform/Backends.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SortingLayers.h"
 
 namespace engine {
 
@@ -330,8 +332,13 @@ void Physics2D::OverlapPointAll(Vec2 world, std::vector<Collider2D*>& out,
     };
     std::vector<Ranked> ranked;
     for (Collider2D* c : out) {
-        double order = 0;
-        if (DrawOrder() && !DrawOrder()(c->gameObject(), order)) order = 0;
+        double order = double(SortingLayers::DefaultLayer()) * 65536.0;
+        if (DrawOrder()) {
+            if (!DrawOrder()(c->gameObject(), order)) order = 0;
+        } else if (const Renderer* r = c->gameObject().GetComponent<Renderer>()) {
+            // Sorting layer first, then sorting order within it.
+            order = double(r->sortingLayerRank()) * 65536.0 + Clamp(float(r->sortingOrder()), -32767, 32767);
+        }
         ranked.push_back({c, order});
     }
     std::sort(ranked.begin(), ranked.end(), [](const Ranked& x, const Ranked& y) {

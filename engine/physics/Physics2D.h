@@ -62,15 +62,16 @@ public:
 class Physics2D {
 public:
     // The topmost enabled collider containing the world point (triggers included), or
-    // nullptr. "Topmost": the higher draw order of a renderer on the collider's object (0 when
-    // it has none), then the collider made later.
+    // nullptr. "Topmost": the later draw order (sorting layer, then sorting order) of the
+    // renderer on the collider's object (layer "Default", order 0 when it has none), then the
+    // collider made later.
     static Collider2D* OverlapPoint(Vec2 world);
     // Every collider at the point, topmost first; `accept` may leave some out.
     static void OverlapPointAll(Vec2 world, std::vector<Collider2D*>& out,
                                 const std::function<bool(const Collider2D&)>& accept = {});
 
-    // Where the draw order of an object comes from (installed by the rendering side).
-    // Returns false when the object has no renderer.
+    // Replaces where the draw order of an object comes from (empty: its renderer, as above).
+    // The function returns false when the object has none.
     using DrawOrderFn = std::function<bool(const GameObject&, double& order)>;
     static void SetDrawOrderSource(DrawOrderFn fn);
 

@@ -11,11 +11,11 @@ UIEventListener& UIEventListener::Get(GameObject& go) {
 
 void UIEventListener::OnDestroy() {
     // Handlers often capture their owners: drop them now, not when the memory goes.
-    onClick_.Clear();
-    onPress_.Clear();
-    onDragStart_.Clear();
-    onDrag_.Clear();
-    onDragEnd_.Clear();
+    events_->click.Clear();
+    events_->press.Clear();
+    events_->dragStart.Clear();
+    events_->drag.Clear();
+    events_->dragEnd.Clear();
 }
 
 }  // namespace engine

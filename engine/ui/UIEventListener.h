@@ -12,6 +12,8 @@
 // which camera and touch it is. Handlers die with the listener (and with its object).
 //
 // Components can answer the same notifications by implementing UIHandler instead.
+#include <memory>
+
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
@@ -36,18 +38,25 @@ public:
     // The object's listener, added if it has none.
     static UIEventListener& Get(GameObject& go);
 
-    Event<GameObject&>& onClick() { return onClick_; }
-    Event<GameObject&, bool>& onPress() { return onPress_; }
-    Event<GameObject&>& onDragStart() { return onDragStart_; }
-    Event<GameObject&, Vec2>& onDrag() { return onDrag_; }
-    Event<GameObject&>& onDragEnd() { return onDragEnd_; }
+    Event<GameObject&>& onClick() { return events_->click; }
+    Event<GameObject&, bool>& onPress() { return events_->press; }
+    Event<GameObject&>& onDragStart() { return events_->dragStart; }
+    Event<GameObject&, Vec2>& onDrag() { return events_->drag; }
+    Event<GameObject&>& onDragEnd() { return events_->dragEnd; }
 
     void OnDestroy() override;
 
+    struct Events {
+        Event<GameObject&> click, dragStart, dragEnd;
+        Event<GameObject&, bool> press;
+        Event<GameObject&, Vec2> drag;
+    };
+    // A handler may destroy the listener while its event is being raised: whoever raises
+    // one holds this share until the raise is over.
+    std::shared_ptr<Events> share() const { return events_; }
+
 private:
-    Event<GameObject&> onClick_, onDragStart_, onDragEnd_;
-    Event<GameObject&, bool> onPress_;
-    Event<GameObject&, Vec2> onDrag_;
+    std::shared_ptr<Events> events_ = std::make_shared<Events>();
 };
 
 }  // namespace engine

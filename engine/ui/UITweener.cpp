@@ -21,35 +21,6 @@ float EvaluateMethod(TweenMethod method, float t) {
 }
 
 namespace {
-// Content may name the method and style or give their numbers.
-template <typename E, size_t N>
-void ReadNamed(Fields& f, const char* key, E& out, const char* const (&names)[N]) {
-    const nlohmann::json* v = f.Raw(key);
-    if (!v) return;
-    if (v->is_string()) {
-        const std::string s = v->get<std::string>();
-        for (size_t i = 0; i < N; ++i)
-            if (s == names[i]) {
-                out = E(i);
-                return;
-            }
-        std::string list;
-        for (size_t i = 0; i < N; ++i) list += (i ? ", " : "") + std::string(names[i]);
-        f.Fail(key, "unknown value '" + s + "' (expected one of " + list + ")");
-        return;
-    }
-    int n = 0;
-    if (!f.Read(key, n)) return;
-    if (n < 0 || size_t(n) >= N) {
-        f.Fail(key, "expected a number from 0 to " + std::to_string(N - 1) + ", found " + std::to_string(n));
-        return;
-    }
-    out = E(n);
-}
-
-constexpr const char* kMethods[] = {"Linear", "EaseIn", "EaseOut", "EaseInOut", "BounceIn", "BounceOut"};
-constexpr const char* kStyles[] = {"Once", "Loop", "PingPong"};
-
 // Whole-tween tolerance: the end is reached when less than this much time is left.
 bool AtOrPast(double factor, double duration, int direction) {
     if (direction > 0) return (1.0 - factor) * duration <= Time::kEpsilon;
@@ -58,8 +29,8 @@ bool AtOrPast(double factor, double duration, int direction) {
 }  // namespace
 
 void UITweener::Read(Fields& f) {
-    ReadNamed(f, "method", method, kMethods);
-    ReadNamed(f, "style", style, kStyles);
+    f.ReadNamed("method", method, {"Linear", "EaseIn", "EaseOut", "EaseInOut", "BounceIn", "BounceOut"});
+    f.ReadNamed("style", style, {"Once", "Loop", "PingPong"});
     f.Read("duration", duration);
     f.Read("delay", delay);
     f.Read("ignoreTimeScale", ignoreTimeScale);
@@ -76,7 +47,7 @@ void UITweener::Restart(float newDuration) {
     factor_ = 0;
     elapsed_ = 0;
     direction_ = 1;
-    onFinished_.Clear();
+    onFinished_->Clear();
     SetEnabled(true);
 }
 
@@ -108,7 +79,8 @@ void UITweener::Finished() {
     SetEnabled(false);
     UITweener* saved = current_;
     current_ = this;
-    onFinished_.Raise(*this);
+    auto event = onFinished_;
+    event->Raise(*this);
     current_ = saved;
 }
 

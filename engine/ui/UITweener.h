@@ -10,6 +10,7 @@
 // Begin<T>(object, duration) is how code starts a tween: it reuses the object's tween of that
 // kind if there is one (so starting again restarts it from the current value), and resets
 // method, style, delay, direction and the finished handlers. MyTween wraps it for the game.
+#include <memory>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -35,7 +36,7 @@ public:
     bool ignoreTimeScale = false;
 
     // Raised when a Once tween reaches its end (either end, when playing backwards).
-    Event<UITweener&>& onFinished() { return onFinished_; }
+    Event<UITweener&>& onFinished() { return *onFinished_; }
     // The tween whose onFinished is being raised.
     static UITweener* current() { return current_; }
 
@@ -77,7 +78,8 @@ private:
     void Restart(float newDuration);
     void Finished();
 
-    Event<UITweener&> onFinished_;
+    // Shared, so that a handler may destroy the tween while the event is being raised.
+    std::shared_ptr<Event<UITweener&>> onFinished_ = std::make_shared<Event<UITweener&>>();
     double factor_ = 0;
     double elapsed_ = 0;  // seconds since the last (re)start, delay included
     int direction_ = 1;

@@ -12,6 +12,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/RigidBody2D.h"
+#include "engine/render/SpriteRenderer.h"
 #include "support/LogCapture.h"
 #include "support/TempAssets.h"
 
@@ -278,6 +279,22 @@ TEST_F(Physics, ColliderAtAPointIsTheTopmost) {
     Physics2D::OverlapPointAll({0.2f, 0}, all);
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(&all[1]->gameObject(), front);
+}
+
+TEST_F(Physics, RenderersDecideWhichColliderIsOnTop) {
+    GameObject* low = Box("Low", {0, 0}, {2, 2});
+    GameObject* high = Box("High", {0, 0}, {2, 2});
+    GameObject* bare = Box("Bare", {0, 0}, {2, 2});  // no renderer: layer "Default", order 0
+    low->AddComponent<SpriteRenderer>()->SetSortingOrder(5);
+    auto* r = high->AddComponent<SpriteRenderer>();
+    r->SetSortingOrder(-3);
+    ASSERT_TRUE(r->SetSortingLayer("UI"));
+    std::vector<Collider2D*> all;
+    Physics2D::OverlapPointAll({0, 0}, all);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(&all[0]->gameObject(), high) << "a later sorting layer wins over any order";
+    EXPECT_EQ(&all[1]->gameObject(), low);
+    EXPECT_EQ(&all[2]->gameObject(), bare);
 }
 
 TEST_F(Physics, CollidersWithoutBodiesFollowTheirTransform) {

@@ -9,6 +9,7 @@
 #include "app_support.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/input/GestureInput.h"
 #include "engine/platform/Paths.h"
 #include "game/app/App.h"
 #include "game/flow/MgrLevel.h"
@@ -55,6 +56,14 @@ void ExpectOneRootWithSixManagers() {
     std::vector<game::MgrAudio*> audios;
     root->GetComponentsInChildren(audios, true);
     EXPECT_EQ(audios.size(), 1u);
+
+    // The gesture recogniser, when the configuration names one, is instantiated once, under
+    // the root so that it survives scene changes with it; nothing else is there.
+    const bool gesture = !App::MgrConfig()._GestureInput.empty();
+    std::vector<engine::GestureInput*> recognisers;
+    root->GetComponentsInChildren(recognisers, true);
+    EXPECT_EQ(recognisers.size(), gesture ? 1u : 0u);
+    EXPECT_EQ(root->childCount(), gesture ? 7u : 6u);
 }
 
 struct Accessor {
@@ -79,7 +88,6 @@ TEST_P(FirstAccess, CreatesOneRootWithSixNamedManagers) {
         App::MgrTool();
     }
     ExpectOneRootWithSixManagers();
-    EXPECT_EQ(engine::Runtime::Get().persistentScene().roots()[0]->childCount(), 6u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -95,6 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CoreTest, RootCarriesTheTemplateConfiguration) {
     LogLines log;
     App& app = App::MgrConfig();
+    EXPECT_EQ(app._GestureInput, "GestureInput");
+    EXPECT_NE(engine::GestureInput::instance(), nullptr);
     EXPECT_EQ(app._AssetType, game::AssetType::Resource);
     EXPECT_EQ(app._ExportType, game::ExportType::GoogleFree);
     EXPECT_GT(app._AppID, 0);
@@ -133,7 +143,7 @@ TEST_F(CoreTest, CreateMgrReusesAManagerAlreadyUnderTheRoot) {
     // Asking again gives the same one, not a second.
     EXPECT_EQ(App::MgrConfig().CreateMgr<game::MgrAudio>(root), &audio);
     EXPECT_EQ(App::MgrConfig().CreateMgr<game::MgrTool>(root), &App::MgrTool());
-    EXPECT_EQ(root->childCount(), 6u);  // Services + the five it made
+    EXPECT_EQ(root->childCount(), 6u);  // Services + the five it made (this root names no recogniser)
 }
 
 TEST_F(CoreTest, ManagersAreTheSameAfterASceneChange) {

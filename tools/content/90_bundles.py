@@ -71,14 +71,15 @@ def _templates(resources: Path, ctx):
     return found
 
 
-def _closure(doc, templates):
+def _closure(doc, templates, own=None):
     """The template paths `doc` uses, directly or through the templates it uses."""
-    used, todo = set(), [doc]
+    used, todo = {own} if own else set(), [doc]
     while todo:
         for text in _texts(todo.pop()):
             if text in templates and text not in used:
                 used.add(text)
                 todo.append(templates[text][1])
+    used.discard(own)
     return used
 
 
@@ -104,13 +105,13 @@ def build(src: Path, out: Path, ctx):
 
     jobs = {}  # bundle file name -> (asset label, [(entry name, source file)])
 
-    def add(asset_label, asset_name, main_entry, main_file, doc):
+    def add(asset_label, asset_name, main_entry, main_file, doc, own=None):
         name = bundle_name(asset_name) + EXTENSION
         if name in jobs:
             ctx.error(f"{main_file}: its bundle {name} is also the bundle of {jobs[name][0]}; rename one of them")
             return
         entries = [(main_entry, main_file)]
-        entries += [(f"resources/{t}.json", templates[t][0]) for t in sorted(_closure(doc, templates))]
+        entries += [(f"resources/{t}.json", templates[t][0]) for t in sorted(_closure(doc, templates, own))]
         jobs[name] = (asset_label, entries)
 
     if scenes.is_dir():
@@ -121,7 +122,7 @@ def build(src: Path, out: Path, ctx):
             add(f"scene {path.stem}", path.stem, path.name, path, doc)
     for tpath, (path, doc) in templates.items():
         asset = tpath[len("Prefabs/"):] if tpath.startswith("Prefabs/") else tpath
-        add(f"template {tpath}", asset, asset + ".json", path, doc)
+        add(f"template {tpath}", asset, asset + ".json", path, doc, own=tpath)
 
     for old in dest.glob("*" + EXTENSION):
         if old.name not in jobs:

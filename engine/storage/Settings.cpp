@@ -53,6 +53,7 @@ bool MoveAside(const fs::path& file, const fs::path& target, std::string& why) {
         if (ec) fs::remove(wal, ec);
     }
     fs::remove(file.string() + "-shm", ec);
+    // The fresh file is created next and syncs the folder, which makes the rename durable too.
     return true;
 }
 

@@ -1,6 +1,10 @@
 #include "engine/storage/SqliteSettings.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <limits>
+#include <system_error>
 
 #include <sqlite3.h>
 
@@ -112,10 +116,21 @@ int Pragma(sqlite3* db, const char* sql, std::string* first = nullptr) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+// Makes a newly created file's name in its folder durable: without this a power cut soon after
+// the first run could leave the journal but lose the file it belongs to.
+void SyncFolder(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 }  // namespace
 
 SqliteOpen OpenSqliteSettings(const std::filesystem::path& file) {
     SqliteOpen out;
+    std::error_code ec;
+    const bool created = !std::filesystem::exists(file, ec);
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     auto fail = [&](int code, std::string why) {
@@ -173,6 +188,8 @@ SqliteOpen OpenSqliteSettings(const std::filesystem::path& file) {
     rc = sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID",
                       nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return error(rc, "creating the table");
+    // Best effort: some file systems cannot sync a folder, and the store still works there.
+    if (created) SyncFolder(file.parent_path());
 
     {
         Statement all;

@@ -1,12 +1,16 @@
 #pragma once
 // Sounds triggered by animation events (skeleton animations and sprite-frame animations on
-// the same object): each operation takes the event's text argument. The "visible" ones play
+// the same object): each operation takes the event's text argument. A skeleton on the same
+// object is listened to from the start of the scene: its events named like the operations
+// below call them; other players of animation events call HandleEvent. The "visible" ones play
 // only while the sprite renderer on this object is in view of a camera, so an animation
 // running off screen stays quiet.
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/skeleton/SkeletonAnimation.h"
 
 namespace game {
 
@@ -30,9 +34,12 @@ public:
     bool HandleEvent(const std::string& name, const std::string& argument);
 
     void Start() override;
+    void OnDestroy() override;
 
 private:
     bool Visible() const;
+    engine::Ref<engine::SkeletonAnimation> skeleton_;
+    engine::Subscription skeletonEvents_ = 0;
 };
 
 }  // namespace game

@@ -5,6 +5,10 @@
 #include "engine/core/ContentLoader.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/skeleton/SkeletonAnimation.h"
 #include "game/services/AE_Audio.h"
 #include "game/services/BackgroundMusic.h"
 #include "game/services/MgrAudio.h"
@@ -251,6 +255,49 @@ TEST_F(Sound, AnimationEventsPlayByName) {
         EXPECT_TRUE(ae->HandleEvent(op, "number_hit2 number_hit3")) << op;
     EXPECT_EQ(Started("number_hit2") + Started("number_hit3"), 0);
     EXPECT_FALSE(ae->HandleEvent("AE_Unknown", "x"));
+}
+
+TEST_F(Sound, TheVisibleOnlyEventsPlayWhileTheSpriteIsInView) {
+    GameObject::Create("Camera")->AddComponent<engine::Camera>();
+    GameObject* go = GameObject::Create("Dino");
+    auto* sprite = go->AddComponent<engine::SpriteRenderer>();
+    sprite->SetSprite(engine::Sprites::FromTexture(engine::Textures::White(), {0.5f, 0.5f}, 1));
+    auto* ae = go->AddComponent<AE_Audio>();
+    engine::Random::Seed(3);
+    const std::set<std::string> three = {"number_hit1", "number_hit2", "number_hit3"};
+    struct Case {
+        engine::Vec3 at;
+        bool heard;
+    } cases[] = {{{0, 0, 0}, true}, {{500, 0, 0}, false}, {{1, -1, 0}, true}};
+    for (auto& c : cases) {
+        go->transform().SetPosition(c.at);
+        Frames(1);  // the visibility pass runs after LateUpdate
+        ASSERT_EQ(ae->m_Sprite.get(), sprite);
+        size_t before = Sounds().size();
+        ae->AE_PlayRandomAudio("number_hit1 number_hit2 number_hit3");
+        ae->AE_MultPlayAudio("number_hit1");
+        ae->AE_PlayAudio("button_click");
+        auto sounds = Sounds();
+        ASSERT_EQ(sounds.size() - before, c.heard ? 3u : 0u) << c.at.x;
+        if (c.heard) EXPECT_TRUE(three.count(sounds[before]["clip"].get<std::string>()));
+        audio().DestroyAudio("button_click", 0, false);
+        Frames(1);
+    }
+}
+
+TEST_F(Sound, ASkeletonsEventsReachTheSoundOperations) {
+    GameObject* go = GameObject::Create("Rex");
+    auto* sk = go->AddComponent<engine::SkeletonAnimation>();
+    go->AddComponent<AE_Audio>();
+    Frames(1);
+    sk->animationEvent().Raise("AE_PlayLoopAudio", "music_loop");
+    EXPECT_TRUE(audio().IsPlaying("music_loop"));
+    sk->animationEvent().Raise("attack_1", "");  // not a sound event: nothing
+    sk->animationEvent().Raise("AE_StopAudio", "music_loop");
+    EXPECT_FALSE(audio().IsPlaying("music_loop"));
+    GameObject::DestroyImmediate(go->GetComponent<AE_Audio>());
+    sk->animationEvent().Raise("AE_PlayLoopAudio", "music_loop");
+    EXPECT_FALSE(audio().IsPlaying("music_loop"));
 }
 
 }  // namespace

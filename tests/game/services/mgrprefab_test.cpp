@@ -1,7 +1,10 @@
 // Templates into scene objects: from the resource folder before Create returns, from the
 // template's bundle later; bundle names; placement; unloading now and after a delay.
 #include "engine/assets/Resources.h"
+#include <SDL2/SDL_image.h>
+
 #include "engine/core/Runtime.h"
+#include "engine/render/Sprite.h"
 #include "game/services/MgrBundle.h"
 #include "game/services/MgrPrefab.h"
 #include "mgrresource_fixture.h"
@@ -143,6 +146,33 @@ TEST_F(Prefab, UnloadReleasesTemplatesNothingHolds) {
     prefab().Unload(go, 0);
     Frames(2);
     EXPECT_LT(engine::Resources::cachedCount(), before);
+}
+
+TEST_F(Prefab, CreateSpriteHandsOverTheSpriteOfTheTemplatesRenderer) {
+    // A 4 x 4 picture, and templates with and without a sprite renderer showing it.
+    SDL_Surface* dot = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(dot, nullptr, 0xff00ffff);
+    auto textures = assets.root() / "resources" / "Textures";
+    std::filesystem::create_directories(textures);
+    ASSERT_EQ(IMG_SavePNG(dot, (textures / "dot.png").string().c_str()), 0);
+    SDL_FreeSurface(dot);
+    const std::string dotted = R"({"name": "Dotted", "components": [{"type": "SpriteRenderer", "sprite": "dot"}]})";
+    bundle_test::WriteFile(assets.root() / "resources" / "Prefabs" / "dotted.json", dotted);
+    assets.AddBundle("dotted", {{"dotted.json", dotted}});
+    AddCarBundle();
+
+    for (PrefabFrom from : {PrefabFrom::Resources, PrefabFrom::Bundle}) {
+        engine::SpritePtr got;
+        int calls = 0;
+        prefab().CreateSprite("dotted", [&](engine::SpritePtr s) { got = s; }, from);
+        prefab().CreateSprite("machinecar_15", [&](engine::SpritePtr) { ++calls; }, from);  // no renderer
+        FramesUntil([&] { return prefab().RunningSequenceCount() == 0; });
+        ASSERT_TRUE(got) << int(from);
+        EXPECT_EQ(got->name, "dot");
+        EXPECT_EQ(got->w, 4);
+        EXPECT_EQ(calls, 0) << int(from);
+        EXPECT_EQ(engine::Runtime::Get().activeScene().roots().size(), 1u) << "nothing left behind";
+    }
 }
 
 }  // namespace

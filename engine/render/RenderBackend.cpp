@@ -1,5 +1,6 @@
 #include "engine/render/RenderBackend.h"
 
+#include <cmath>
 #include <vector>
 
 #include <SDL2/SDL.h>
@@ -41,7 +42,7 @@ SDL_BlendMode ToSdl(BlendMode b) {
 
 class SdlSink : public DrawSink {
 public:
-    explicit SdlSink(SDL_Renderer* r) : r_(r) {}
+    SdlSink(SDL_Renderer* r, bool software) : r_(r), software_(software) {}
     void Submit(const Texture* texture, BlendMode blend, const DrawVertex* v, int n, const int* idx, int ni) override {
         SDL_Texture* t = texture ? texture->Native() : nullptr;
         if (texture && !t) return;  // a picture that cannot be shown: draw nothing rather than a block
@@ -49,11 +50,85 @@ public:
             SDL_SetTextureBlendMode(t, ToSdl(blend));
         else
             SDL_SetRenderDrawBlendMode(r_, ToSdl(blend));
-        SDL_RenderGeometry(r_, t, reinterpret_cast<const SDL_Vertex*>(v), n, idx, ni);
+        if (software_ && t)
+            SubmitSoftware(t, v, n, idx, ni);
+        else
+            SDL_RenderGeometry(r_, t, reinterpret_cast<const SDL_Vertex*>(v), n, idx, ni);
     }
 
 private:
+    // SDL's software triangle filler loses its way across big textured triangles (a 30-unit
+    // background comes out in shifted strips), while its scaled blit is exact and faster.
+    // So upright, evenly tinted quads go as blits; everything else as triangles, in order.
+    void SubmitSoftware(SDL_Texture* t, const DrawVertex* v, int n, const int* idx, int ni) {
+        int tw = 0, th = 0;
+        SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+        int runStart = 0;  // first index of triangles not yet sent
+        auto flushRun = [&](int end) {
+            if (end > runStart) SDL_RenderGeometry(r_, t, reinterpret_cast<const SDL_Vertex*>(v), n, idx + runStart, end - runStart);
+        };
+        for (int i = 0; i + 6 <= ni;) {
+            int b = idx[i];
+            SDL_Rect src;
+            SDL_FRect dst;
+            SDL_RendererFlip flip;
+            if (b + 3 < n && idx[i + 1] == b + 1 && idx[i + 2] == b + 2 && idx[i + 3] == b && idx[i + 4] == b + 2 &&
+                idx[i + 5] == b + 3 && UprightQuad(v + b, tw, th, src, dst, flip)) {
+                flushRun(i);
+                const DrawVertex& c = v[b];
+                SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+                SDL_SetTextureAlphaMod(t, c.a);
+                SDL_RenderCopyExF(r_, t, &src, &dst, 0, nullptr, flip);
+                SDL_SetTextureColorMod(t, 255, 255, 255);
+                SDL_SetTextureAlphaMod(t, 255);
+                i += 6;
+                runStart = i;
+            } else {
+                i += 3;
+            }
+        }
+        flushRun(ni);
+    }
+
+    // Corners bottom-left, bottom-right, top-right, top-left on screen, all one colour.
+    static bool UprightQuad(const DrawVertex* q, int tw, int th, SDL_Rect& src, SDL_FRect& dst, SDL_RendererFlip& flip) {
+        auto same = [](const DrawVertex& a, const DrawVertex& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+        if (!same(q[0], q[1]) || !same(q[0], q[2]) || !same(q[0], q[3])) return false;
+        if (q[0].y != q[1].y || q[2].y != q[3].y || q[0].x != q[3].x || q[1].x != q[2].x) return false;
+        if (q[0].u != q[3].u || q[1].u != q[2].u || q[0].v != q[1].v || q[2].v != q[3].v) return false;
+        int flipBits = SDL_FLIP_NONE;
+        float x0 = q[0].x, x1 = q[1].x, yTop = q[3].y, yBottom = q[0].y;
+        float u0 = q[0].u, u1 = q[1].u, vTop = q[3].v, vBottom = q[0].v;
+        // Mirrored on screen: swap back so the rectangle is positive, and flip the picture.
+        if (x1 < x0) {
+            std::swap(x0, x1);
+            std::swap(u0, u1);
+        }
+        if (yBottom < yTop) {
+            std::swap(yTop, yBottom);
+            std::swap(vTop, vBottom);
+        }
+        if (u1 < u0) {
+            std::swap(u0, u1);
+            flipBits |= SDL_FLIP_HORIZONTAL;
+        }
+        if (vBottom < vTop) {
+            std::swap(vTop, vBottom);
+            flipBits |= SDL_FLIP_VERTICAL;
+        }
+        src.x = int(std::lround(u0 * tw));
+        src.y = int(std::lround(vTop * th));
+        src.w = int(std::lround(u1 * tw)) - src.x;
+        src.h = int(std::lround(vBottom * th)) - src.y;
+        if (src.w <= 0 || src.h <= 0) return false;
+        dst = {x0, yTop, x1 - x0, yBottom - yTop};
+        if (dst.w <= 0 || dst.h <= 0) return false;
+        flip = SDL_RendererFlip(flipBits);
+        return true;
+    }
+
     SDL_Renderer* r_;
+    bool software_;
 };
 
 class SdlClear : public RenderWorld::Clear {
@@ -138,6 +213,8 @@ public:
             SDL_GetRendererOutputSize(renderer_, &w, &h);
             Screen::SetSize(w, h);
         }
+        SDL_RendererInfo info;
+        software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
         g_device.renderer = renderer_;
         g_device.window = window_ ? window_->sdl() : nullptr;
         g_device.mode = mode;
@@ -159,7 +236,7 @@ public:
         SDL_RenderSetViewport(renderer_, nullptr);
         SDL_RenderSetClipRect(renderer_, nullptr);
         int w = Screen::width(), h = Screen::height();
-        SdlSink sink(renderer_);
+        SdlSink sink(renderer_, software_);
         SdlClear clear(renderer_);
         RenderWorld::Draw(sink, clear, w, h);
     }
@@ -186,6 +263,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* target_ = nullptr;
     bool ownsHook_ = false;
+    bool software_ = false;
 };
 }  // namespace
 

@@ -46,6 +46,8 @@ public:
     bool WorldBounds(Rect& out) const override;
     void Draw(DrawContext& ctx) override;
 
+    // The picture last drawn (shared with labels showing the same text at the same size).
+    const std::shared_ptr<Texture>& picture() const { return picture_; }
     // How often this label's picture was made (tests check that it is cached).
     int rasterisations() const { return rasterisations_; }
 

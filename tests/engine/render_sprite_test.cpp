@@ -1,0 +1,219 @@
+// Sprites: the art sidecars, atlases, the shared cache and its release, sprite renderer fields.
+#include <gtest/gtest.h>
+
+#include "engine/assets/Resources.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Runner.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "render_support.h"
+#include "support/LogCapture.h"
+#include "support/TempAssets.h"
+
+using namespace engine;
+using render_test::WritePicture;
+using testing_support::LogCapture;
+using testing_support::TempAssets;
+
+namespace {
+
+std::filesystem::path Tex(const TempAssets& a, const std::string& name) { return a.root() / "resources/Textures" / (name + ".png"); }
+
+TEST(Sprites, SidecarGivesPivotScaleAndBorder) {
+    TempAssets a;
+    WritePicture(Tex(a, "ui/frame"), 200, 100, 0xffffffff);
+    a.Write("resources/Textures/ui/frame.sprite.json", R"({"pivot": [0.25, 0], "ppu": 50, "size": [200, 100], "border": [10, 20, 30, 40]})");
+    ASSERT_TRUE(a.Mount());
+    SpritePtr s = Sprites::Load("ui/frame");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->w, 200);
+    EXPECT_EQ(s->h, 100);
+    EXPECT_FLOAT_EQ(s->size().x, 4);
+    EXPECT_FLOAT_EQ(s->size().y, 2);
+    Rect r = s->LocalRect();
+    EXPECT_FLOAT_EQ(r.xMin, -1);
+    EXPECT_FLOAT_EQ(r.xMax, 3);
+    EXPECT_FLOAT_EQ(r.yMin, 0);
+    EXPECT_FLOAT_EQ(r.yMax, 2);
+    EXPECT_TRUE(s->sliced());
+    EXPECT_FLOAT_EQ(s->border[1], 20);
+}
+
+TEST(Sprites, WithoutSidecarAPicturePivotsAtItsCentreAt100PixelsPerUnit) {
+    TempAssets a;
+    WritePicture(Tex(a, "plain"), 150, 50, 0xff0000ff);
+    ASSERT_TRUE(a.Mount());
+    SpritePtr s = Sprites::Load("plain");
+    ASSERT_TRUE(s);
+    EXPECT_FLOAT_EQ(s->pivot.x, 0.5f);
+    EXPECT_FLOAT_EQ(s->pivot.y, 0.5f);
+    EXPECT_FLOAT_EQ(s->LocalRect().xMin, -0.75f);
+    EXPECT_FLOAT_EQ(s->LocalRect().yMax, 0.25f);
+    EXPECT_FALSE(s->sliced());
+}
+
+TEST(Sprites, AtlasRegionsShareOneTexture) {
+    TempAssets a;
+    WritePicture(Tex(a, "sheet"), 128, 64, 0xffffffff);
+    a.Write("resources/Textures/sheet.atlas.json", R"({"ppu": 64, "sprites": {
+        "left":  {"rect": [0, 0, 64, 64], "pivot": [0.5, 0]},
+        "right": {"rect": [64, 0, 64, 32]},
+        "wide":  {"rect": [100, 0, 64, 64]}}})");
+    ASSERT_TRUE(a.Mount());
+    LogCapture log;
+    SpritePtr l = Sprites::Load("sheet/left"), r = Sprites::Load("sheet/right");
+    ASSERT_TRUE(l && r);
+    EXPECT_EQ(l->texture, r->texture);
+    EXPECT_EQ(r->x, 64);
+    EXPECT_EQ(r->h, 32);
+    EXPECT_FLOAT_EQ(l->size().x, 1);
+    EXPECT_FLOAT_EQ(l->pivot.y, 0);
+    EXPECT_FLOAT_EQ(r->pivot.y, 0.5f);
+
+    EXPECT_FALSE(Sprites::Load("sheet/missing"));
+    EXPECT_TRUE(log.Contains("sheet.atlas.json: the atlas has no sprite 'missing'")) << log.Errors();
+    EXPECT_FALSE(Sprites::Load("sheet/wide"));
+    EXPECT_TRUE(log.Contains("sprites.wide.rect")) << log.Errors();
+}
+
+TEST(Sprites, ABrokenSidecarFieldIsNamedAndItsDefaultKept) {
+    TempAssets a;
+    WritePicture(Tex(a, "odd"), 10, 10, 0xffffffff);
+    a.Write("resources/Textures/odd.sprite.json", R"({"pivot": "bottom", "ppu": -3})");
+    ASSERT_TRUE(a.Mount());
+    LogCapture log;
+    SpritePtr s = Sprites::Load("odd");
+    ASSERT_TRUE(s);
+    EXPECT_FLOAT_EQ(s->pivot.y, 0.5f);
+    EXPECT_FLOAT_EQ(s->pixelsPerUnit, 100);
+    EXPECT_TRUE(log.Contains("odd.sprite.json: pivot: expected [x, y]")) << log.Errors();
+    EXPECT_TRUE(log.Contains("odd.sprite.json: ppu:")) << log.Errors();
+}
+
+TEST(Sprites, AMissingOrUnsafeNameIsReportedAndGivesNothing) {
+    TempAssets a;
+    a.Write("resources/Textures/notapng.png", "hello");
+    ASSERT_TRUE(a.Mount());
+    LogCapture log;
+    EXPECT_FALSE(Sprites::Load("nope/none"));
+    EXPECT_TRUE(log.Contains("Textures/nope/none.png")) << log.Errors();
+    EXPECT_FALSE(Sprites::Load("../scenes/x"));
+    EXPECT_TRUE(log.Contains("not a plain path")) << log.Errors();
+    EXPECT_FALSE(Sprites::Load("notapng"));
+    EXPECT_TRUE(log.Contains("notapng.png is not a PNG")) << log.Errors();
+}
+
+TEST(Sprites, AreSharedAndReleasedOnceOnlyTheCacheHoldsThem) {
+    TempAssets a;
+    WritePicture(Tex(a, "one"), 8, 8, 0xffffffff);
+    WritePicture(Tex(a, "two"), 8, 8, 0xffffffff);
+    ASSERT_TRUE(a.Mount());
+    SpritePtr one = Sprites::Load("one");
+    EXPECT_EQ(Sprites::Load("one"), one);
+    {
+        SpritePtr two = Sprites::Load("two");
+        ASSERT_TRUE(two);
+    }
+    EXPECT_EQ(Sprites::cachedCount(), 2u);
+    EXPECT_EQ(Textures::cachedCount(), 2u);
+    // One call for every asset cache: "two" (sprite and texture) goes, "one" is still held.
+    EXPECT_GE(Resources::ReleaseUnused(), 2);
+    EXPECT_EQ(Sprites::cachedCount(), 1u);
+    EXPECT_EQ(Textures::cachedCount(), 1u);
+    EXPECT_EQ(Sprites::Load("one"), one);
+    one.reset();
+    Resources::ReleaseUnused();
+    EXPECT_EQ(Sprites::cachedCount(), 0u);
+    EXPECT_EQ(Textures::cachedCount(), 0u);
+}
+
+TEST(Sprites, TheBuiltArtKeepsItsWorldSize) {
+    ASSERT_TRUE(Resources::Mount(testing_support::BuiltAssets()));
+    struct Case {
+        const char* name;
+        float w, h, px, py;
+    };
+    const Case cases[] = {
+        {"title/sun", 4, 4, 0.5f, 0.5f},
+        {"title/meadow", 30, 3.2f, 0.5f, 1},
+        {"title/hills_far", 30, 6, 0.5f, 0},
+        {"common/panel", 4, 3, 0.5f, 0.5f},
+    };
+    for (auto& c : cases) {
+        SpritePtr s = Sprites::Load(c.name);
+        ASSERT_TRUE(s) << c.name;
+        EXPECT_NEAR(s->size().x, c.w, 1e-3) << c.name;
+        EXPECT_NEAR(s->size().y, c.h, 1e-3) << c.name;
+        EXPECT_FLOAT_EQ(s->pivot.x, c.px) << c.name;
+        EXPECT_FLOAT_EQ(s->pivot.y, c.py) << c.name;
+    }
+    EXPECT_TRUE(Sprites::Load("common/panel")->sliced());
+    EXPECT_NEAR(Sprites::Load("digits/7")->size().y, 1, 1e-3);
+}
+
+// --- The sprite renderer in content ------------------------------------------------------------
+
+struct World {
+    TempAssets assets;
+    std::unique_ptr<Runner> runner;
+    bool Open(const std::string& sceneJson) {
+        WritePicture(assets.root() / "resources/Textures/dot.png", 100, 50, 0xffffffff);
+        assets.Scene("s", sceneJson);
+        RunOptions o;
+        o.headless = true;
+        o.assets = assets.root();
+        o.dataDir = assets.root() / "data";
+        runner = std::make_unique<Runner>(o);
+        if (!runner->Open("s")) return false;
+        runner->Step();
+        return true;
+    }
+};
+
+TEST(SpriteRenderer, ReadsItsFieldsFromContent) {
+    World w;
+    ASSERT_TRUE(w.Open(R"({"objects": [{"name": "S", "position": [1, 2, 0], "components": [{"type": "SpriteRenderer",
+        "sprite": "dot", "color": [1, 0, 0, 0.5], "flipX": true, "sortingLayer": "Foreground", "sortingOrder": 7,
+        "drawMode": "sliced", "size": [3, 1], "blend": "additive", "layer": 5}]}]})"));
+    auto* s = Runtime::Get().activeScene().Find("S")->GetComponent<SpriteRenderer>();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->spriteName(), "dot");
+    EXPECT_EQ(s->color(), Color(1, 0, 0, 0.5f));
+    EXPECT_TRUE(s->flipX());
+    EXPECT_EQ(s->sortingLayerName(), "Foreground");
+    EXPECT_EQ(s->sortingOrder(), 7);
+    EXPECT_EQ(s->drawMode(), SpriteRenderer::DrawMode::Sliced);
+    EXPECT_EQ(s->blend(), BlendMode::Additive);
+    EXPECT_EQ(s->layer(), 5);
+    Rect b;
+    ASSERT_TRUE(s->WorldBounds(b));
+    EXPECT_FLOAT_EQ(b.xMin, -0.5f);
+    EXPECT_FLOAT_EQ(b.xMax, 2.5f);
+    EXPECT_FLOAT_EQ(b.yMin, 1.5f);
+}
+
+TEST(SpriteRenderer, BadFieldsFailTheLoadNamingTheField) {
+    struct Case {
+        const char* component;
+        const char* says;
+    };
+    const Case cases[] = {
+        {R"("sprite": "nowhere/at_all")", "sprite: there is no sprite 'nowhere/at_all'"},
+        {R"("sprite": "dot", "sortingLayer": "Sky")", "sortingLayer: unknown sorting layer 'Sky'"},
+        {R"("sprite": "dot", "drawMode": "tiled")", "drawMode: expected \"simple\" or \"sliced\""},
+        {R"("sprite": 3)", "sprite: expected a sprite name"},
+        {R"("sprite": "dot", "layer": 40)", "layer: expected a layer from 0 to 31"},
+        {R"("sprite": "dot", "blend": "screen")", "blend: expected \"alpha\", \"additive\" or \"multiply\""},
+    };
+    for (auto& c : cases) {
+        World w;
+        LogCapture log;
+        std::string scene = std::string(R"({"objects": [{"name": "Bad", "components": [{"type": "SpriteRenderer", )") + c.component + "}]}]}";
+        EXPECT_FALSE(w.Open(scene)) << c.component;
+        EXPECT_TRUE(log.Contains(c.says)) << c.component << "\n" << log.Errors();
+        EXPECT_TRUE(log.Contains("Bad")) << "names the object: " << log.Errors();
+    }
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/UIEventListener.h"
+#include "engine/ui/UISprite.h"
 #include "game/app/App.h"
 #include "game/flow/FadeScene.h"
 #include "game/flow/LoadingManage.h"
@@ -88,12 +89,23 @@ engine::Seq MgrLevel::LoadAndWait(std::string name) {
     auto load = current_;
     co_await WaitUntil([load] { return load->isDone; });
     if (current_ == load) current_.reset();
+    lastLoadFailed_ = load->failed;
+    // A scene that cannot be built (the runtime has logged why) brings no scene-loaded
+    // notification, so nothing would ever clear the busy flag: clear it here.
+    if (load->failed) m_Loading = false;
+}
+
+bool MgrLevel::TargetFailed() {
+    if (!lastLoadFailed_) return false;
+    FadeScene::FadeIn();
+    if (LoadingManage::Instance()) LoadingManage::Instance()->OfferWayBack("title");
+    return true;
 }
 
 engine::Seq MgrLevel::Plain(std::string name, float delay) {
     co_await Wait(delay);
     Release();
-    Runtime::Get().LoadScene(name);
+    if (!Runtime::Get().LoadScene(name)) m_Loading = false;  // logged by the runtime
 }
 
 engine::Seq MgrLevel::Fade(std::string name, float delay) {
@@ -148,6 +160,7 @@ engine::Seq MgrLevel::LoadingScreen(std::string name, float delay, bool fadeInAt
     FadeScene::FadeOut();
     co_await Wait(0.3);
     co_await LoadAndWait(name);
+    if (TargetFailed()) co_return;
     if (fadeInAtEnd) FadeScene::FadeIn();
     engine::Resources::ReleaseUnused();
 }
@@ -173,9 +186,10 @@ engine::Seq MgrLevel::LoadingStream(std::string name, float delay) {
     }
     FadeScene::FadeOut();
     co_await LoadAndWait(name);
-    FadeScene::FadeIn();
     bundle->Unload(false);
     m_Stream.reset();
+    if (TargetFailed()) co_return;
+    FadeScene::FadeIn();
 }
 
 engine::Seq MgrLevel::CachedLoadingStream(std::string name, float delay, bool fadeInAtEnd) {
@@ -201,6 +215,15 @@ engine::Seq MgrLevel::CachedLoadingStream(std::string name, float delay, bool fa
     m_Asy->allowSceneActivation = false;  // prepared, not shown
     auto asy = m_Asy;
     co_await WaitUntil([asy] { return asy->isDone || asy->progress >= 0.85f; });
+    if (asy->failed) {
+        m_Asy.reset();
+        bundle->Unload(false);
+        m_Stream.reset();
+        lastLoadFailed_ = true;
+        m_Loading = false;
+        TargetFailed();
+        co_return;
+    }
     FadeScene::FadeOut();
     co_await Wait(0.3);
     asy->allowSceneActivation = true;
@@ -214,33 +237,24 @@ engine::Seq MgrLevel::CachedLoadingStream(std::string name, float delay, bool fa
 // --- Release, scene-loaded notification, failures -------------------------------------------------
 
 namespace {
-// The shared helpers' manager is being filled in; until its operations exist, the loader
-// clears the busy flag with its own timer.
-template <typename T>
-void ClearTool(T& tool) {
-    if constexpr (requires { tool.Clear(); }) tool.Clear();
-}
-template <typename T, typename F>
-bool YieldOnTool(T& tool, float seconds, F fn) {
-    if constexpr (requires { tool.YieldMethod(seconds, fn); }) {
-        tool.YieldMethod(seconds, fn);
-        return true;
-    }
-    return false;
-}
-
 // Widgets and click listeners of the UI toolkit found in the scene.
+template <typename T>
+void DestroyAll(engine::Scene& scene) {
+    std::vector<T*> found;
+    scene.FindComponents(found);
+    for (auto* c : found) engine::GameObject::DestroyImmediate(c);
+}
 void DestroyWidgetsAndListeners(engine::Scene& scene) {
-    std::vector<engine::UIEventListener*> listeners;
-    scene.FindComponents(listeners);
-    for (auto* l : listeners) engine::GameObject::DestroyImmediate(l);
+    DestroyAll<engine::UISprite>(scene);
+    DestroyAll<engine::UITexture>(scene);
+    DestroyAll<engine::UIEventListener>(scene);
 }
 }  // namespace
 
 void MgrLevel::Release() {
     App::MgrAudio().Clear();
     App::MgrBundle().Clear(true);
-    ClearTool(App::MgrTool());
+    App::MgrTool().Clear();
     if (!m_LevelName.empty()) Event_PreLoad.Raise(m_LevelName);
     // Widgets and click listeners go at once, before the scene is left, so the memory they
     // hold is back before the next scene is built.
@@ -252,7 +266,7 @@ void MgrLevel::OnSceneLoaded() {
     auto clear = [self = engine::Ref<MgrLevel>(this)] {
         if (self) self->m_Loading = false;
     };
-    if (!YieldOnTool(App::MgrTool(), 0.3f, clear)) Invoke("ClearLoading", 0.3, clear);
+    App::MgrTool().YieldMethod(0.3f, clear);
     engine::DownloadCache::Clear();
     engine::Resources::ReleaseUnused();
 }

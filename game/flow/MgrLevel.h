@@ -83,7 +83,11 @@ private:
     std::shared_ptr<engine::Bundle> OpenStream(const std::string& name);
     std::string BundleUrl(const std::string& name) const { return m_URL + name + kBundleExtension; }
 
+    // After a target scene that could not be built: the child gets the way back. True then.
+    bool TargetFailed();
+
     engine::Subscription sceneLoadedSub_ = 0;
+    bool lastLoadFailed_ = false;
     std::shared_ptr<engine::SceneLoad> current_;
 };
 

@@ -178,4 +178,47 @@ TEST_F(ContentComplete, EverySceneAndTemplateHasItsBundle) {
     }
 }
 
+// The object tree of the active scene, one path per object, for comparing two builds.
+void Tree(const engine::GameObject& go, const std::string& prefix, std::vector<std::string>& out) {
+    std::string path = prefix + "/" + go.name();
+    std::string line = path;
+    for (auto& c : go.components()) line += " " + std::string(c->TypeName());
+    out.push_back(line);
+    for (auto& ch : go.children()) Tree(*ch, path, out);
+}
+
+TEST_F(ContentComplete, EverySceneBuildsTheSameFromItsBundle) {
+    bundle_test::TempDir data("content-bundle");
+    int compared = 0;
+    for (const std::string& scene : Scenes()) {
+        std::vector<std::string> trees[2];
+        for (int fromBundle = 0; fromBundle < 2; ++fromBundle) {
+            engine::RunOptions opt;
+            opt.headless = true;
+            opt.assets = Assets();
+            opt.dataDir = data.path();
+            opt.scene = "boot";  // an empty start; the scene itself is opened below
+            engine::Runner runner(opt);
+            ASSERT_TRUE(runner.Open("boot")) << scene;
+            runner.Step(1);
+            std::shared_ptr<engine::Bundle> bundle;
+            if (fromBundle) {
+                fs::path file = Assets() / "StreamingAssets" / (game::MgrPrefab::BundleName(scene) + ".bundle");
+                auto bytes = engine::Resources::ReadFile(file);
+                ASSERT_TRUE(bytes) << file;
+                bundle = engine::Bundle::Open(scene, std::make_shared<const std::string>(std::move(*bytes)), file.string());
+                ASSERT_TRUE(bundle) << file;
+                engine::Resources::ReleaseUnused();  // templates from the bundle, not the cache
+            }
+            if (!engine::Runtime::Get().LoadScene(scene)) continue;  // reported by the runtime
+            runner.Step(1);
+            if (bundle) bundle->Unload(false);
+            for (auto& r : engine::Runtime::Get().activeScene().roots()) Tree(*r, "", trees[fromBundle]);
+        }
+        EXPECT_EQ(trees[0], trees[1]) << scene;
+        if (!trees[0].empty()) ++compared;
+    }
+    EXPECT_GT(compared, 0) << "no scene could be built at all";
+}
+
 }  // namespace

@@ -1,10 +1,14 @@
 #include "engine/skeleton/SkeletonAnimation.h"
 
+#include <algorithm>
+
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
+#include "engine/render/DrawContext.h"
+#include "engine/render/Texture.h"
 #include "engine/skeleton/SkeletonCache.h"
 
 namespace engine {
@@ -17,6 +21,7 @@ SkeletonAnimation::SkeletonAnimation() : signals_(std::make_shared<Signals>()) {
 SkeletonAnimation::~SkeletonAnimation() = default;
 
 void SkeletonAnimation::Read(Fields& f) {
+    ReadRendererFields(f);
     f.Read("skeleton", skeletonName_);
     f.Read("skin", skinName_);
     f.Read("animation", startAnimation_);
@@ -36,16 +41,55 @@ bool SkeletonAnimation::SetSkeleton(const std::string& name) {
     auto data = SkeletonCache::Load(name);
     skeletonName_ = name;
     notices_.clear();
+    sprites_.clear();
+    PoseChanged();
     if (!data) {
         data_.reset();
         pose_.reset();
         state_.reset();
+        RebuildParts();
         return false;
     }
     data_ = std::move(data);
     pose_ = std::make_unique<Pose>(data_);
     state_ = std::make_unique<AnimationState>(data_);
+    RebuildParts();
     return true;
+}
+
+void SkeletonAnimation::RebuildParts() {
+    for (auto& p : parts_)
+        if (p) GameObject::DestroyImmediate(p.get());
+    parts_.clear();
+    if (!data_) return;
+    std::vector<int> offsets;
+    for (const auto& slot : data_->slots)
+        if (slot.sortingOffset != 0 && std::find(offsets.begin(), offsets.end(), slot.sortingOffset) == offsets.end())
+            offsets.push_back(slot.sortingOffset);
+    for (int o : offsets) {
+        auto* part = gameObject().AddComponent<SkeletonPartRenderer>();
+        part->owner_ = this;
+        part->offset_ = o;
+        parts_.push_back(part);
+    }
+    SyncParts();
+}
+
+void SkeletonAnimation::SyncParts() {
+    for (auto& p : parts_) {
+        if (!p) continue;
+        p->SetSortingLayer(sortingLayerName());
+        p->SetSortingOrder(sortingOrder() + p->offset_);
+        p->SetLayer(layer());
+    }
+}
+
+void SkeletonAnimation::LateUpdate() { SyncParts(); }
+
+void SkeletonAnimation::OnDestroy() {
+    for (auto& p : parts_)
+        if (p) GameObject::Destroy(p.get());
+    parts_.clear();
 }
 
 bool SkeletonAnimation::HasAnimation(const std::string& name) const { return data_ && data_->FindAnimation(name); }
@@ -60,6 +104,7 @@ bool SkeletonAnimation::SetSkin(const std::string& name) {
     skinName_ = name;
     pose_->SetSkin(skin);
     state_->Apply(*pose_);
+    PoseChanged();
     return true;
 }
 
@@ -82,6 +127,7 @@ AnimationEntry SkeletonAnimation::SetAnimation(const std::string& name, bool loo
     if (!a) return {};
     auto e = state_->Set(a, loop, *pose_);
     state_->Apply(*pose_);
+    PoseChanged();
     return AnimationEntry(std::move(e));
 }
 
@@ -90,7 +136,10 @@ AnimationEntry SkeletonAnimation::QueueAnimation(const std::string& name, bool l
     if (!a) return {};
     const bool wasEmpty = !state_->current();
     auto e = state_->Queue(a, loop, delay);
-    if (wasEmpty) state_->Apply(*pose_);
+    if (wasEmpty) {
+        state_->Apply(*pose_);
+        PoseChanged();
+    }
     return AnimationEntry(std::move(e));
 }
 
@@ -98,6 +147,7 @@ void SkeletonAnimation::ClearTrack() {
     if (!state_) return;
     state_->Clear();
     state_->Apply(*pose_);
+    PoseChanged();
 }
 
 AnimationEntry SkeletonAnimation::current() const {
@@ -110,6 +160,7 @@ void SkeletonAnimation::Update() {
     if (dt <= 0) return;
     state_->Update(dt, notices_);
     state_->Apply(*pose_);
+    PoseChanged();
     if (!notices_.empty()) Dispatch();
 }
 
@@ -142,6 +193,87 @@ bool SkeletonAnimation::BoneWorldPosition(const std::string& bone, Vec3& out) co
 
 void SkeletonAnimation::CollectQuads(std::vector<Quad>& out) const {
     if (pose_) pose_->BuildQuads(out, color_);
+}
+
+// ---- drawing -----------------------------------------------------------------------------------
+
+bool SkeletonAnimation::PartBounds(int offset, Rect& out) const {
+    if (!pose_) return false;
+    if (!boundsValid_) {
+        bounds_.clear();
+        std::vector<Quad> quads;
+        pose_->BuildQuads(quads, color_);
+        for (const Quad& q : quads) {
+            const int o = data_->slots[size_t(q.slot)].sortingOffset;
+            auto it = std::find_if(bounds_.begin(), bounds_.end(), [o](const auto& b) { return b.first == o; });
+            if (it == bounds_.end()) {
+                bounds_.push_back({o, Rect::Empty()});
+                it = bounds_.end() - 1;
+            }
+            for (const Vec2& c : q.corners) it->second.Encapsulate(c);
+        }
+        boundsValid_ = true;
+    }
+    auto it = std::find_if(bounds_.begin(), bounds_.end(), [offset](const auto& b) { return b.first == offset; });
+    if (it == bounds_.end() || it->second.empty()) return false;
+    const Mat4& m = transform().LocalToWorld();
+    const Rect& r = it->second;
+    out = Rect::Empty();
+    for (Vec2 c : {Vec2{r.xMin, r.yMin}, Vec2{r.xMax, r.yMin}, Vec2{r.xMax, r.yMax}, Vec2{r.xMin, r.yMax}})
+        out.Encapsulate(m.MultiplyPoint(Vec3(c)).xy());
+    return true;
+}
+
+bool SkeletonAnimation::WorldBounds(Rect& out) const {
+    // The whole skeleton counts for visibility, whichever renderer draws each part.
+    if (!PartBounds(0, out)) out = Rect::Empty();
+    for (auto& p : parts_) {
+        Rect r;
+        if (p && PartBounds(p->offset_, r)) out.Encapsulate(r);
+    }
+    return !out.empty();
+}
+
+const Sprite* SkeletonAnimation::SpriteOf(const Attachment* a) {
+    auto it = sprites_.find(a);
+    if (it == sprites_.end()) {
+        SpritePtr s = Sprites::TryLoad(a->sprite);
+        if (!s)
+            Log::Error("Skeleton \"" + data_->name + "\" on " + gameObject().Path() + ": attachment \"" + a->name +
+                       "\" has no picture Textures/" + a->sprite + ".png");
+        it = sprites_.emplace(a, std::move(s)).first;
+    }
+    return it->second.get();
+}
+
+void SkeletonAnimation::DrawPart(int offset, DrawContext& ctx) {
+    if (!pose_) return;
+    quads_.clear();
+    pose_->BuildQuads(quads_, color_);
+    const Mat4& m = transform().LocalToWorld();
+    for (const Quad& q : quads_) {
+        if (data_->slots[size_t(q.slot)].sortingOffset != offset) continue;
+        const Sprite* sprite = SpriteOf(q.attachment);
+        if (!sprite || !sprite->texture) continue;
+        const Texture& tex = *sprite->texture;
+        if (tex.width() <= 0 || tex.height() <= 0) continue;
+        const Vec3 corners[4] = {m.MultiplyPoint(Vec3(q.corners[0])), m.MultiplyPoint(Vec3(q.corners[1])),
+                                 m.MultiplyPoint(Vec3(q.corners[2])), m.MultiplyPoint(Vec3(q.corners[3]))};
+        const float tw = float(tex.width()), th = float(tex.height());
+        ctx.DrawQuad(&tex, corners, float(sprite->x) / tw, float(sprite->y) / th, float(sprite->x + sprite->w) / tw,
+                     float(sprite->y + sprite->h) / th, q.color);
+    }
+}
+
+void SkeletonAnimation::Draw(DrawContext& ctx) { DrawPart(0, ctx); }
+
+// A part is shown while its skeleton is: disabling the skeleton hides every part of it.
+bool SkeletonPartRenderer::WorldBounds(Rect& out) const {
+    return owner_ && owner_->isActiveAndEnabled() && owner_->PartBounds(offset_, out);
+}
+
+void SkeletonPartRenderer::Draw(DrawContext& ctx) {
+    if (owner_ && owner_->isActiveAndEnabled()) owner_->DrawPart(offset_, ctx);
 }
 
 }  // namespace engine

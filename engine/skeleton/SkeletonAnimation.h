@@ -21,19 +21,27 @@
 //
 // Notifications are raised after the frame's animation step, in the order they happened; a
 // listener may set or queue animations, or destroy the object.
+//
+// Drawing: the parts are drawn in slot order at this renderer's sorting layer and order. Slots
+// with a "sortingOffset" in the skeleton file are drawn by helper renderers on the same object,
+// that many orders higher (kept in step with this one), so another object can sit between the
+// parts: a driver at order + 1 sits in front of the seat and behind the cannon.
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
 #include "engine/skeleton/AnimationState.h"
 
 namespace engine {
 
-class SkeletonAnimation : public Component {
+class SkeletonPartRenderer;
+
+class SkeletonAnimation : public Renderer {
     ENGINE_COMPONENT(SkeletonAnimation)
 public:
     SkeletonAnimation();
@@ -42,6 +50,14 @@ public:
     void Read(Fields& f) override;
     void Awake() override;
     void Update() override;
+    void LateUpdate() override;
+    void OnDestroy() override;
+
+    bool WorldBounds(Rect& out) const override;
+    void Draw(DrawContext& ctx) override;
+    // Bounds and drawing of the slots with one sorting offset (0: this renderer's own).
+    bool PartBounds(int sortingOffset, Rect& out) const;
+    void DrawPart(int sortingOffset, DrawContext& ctx);
 
     // Shows another skeleton file; the track starts empty (setup pose). False (logged) when
     // it cannot be loaded; the object then shows nothing.
@@ -89,6 +105,10 @@ private:
     };
     const skeleton::Animation* Lookup(const std::string& name, const char* verb) const;
     void Dispatch();
+    void PoseChanged() { boundsValid_ = false; }
+    void RebuildParts();
+    void SyncParts();
+    const Sprite* SpriteOf(const skeleton::Attachment* a);
 
     std::string skeletonName_, skinName_, startAnimation_;
     bool startLoop_ = true;
@@ -99,6 +119,26 @@ private:
     std::unique_ptr<skeleton::AnimationState> state_;
     std::vector<skeleton::Notice> notices_;
     std::shared_ptr<Signals> signals_;
+    std::vector<Ref<SkeletonPartRenderer>> parts_;
+    std::unordered_map<const skeleton::Attachment*, SpritePtr> sprites_;  // null: missing (logged once)
+    // Skeleton-space bounds per sorting offset, recomputed after the pose changes.
+    mutable std::vector<std::pair<int, Rect>> bounds_;
+    mutable bool boundsValid_ = false;
+    std::vector<skeleton::Quad> quads_;
+};
+
+// Draws the slots of one sorting offset of a skeleton animation on the same object; made by
+// the skeleton animation itself, never by content.
+class SkeletonPartRenderer : public Renderer {
+    ENGINE_COMPONENT(SkeletonPartRenderer)
+public:
+    bool WorldBounds(Rect& out) const override;
+    void Draw(DrawContext& ctx) override;
+
+private:
+    friend class SkeletonAnimation;
+    Ref<SkeletonAnimation> owner_;
+    int offset_ = 0;
 };
 
 }  // namespace engine

@@ -27,6 +27,9 @@ struct SlotData {
     int bone = 0;
     Color color;
     std::string attachment;  // shown in the setup pose; empty: nothing
+    // Drawn this many sorting orders above the rest of the skeleton: a machine's cannon and jaw
+    // go in front of the driver who sits in its seat (a separate skeleton one order above).
+    int sortingOffset = 0;
 };
 
 // A picture placed on a bone. The sprite's pivot (its joint, from the art) sits at (x, y) in the

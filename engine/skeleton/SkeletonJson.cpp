@@ -151,7 +151,7 @@ public:
         for (size_t i = 0; i < v.size(); ++i) {
             const std::string p = Index(path, i);
             const json& s = Object(v[i], p);
-            CheckKeys(s, p, {"name", "bone", "attachment", "color"});
+            CheckKeys(s, p, {"name", "bone", "attachment", "color", "sortingOffset"});
             SlotData slot;
             if (!s.contains("name")) Fail(Join(p, "name"), "every slot needs a name");
             slot.name = Text(s["name"], Join(p, "name"));
@@ -169,6 +169,11 @@ public:
         if (auto it = s.find("attachment"); it != s.end())
             slot.attachment = it->is_null() ? std::string() : Text(*it, Join(p, "attachment"));
         if (auto it = s.find("color"); it != s.end()) slot.color = ReadColor(*it, Join(p, "color"));
+        if (auto it = s.find("sortingOffset"); it != s.end()) {
+            const float o = Number(*it, Join(p, "sortingOffset"));
+            if (!(o >= -100 && o <= 100) || o != float(int(o))) Fail(Join(p, "sortingOffset"), "expected a whole number from -100 to 100");
+            slot.sortingOffset = int(o);
+        }
     }
 
     Skin& SkinNamed(const std::string& name) {
@@ -675,7 +680,7 @@ void ReadLook(const json& doc, SkeletonData& d) {
             int i = d.FindSlot(s.key());
             if (i < 0) Fail(p, "the skeleton this look extends has no slot \"" + s.key() + "\"");
             Object(*s, p);
-            CheckKeys(*s, p, {"attachment", "color"});
+            CheckKeys(*s, p, {"attachment", "color", "sortingOffset"});
             r.ReadSlotSetup(*s, p, d.slots[size_t(i)]);
         }
     }

@@ -210,6 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"typo_in_a_field", R"({"bones": [{"name": "root", "rotaton": 5}]})", "bones[0].rotaton: unknown field"},
         BrokenCase{"slot_on_unknown_bone", R"({"bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "nope"}]})", "slots[0].bone"},
         BrokenCase{"wrong_colour", "{" BONES R"(, "slots": [{"name": "s", "bone": "arm", "color": "red"}]})", "slots[0].color: expected a colour"},
+        BrokenCase{"sorting_offset_not_whole", "{" BONES R"(, "slots": [{"name": "s", "bone": "arm", "sortingOffset": 1.5}]})",
+                   "slots[0].sortingOffset: expected a whole number"},
         BrokenCase{"attachment_in_no_skin", "{" BONES R"(, "slots": [{"name": "arm", "bone": "arm", "attachment": "paw"}]})",
                    "slots.arm.attachment: no skin gives slot \"arm\" an attachment named \"paw\""},
         BrokenCase{"attachment_without_sprite", "{" BONES R"(, "slots": [{"name": "arm", "bone": "arm"}], "skins": {"default": {"arm": {"a": {"x": 1}}}}})",

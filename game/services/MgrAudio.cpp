@@ -7,22 +7,16 @@
 #include "game/services/MgrBundle.h"
 #include "game/services/MgrPrefab.h"
 #include "game/services/MgrResource.h"
+#include "game/services/MgrTool.h"
 
 namespace game {
 ENGINE_REGISTER_COMPONENT(MgrAudio);
 
-namespace {
-engine::Seq AfterSeconds(double seconds, std::function<void()> fn) {
-    co_await engine::Wait(seconds);
-    fn();
-}
-}  // namespace
-
 void MgrAudio::Later(double delay, std::function<void()> fn) {
-    // Forgotten at a scene change (Clear), so that no call of the old scene removes a sound
-    // of the new one that has the same name.
-    std::erase_if(delayed_, [](const engine::SeqHandle& h) { return !h.Running(); });
-    delayed_.push_back(StartSequence(AfterSeconds(delay, std::move(fn))));
+    // On the shared manager of delayed calls: the scene loader stops them all (MgrTool.Clear)
+    // at a scene change, so no call of the old scene removes a sound of the new one that has
+    // the same name.
+    App::MgrTool().YieldMethod(float(delay), std::move(fn));
 }
 
 engine::AudioClipPtr MgrAudio::LoadClip(const std::string& clipName) {
@@ -221,8 +215,6 @@ void MgrAudio::DestroyAudio(const std::string& clipName, double delay, bool dont
 void MgrAudio::Clear() {
     m_Audios.clear();
     m_BundleAudios.clear();
-    for (auto& h : delayed_) StopSequence(h);
-    delayed_.clear();
 }
 
 void MgrAudio::OnDestroy() {

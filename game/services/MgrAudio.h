@@ -58,7 +58,8 @@ public:
     void Stop(const std::string& clipName);
     void Pause(const std::string& clipName);
     bool IsPlaying(const std::string& clipName) const;
-    // Removes a registered sound after `delay` seconds (0: on the next frame).
+    // Removes a registered sound after `delay` seconds (0: on the next frame), through a
+    // delayed call of MgrTool.
     void DestroyAudio(const std::string& clipName, double delay, bool dontDestroyAudio);
     // Forgets the registered sounds of the scene (not the ones that outlive it).
     void Clear();
@@ -76,8 +77,6 @@ private:
     static void RemoveSound(Source* source);
     void Later(double delay, std::function<void()> fn);
     void DestroyNow(const std::string& clipName, bool dontDestroyAudio);
-
-    std::vector<engine::SeqHandle> delayed_;
 };
 
 }  // namespace game

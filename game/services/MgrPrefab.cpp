@@ -8,6 +8,7 @@
 #include "engine/seq/Seq.h"
 #include "game/app/App.h"
 #include "game/services/MgrBundle.h"
+#include "game/services/MgrTool.h"
 
 namespace game {
 ENGINE_REGISTER_COMPONENT(MgrPrefab);
@@ -25,12 +26,6 @@ engine::SpritePtr TemplateSprite(const engine::Template& tpl) {
             return engine::Sprites::Load(s->get<std::string>());
         }
     return nullptr;
-}
-
-// Delayed calls run on this manager until the shared delayed-call service lands.
-engine::Seq AfterSeconds(double seconds, std::function<void()> fn) {
-    co_await engine::Wait(seconds);
-    fn();
 }
 
 engine::Seq ReleaseNextFrame() {
@@ -165,13 +160,13 @@ void MgrPrefab::UnloadNow(engine::Ref<engine::GameObject> go, bool immediate) {
 void MgrPrefab::Unload(engine::GameObject* go, double delay) {
     engine::Ref<engine::GameObject> ref(go);
     if (delay == 0) return UnloadNow(ref, false);
-    StartSequence(AfterSeconds(delay, [this, ref] { UnloadNow(ref, false); }));
+    App::MgrTool().YieldMethod(float(delay), [this, ref] { UnloadNow(ref, false); });
 }
 
 void MgrPrefab::UnloadImmediate(engine::GameObject* go, double delay) {
     engine::Ref<engine::GameObject> ref(go);
     if (delay == 0) return UnloadNow(ref, true);
-    StartSequence(AfterSeconds(delay, [this, ref] { UnloadNow(ref, true); }));
+    App::MgrTool().YieldMethod(float(delay), [this, ref] { UnloadNow(ref, true); });
 }
 
 }  // namespace game

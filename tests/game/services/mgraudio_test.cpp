@@ -13,6 +13,7 @@
 #include "game/services/BackgroundMusic.h"
 #include "game/services/MgrAudio.h"
 #include "game/services/MgrBundle.h"
+#include "game/services/MgrTool.h"
 #include "mgrresource_fixture.h"
 
 using namespace game;
@@ -31,6 +32,12 @@ protected:
         for (auto& c : root->children())
             if (c->name() == "Audio:" + clip && !c->destroyPending()) ++n;
         return n;
+    }
+    // What the scene loader does when it releases a scene, then the change itself.
+    void ChangeScene(const std::string& name) {
+        audio().Clear();
+        App::MgrTool().Clear();
+        ASSERT_TRUE(engine::Runtime::Get().LoadScene(name));
     }
     int Started(const std::string& clip) {
         int n = 0;
@@ -95,9 +102,7 @@ TEST_F(Sound, ALoopLastsUntilTheSceneChanges) {
     engine::Ref<GameObject> firstObject(&first->gameObject());
     Frames(300);
     EXPECT_TRUE(audio().IsPlaying("music_loop"));
-    // What the scene loader does when it releases a scene.
-    audio().Clear();
-    ASSERT_TRUE(engine::Runtime::Get().LoadScene("isle"));
+    ChangeScene("isle");
     Frames(1);
     EXPECT_FALSE(firstObject);
     EXPECT_FALSE(audio().IsPlaying("music_loop"));
@@ -106,6 +111,18 @@ TEST_F(Sound, ALoopLastsUntilTheSceneChanges) {
     EXPECT_EQ(next->gameObject().scene(), &engine::Runtime::Get().activeScene());
     EXPECT_EQ(next->gameObject().parent()->name(), "Audio Root");
     EXPECT_TRUE(audio().IsPlaying("music_loop"));
+}
+
+TEST_F(Sound, NoRemovalOfTheOldSceneReachesTheNewScenesSoundOfTheSameName) {
+    // On a caller's object the removal is scheduled whatever becomes of the object: due in 0.5 s.
+    audio().Play(GameObject::Create("Holder"), "button_click", false, 1, 1);
+    Frames(10);
+    ChangeScene("isle");
+    Frames(1);
+    audio().Play("button_click", true, 1, 1);  // the new scene loops it
+    Frames(60);
+    EXPECT_TRUE(audio().IsPlaying("button_click"));
+    EXPECT_EQ(SoundObjects("button_click"), 1);
 }
 
 TEST_F(Sound, ASoundWhoseObjectSomeoneDestroyedIsMadeAgain) {

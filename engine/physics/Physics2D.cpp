@@ -1,6 +1,7 @@
 #include "engine/physics/Physics2D.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -135,31 +136,50 @@ void GatherTouches(World& w, std::vector<Touch>& out) {
               out.end());
 }
 
-void Listeners(Collider2D& c, std::vector<Ref<Component>>& out) {
-    out.clear();
-    auto collect = [&out](const GameObject& g) {
+// A listening component, with the interface found once (the cast is the costly part).
+struct Listener {
+    Ref<Component> comp;
+    ContactListener2D* listener;
+};
+
+// The listeners of each object, found once per round of notifications. Components added by a
+// handler during the round are heard from the next round on.
+class ListenerCache {
+public:
+    const std::vector<Listener>& Of(const GameObject& g) {
+        auto it = byObject_.find(&g);
+        if (it != byObject_.end()) return it->second;
+        std::vector<Listener> found;
         for (auto& comp : g.components())
-            if (comp->isActiveAndEnabled() && dynamic_cast<ContactListener2D*>(comp.get())) out.emplace_back(comp.get());
-    };
-    collect(c.gameObject());
-    if (RigidBody2D* rb = c.attachedRigidbody())
-        if (&rb->gameObject() != &c.gameObject()) collect(rb->gameObject());
-}
+            if (auto* l = dynamic_cast<ContactListener2D*>(comp.get())) found.push_back({Ref<Component>(comp.get()), l});
+        return byObject_.emplace(&g, std::move(found)).first->second;
+    }
+
+private:
+    std::unordered_map<const GameObject*, std::vector<Listener>> byObject_;
+};
 
 void Tell(Phase phase, bool trigger, std::uint64_t selfHandle, std::uint64_t otherHandle, const Touch* touch,
-          bool selfIsA, std::vector<Ref<Component>>& scratch) {
+          bool selfIsA, ListenerCache& cache) {
     World& w = World::Get();
     Collider2D* self = w.colliders.Get(selfHandle);
     Collider2D* other = w.colliders.Get(otherHandle);
     if (!self || !other) return;
-    Listeners(*self, scratch);
-    for (auto& ref : scratch) {
+    // Its own object's listeners, then those of its rigid body's object when that is a parent.
+    const GameObject* objects[2] = {&self->gameObject(), nullptr};
+    if (RigidBody2D* rb = self->attachedRigidbody())
+        if (&rb->gameObject() != objects[0]) objects[1] = &rb->gameObject();
+    // The cache's lists stay where they are for the whole round (map nodes do not move).
+    const std::vector<Listener>* lists[2] = {&cache.Of(*objects[0]), objects[1] ? &cache.Of(*objects[1]) : nullptr};
+    for (int k = 0; k < 2; ++k)
+    for (size_t i = 0; lists[k] && i < lists[k]->size(); ++i) {
+        const Listener& entry = (*lists[k])[i];
         // Each call may destroy anything: look both colliders up again every time.
         self = w.colliders.Get(selfHandle);
         other = w.colliders.Get(otherHandle);
-        Component* comp = ref.get();
+        Component* comp = entry.comp.get();
         if (!self || !other || !comp || !comp->isActiveAndEnabled() || !comp->gameObject().activeInHierarchy()) continue;
-        auto* l = dynamic_cast<ContactListener2D*>(comp);
+        ContactListener2D* l = entry.listener;
         if (trigger) {
             switch (phase) {
                 case Phase::Enter: l->OnTriggerEnter2D(*other); break;
@@ -236,10 +256,10 @@ void Notify(World& w) {
             }
     }
     w.recorder.began.clear();
-    std::vector<Ref<Component>> scratch;
+    ListenerCache cache;
     for (const Pending& e : events) {
-        Tell(e.phase, e.key.trigger, e.key.a, e.key.b, e.touch, true, scratch);
-        Tell(e.phase, e.key.trigger, e.key.b, e.key.a, e.touch, false, scratch);
+        Tell(e.phase, e.key.trigger, e.key.a, e.key.b, e.touch, true, cache);
+        Tell(e.phase, e.key.trigger, e.key.b, e.key.a, e.touch, false, cache);
     }
 }
 
@@ -252,10 +272,10 @@ void World::EndPairsOf(std::uint64_t handle) {
         ended.push_back(k);
         return true;
     });
-    std::vector<Ref<Component>> scratch;
+    ListenerCache cache;
     for (const PairKey& k : ended) {
-        Tell(Phase::Exit, k.trigger, k.a, k.b, nullptr, true, scratch);
-        Tell(Phase::Exit, k.trigger, k.b, k.a, nullptr, false, scratch);
+        Tell(Phase::Exit, k.trigger, k.a, k.b, nullptr, true, cache);
+        Tell(Phase::Exit, k.trigger, k.b, k.a, nullptr, false, cache);
     }
 }
 

@@ -39,8 +39,20 @@ TweenColor* TweenColor::Begin(GameObject& go, float duration, Color color) {
 
 // --- Alpha ---------------------------------------------------------------------------------------
 
-float TweenAlpha::value() const { return UIRect::AlphaOf(gameObject()); }
-void TweenAlpha::SetValue(float a) { UIRect::SetAlphaOf(gameObject(), a); }
+UIRect* TweenAlpha::Rect() const {
+    if (!rect_) rect_ = gameObject().GetComponent<UIRect>();
+    return rect_.get();
+}
+
+float TweenAlpha::value() const {
+    if (UIRect* r = Rect()) return r->alpha();
+    return UIRect::AlphaOf(gameObject());
+}
+
+void TweenAlpha::SetValue(float a) {
+    if (UIRect* r = Rect()) return r->SetAlpha(a);
+    UIRect::SetAlphaOf(gameObject(), a);
+}
 void TweenAlpha::OnUpdate(float t, bool) { SetValue(from * (1 - t) + to * t); }
 
 void TweenAlpha::ReadValues(Fields& f) {

@@ -1,5 +1,7 @@
 #include "engine/ui/UIWidget.h"
 
+#include <unordered_map>
+
 #include "engine/core/Fields.h"
 #include "engine/core/Registry.h"
 #include "engine/render/MeshRenderer.h"
@@ -51,12 +53,10 @@ Renderer* ColourableRenderer(const GameObject& go) {
     return nullptr;
 }
 
-// The product of every UIRect's alpha on the object.
-float OwnAlpha(const GameObject& go) {
-    float a = 1;
-    for (auto& c : go.components())
-        if (auto* r = dynamic_cast<const UIRect*>(c.get())) a *= r->alpha();
-    return a;
+// The UIRects of each object that has any, in the order they were enrolled.
+std::unordered_map<const GameObject*, std::vector<UIRect*>>& Enrolled() {
+    static std::unordered_map<const GameObject*, std::vector<UIRect*>> m;
+    return m;
 }
 }  // namespace
 
@@ -68,41 +68,72 @@ float UIRect::alpha() const {
 }
 
 void UIRect::SetAlpha(float a) {
+    Enroll();
     SyncFromRenderer();
     alpha_ = a;
     RefreshBelow();
 }
 
+void UIRect::Enroll() const {
+    const GameObject* g = &gameObject();
+    if (enrolledOn_ == g) return;
+    auto& m = Enrolled();
+    if (enrolledOn_) std::erase(m[enrolledOn_], this);
+    m[g].push_back(const_cast<UIRect*>(this));
+    enrolledOn_ = g;
+}
+
+UIRect::~UIRect() {
+    if (!enrolledOn_) return;
+    auto& m = Enrolled();
+    auto it = m.find(enrolledOn_);
+    if (it == m.end()) return;
+    std::erase(it->second, this);
+    if (it->second.empty()) m.erase(it);
+}
+
+float UIRect::OwnAlpha(const GameObject& g) {
+    auto& m = Enrolled();
+    auto it = m.find(&g);
+    if (it == m.end()) return 1;
+    float a = 1;
+    for (UIRect* r : it->second) a *= r->alpha();
+    return a;
+}
+
 float UIRect::finalAlpha() const {
-    float a = OwnAlpha(gameObject());
-    for (const GameObject* g = gameObject().parent(); g; g = g->parent()) a *= OwnAlpha(*g);
+    Enroll();
+    float a = 1;
+    for (const GameObject* g = &gameObject(); g; g = g->parent()) a *= OwnAlpha(*g);
     return a;
 }
 
 void UIRect::Read(Fields& f) {
+    Enroll();
     float a = alpha_;
     if (f.Read("alpha", a)) alpha_ = a;
 }
 
 void UIRect::OnEnable() { RefreshBelow(); }
 
+// Refreshing only writes colours and adds widgets: it never changes the hierarchy, so a plain
+// walk over the children is safe.
+void UIRect::RefreshTree(GameObject& g) {
+    UIWidget* widget = nullptr;
+    auto& m = Enrolled();
+    if (auto it = m.find(&g); it != m.end())
+        for (UIRect* r : it->second)
+            if ((widget = r->AsWidget())) break;
+    if (widget)
+        widget->Refresh();
+    else if (ColourableRenderer(g))
+        UIWidget::For(g);  // refreshes itself as it comes
+    for (auto& c : g.children()) RefreshTree(*c);
+}
+
 void UIRect::RefreshBelow() {
-    std::vector<Ref<GameObject>> objects;
-    std::vector<GameObject*> stack{&gameObject()};
-    while (!stack.empty()) {
-        GameObject* g = stack.back();
-        stack.pop_back();
-        objects.emplace_back(g);
-        for (auto& c : g->children()) stack.push_back(c.get());
-    }
-    for (auto& ref : objects) {
-        GameObject* g = ref.get();
-        if (!g) continue;
-        if (UIWidget* w = g->GetComponent<UIWidget>())
-            w->Refresh();
-        else if (ColourableRenderer(*g))
-            UIWidget::For(*g);  // refreshes itself as it comes
-    }
+    Enroll();
+    RefreshTree(gameObject());
 }
 
 float UIRect::AlphaOf(const GameObject& go) {
@@ -124,22 +155,63 @@ void UIRect::SetAlphaOf(GameObject& go, float a) {
 
 // --- UIWidget -------------------------------------------------------------------------------------
 
-Renderer* UIWidget::renderer() const { return ColourableRenderer(gameObject()); }
+bool UIWidget::Bind() const {
+    if (renderer_) return true;
+    kind_ = Kind::None;
+    Renderer* r = ColourableRenderer(gameObject());
+    if (!r) return false;
+    renderer_ = r;
+    if (dynamic_cast<SpriteRenderer*>(r))
+        kind_ = Kind::Sprite;
+    else if (dynamic_cast<TextRenderer*>(r))
+        kind_ = Kind::Text;
+    else
+        kind_ = Kind::Mesh;
+    return true;
+}
+
+Color UIWidget::ReadColor() const {
+    Renderer* r = renderer_.get();
+    switch (kind_) {
+        case Kind::Sprite: return static_cast<SpriteRenderer*>(r)->color();
+        case Kind::Text: return static_cast<TextRenderer*>(r)->color();
+        case Kind::Mesh: return static_cast<MeshRenderer*>(r)->color();
+        case Kind::None: break;
+    }
+    return Color::White();
+}
+
+void UIWidget::WriteColor(const Color& c) const {
+    Renderer* r = renderer_.get();
+    switch (kind_) {
+        case Kind::Sprite: static_cast<SpriteRenderer*>(r)->SetColor(c); break;
+        case Kind::Text: static_cast<TextRenderer*>(r)->SetColor(c); break;
+        case Kind::Mesh: static_cast<MeshRenderer*>(r)->SetColor(c); break;
+        case Kind::None: break;
+    }
+}
+
+Renderer* UIWidget::renderer() const { return Bind() ? renderer_.get() : nullptr; }
 
 UIWidget* UIWidget::For(GameObject& go) {
-    if (auto* w = go.GetComponent<UIWidget>()) return w;
+    if (auto* w = go.GetComponent<UIWidget>()) {
+        if (!w->enrolledOn_) {  // made by code on an object that has not woken yet
+            w->Enroll();
+            w->Refresh();
+        }
+        return w;
+    }
     if (!ColourableRenderer(go)) return nullptr;
     auto* w = go.AddComponent<UIWidget>();
+    w->Enroll();
     w->SyncFromRenderer();
     w->Refresh();
     return w;
 }
 
 void UIWidget::SyncFromRenderer() const {
-    Renderer* r = renderer();
-    if (!r) return;
-    Color now;
-    RendererColor(*r, now);
+    if (!Bind()) return;
+    const Color now = ReadColor();
     if (!synced_) {
         synced_ = true;
         if (explicit_) return;
@@ -175,15 +247,15 @@ void UIWidget::SetDepth(int d) {
 }
 
 void UIWidget::Refresh() {
-    Renderer* r = renderer();
-    if (!r) return;
+    if (!Bind()) return;
     SyncFromRenderer();
-    Color out{rgb_.r, rgb_.g, rgb_.b, finalAlpha()};
-    SetRendererColor(*r, out);
+    const Color out{rgb_.r, rgb_.g, rgb_.b, finalAlpha()};
+    WriteColor(out);
     pushed_ = out;
 }
 
 void UIWidget::Read(Fields& f) {
+    Enroll();
     Color c;
     if (f.Read("color", c)) {
         rgb_ = c;

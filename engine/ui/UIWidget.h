@@ -11,9 +11,12 @@
 // Renderers under it that have no widget yet get one the first time an alpha above them
 // changes, taking their current colour as their own. A colour written straight into a renderer
 // by other code is noticed and kept as the widget's new colour.
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 
@@ -22,6 +25,8 @@ class Renderer;
 // Colour of the renderers that have one (sprite, text, mesh); false for the others.
 bool RendererColor(const Renderer& r, Color& out);
 bool SetRendererColor(Renderer& r, const Color& c);
+
+class UIWidget;
 
 class UIRect : public Component {
     ENGINE_COMPONENT(UIRect)
@@ -37,7 +42,9 @@ public:
     static void SetAlphaOf(GameObject& go, float a);
 
     void Read(Fields& f) override;
+    void Awake() override { Enroll(); }
     void OnEnable() override;
+    ~UIRect() override;
 
 protected:
     // Brings the renderers at and below this object up to date with the alphas.
@@ -45,7 +52,16 @@ protected:
     virtual void Refresh() {}
     // Takes over a colour that other code wrote into the renderer.
     virtual void SyncFromRenderer() const {}
+    virtual UIWidget* AsWidget() { return nullptr; }
+    // Lists this rect under its object, so the alphas above an object are found without
+    // searching every component of every parent.
+    void Enroll() const;
     mutable float alpha_ = 1;
+    mutable const GameObject* enrolledOn_ = nullptr;
+
+private:
+    static void RefreshTree(GameObject& g);
+    static float OwnAlpha(const GameObject& g);
 };
 
 class UIWidget : public UIRect {
@@ -73,8 +89,17 @@ public:
 protected:
     void Refresh() override;
     void SyncFromRenderer() const override;
+    UIWidget* AsWidget() override { return this; }
 
 private:
+    // The renderer, found once and kept while it lives; its kind saves a cast on every access.
+    enum class Kind : std::uint8_t { None, Sprite, Text, Mesh };
+    bool Bind() const;
+    Color ReadColor() const;
+    void WriteColor(const Color& c) const;
+    mutable Ref<Renderer> renderer_;
+    mutable Kind kind_ = Kind::None;
+
     mutable Color rgb_ = Color::White();  // its alpha is unused: alpha_ is the widget's alpha
     mutable Color pushed_{-1, -1, -1, -1};  // what we last wrote into the renderer
     mutable bool synced_ = false;         // the renderer's first colour has been taken over

@@ -76,6 +76,9 @@ void CacheStore(const fs::path& folder, const std::string& url, std::uint32_t ve
     if (WriteAll(folder / (key + ".data"), data)) WriteAll(folder / (key + ".url"), url);
 }
 
+// Set when the program ends: downloads under way give up instead of holding up the exit.
+std::atomic<bool> g_shuttingDown{false};
+
 struct Body {
     std::string data;
     const std::atomic<bool>* cancel;
@@ -94,7 +97,7 @@ size_t OnData(char* ptr, size_t size, size_t n, void* user) {
 }
 
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<Body*>(user)->cancel->load() ? 1 : 0;
+    return static_cast<Body*>(user)->cancel->load() || g_shuttingDown.load() ? 1 : 0;
 }
 }  // namespace
 
@@ -123,6 +126,7 @@ public:
         {
             std::lock_guard lock(mutex_);
             stop_ = true;
+            g_shuttingDown = true;
             for (auto& d : queue_) d->cancel_ = true;
         }
         wake_.notify_all();

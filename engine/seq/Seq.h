@@ -19,6 +19,7 @@
 #include <coroutine>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -110,16 +111,27 @@ struct EndOfFrame {
 };
 
 // Checked at once, then once per frame (after Update) until it holds.
+//
+// The condition must be trivially destructible: capture `this`, references or plain
+// pointers, not shared pointers or strings by value. g++ 12 destroys a closure that is a
+// temporary of a co_await expression twice, which frees what such captures own while the
+// sequence still waits (a heap-use-after-free under ASan). The check below turns that into a
+// compile error.
 struct WaitUntil {
     std::function<bool()> condition;
-    explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
+    template <typename F>
+    explicit WaitUntil(F c) : condition(std::move(c)) {
+        static_assert(std::is_trivially_destructible_v<F>,
+                      "WaitUntil: capture pointers or references only (see the note above WaitUntil)");
+    }
     bool await_ready() const { return condition(); }
     void await_suspend(Seq::Handle h);
     void await_resume() const noexcept {}
 };
 
 struct WaitWhile : WaitUntil {
-    explicit WaitWhile(std::function<bool()> c) : WaitUntil([c = std::move(c)] { return !c(); }) {}
+    template <typename F>
+    explicit WaitWhile(F c) : WaitUntil([c] { return !c(); }) {}
 };
 
 // Until another sequence has ended (or was stopped).

@@ -87,7 +87,7 @@ bool MgrLevel::Load(const std::string& levelName, float delay, LoadType levelTyp
 engine::Seq MgrLevel::LoadAndWait(std::string name) {
     current_ = Runtime::Get().LoadSceneAsync(name);
     auto load = current_;
-    co_await WaitUntil([load] { return load->isDone; });
+    co_await WaitUntil([l = load.get()] { return l->isDone; });  // `load` keeps it alive
     if (current_ == load) current_.reset();
     lastLoadFailed_ = load->failed;
     // A scene that cannot be built (the runtime has logged why) brings no scene-loaded
@@ -133,7 +133,7 @@ engine::Seq MgrLevel::Stream(std::string name, float delay, bool fade) {
     }
     Release();
     auto stream = m_Stream;
-    co_await WaitUntil([stream] { return stream->isDone(); });
+    co_await WaitUntil([s = stream.get()] { return s->isDone(); });  // `stream` keeps it alive
     if (!m_Stream->ok()) {
         DownloadFailed(m_Stream->error(), false);
         co_return;
@@ -174,7 +174,7 @@ engine::Seq MgrLevel::LoadingStream(std::string name, float delay) {
     co_await LoadAndWait(kLoadingScene);
     FadeScene::FadeIn();
     auto stream = m_Stream;
-    co_await WaitUntil([stream] { return stream->isDone(); });
+    co_await WaitUntil([s = stream.get()] { return s->isDone(); });  // `stream` keeps it alive
     if (!m_Stream->ok()) {
         DownloadFailed(m_Stream->error(), true);
         co_return;
@@ -201,7 +201,7 @@ engine::Seq MgrLevel::CachedLoadingStream(std::string name, float delay, bool fa
     co_await LoadAndWait(kLoadingScene);
     FadeScene::FadeIn();
     auto stream = m_Stream;
-    co_await WaitUntil([stream] { return stream->isDone(); });
+    co_await WaitUntil([s = stream.get()] { return s->isDone(); });  // `stream` keeps it alive
     if (!m_Stream->ok()) {
         DownloadFailed(m_Stream->error(), true);
         co_return;
@@ -214,7 +214,7 @@ engine::Seq MgrLevel::CachedLoadingStream(std::string name, float delay, bool fa
     m_Asy = Runtime::Get().LoadSceneAsync(name);
     m_Asy->allowSceneActivation = false;  // prepared, not shown
     auto asy = m_Asy;
-    co_await WaitUntil([asy] { return asy->isDone || asy->progress >= 0.85f; });
+    co_await WaitUntil([a = asy.get()] { return a->isDone || a->progress >= 0.85f; });  // `asy` keeps it alive
     if (asy->failed) {
         m_Asy.reset();
         bundle->Unload(false);

@@ -1,8 +1,8 @@
 // Frame cost of running tweens: 5,000 at once (target: one frame's tween work ≤ 1 ms).
 //   build/bench/bench_tween
 // The UI toolkit's position tweens run inside a whole engine frame (Runtime::Frame, no other
-// work in the scene); the tween library's moves are advanced on their own; alpha tweens fade
-// sprites through the widgets.
+// work in the scene); the tween library's moves are advanced on their own (one pass of its
+// driver); alpha tweens fade sprites through the widgets, in whole frames.
 #include <benchmark/benchmark.h>
 
 #include "engine/core/GameObject.h"
@@ -44,7 +44,7 @@ void BM_Update5000LibraryMoves(benchmark::State& state) {
         GameObject* g = GameObject::Create("m");
         Tweens::MoveBy(*g, Axis(i % 2), 2.0f, 0.5 + (i % 5) * 0.1).SetEase(Ease(i % 25)).SetLoops(-1, LoopType::Yoyo);
     }
-    Tweens::Update(TweenUpdate::Normal, 1.0 / 60, 1.0 / 60);
+    rt.Frame(1.0 / 60);  // a tween moves from the frame after it was made
     for (auto _ : state) Tweens::Update(TweenUpdate::Normal, 1.0 / 60, 1.0 / 60);
     state.counters["tweens"] = double(Tweens::Count());
     rt.Reset();

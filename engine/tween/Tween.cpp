@@ -7,7 +7,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
-#include "engine/core/Registry.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -48,6 +47,7 @@ struct TweenData {
     bool ignoreTimeScale = false;
     bool hasTarget = false;
     int loops = 1;
+    std::int64_t madeInFrame = 0;  // the frame it was made in moves it no further
     double duration = 0, delay = 0, elapsed = 0;
     std::shared_ptr<detail::Life> target;  // the object the tween acts on or belongs to
     const Scene* scene = nullptr;          // the owning scene of a tween without a target
@@ -64,7 +64,6 @@ struct State {
     std::vector<std::uint32_t> active;
     int updating = 0;
     int perType[3] = {0, 0, 0};
-    bool subscribed = false;
 };
 
 State& S() {
@@ -72,38 +71,31 @@ State& S() {
     return s;
 }
 
-// Drives the tweens from the frame phases. One lives on a hidden object of the scene that is
-// never unloaded; it is made again when a runtime reset has destroyed it.
-class TweenDriver : public Component {
-    ENGINE_COMPONENT(TweenDriver)
+// Drives the tweens: a system of the runtime from the start of the program, so no scene
+// object is needed for it and it is there for tests that drive Runtime::Frame themselves.
+class TweenSystem : public System {
 public:
-    void Update() override { Tweens::Update(TweenUpdate::Normal, Time::deltaTime(), Time::unscaledDeltaTime()); }
-    void LateUpdate() override { Tweens::Update(TweenUpdate::Late, Time::deltaTime(), Time::unscaledDeltaTime()); }
-    void FixedUpdate() override { Tweens::Update(TweenUpdate::Fixed, Time::fixedDeltaTime(), Time::fixedDeltaTime()); }
-    void OnDestroy() override { Tweens::KillAll(); }
+    void FixedStep(double dt) override { Tweens::Update(TweenUpdate::Fixed, dt, dt); }
+    void AfterLateUpdate() override {
+        Tweens::Update(TweenUpdate::Normal, Time::deltaTime(), Time::unscaledDeltaTime());
+        Tweens::Update(TweenUpdate::Late, Time::deltaTime(), Time::unscaledDeltaTime());
+    }
+    void OnSceneUnloading(Scene& scene) override {
+        // Tweens without a target belong to the scene that was active when they were made.
+        State& s = S();
+        for (auto slot : s.active) {
+            TweenData& t = s.slots[slot];
+            if (t.inUse && !t.killed && !t.hasTarget && t.scene == &scene) t.killed = true;
+        }
+    }
 };
 
-void OnSceneLoaded(Scene& scene) {
-    // Tweens without a target belong to the scene that was active when they were made.
-    State& s = S();
-    const Scene* persistent = &Runtime::Get().persistentScene();
-    for (auto slot : s.active) {
-        TweenData& t = s.slots[slot];
-        if (t.inUse && !t.killed && !t.hasTarget && t.scene != &scene && t.scene != persistent) t.killed = true;
-    }
+TweenSystem& Driver() {
+    static TweenSystem system;
+    return system;
 }
 
-void EnsureDriver() {
-    static Ref<TweenDriver> driver;
-    State& s = S();
-    if (!s.subscribed) {
-        s.subscribed = true;
-        Runtime::Get().sceneLoaded().Subscribe(OnSceneLoaded);
-    }
-    if (driver) return;
-    GameObject* go = GameObject::Create("[Tweens]", Runtime::Get().persistentScene());
-    driver = go->AddComponent<TweenDriver>();
-}
+[[maybe_unused]] const bool kInstalled = (Runtime::Get().AddSystem(&Driver()), true);
 
 TweenData* Find(std::uint32_t slot, std::uint32_t gen) {
     State& s = S();
@@ -369,7 +361,6 @@ void Advance(TweenData& t, double dt) {
 }
 
 std::pair<TweenData*, TweenHandle> Make(Kind kind, const Object* owner, double duration) {
-    EnsureDriver();
     State& s = S();
     std::uint32_t slot;
     if (!s.freeSlots.empty()) {
@@ -385,6 +376,7 @@ std::pair<TweenData*, TweenHandle> Make(Kind kind, const Object* owner, double d
     t.gen = gen;
     t.inUse = true;
     t.kind = kind;
+    t.madeInFrame = Time::frameCount();
     t.duration = std::max(0.0, duration);
     if (owner) {
         t.hasTarget = true;
@@ -596,13 +588,18 @@ void Tweens::Update(TweenUpdate type, double scaledDt, double unscaledDt) {
         return;
     }
     ++s.updating;
+    Runtime& rt = Runtime::Get();
+    const Scene* active = &rt.activeScene();
+    const Scene* persistent = &rt.persistentScene();
+    // A tween made during this frame starts at this frame's time: it moves from the next one.
+    const std::int64_t frame = Time::frameCount();
     // Tweens made by callbacks during this pass wait for the next one.
     const size_t n = s.active.size();
     for (size_t i = 0; i < n; ++i) {
         TweenData& t = s.slots[s.active[i]];
-        if (!t.inUse || t.killed || t.paused || t.update != type) continue;
-        if (t.hasTarget && !t.target->object) {
-            t.killed = true;
+        if (!t.inUse || t.killed || t.paused || t.update != type || t.madeInFrame == frame) continue;
+        if (t.hasTarget ? !t.target->object : (t.scene != active && t.scene != persistent)) {
+            t.killed = true;  // its target or its scene has gone (a runtime reset, for one)
             continue;
         }
         Advance(t, t.ignoreTimeScale ? unscaledDt : scaledDt);

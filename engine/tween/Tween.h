@@ -13,8 +13,9 @@
 // returned handle right after creation apply from the first update: start values are taken
 // when the tween starts, after its delay.
 //
-// Timing: game time (scaled) unless SetUpdate asks for real time; the normal update runs
-// in the Update phase, the late one in LateUpdate, the fixed one in each fixed step.
+// Timing: game time (scaled) unless SetUpdate asks for real time. The normal and the late
+// updates run once per frame after LateUpdate (the late ones after the normal ones), the fixed
+// one in each fixed step. A tween made during a frame first moves in the next update.
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -109,7 +110,7 @@ public:
     // Active tweens (of one target, or all).
     static int Count(const GameObject* target = nullptr);
 
-    // Called by the library's driver; tests may call it to advance without a frame.
+    // Called by the library's driver (a runtime system); benchmarks call it directly.
     static void Update(TweenUpdate type, double scaledDt, double unscaledDt);
 };
 

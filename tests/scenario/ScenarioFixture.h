@@ -38,6 +38,7 @@ protected:
         o.seed = 1;
         runner = std::make_unique<engine::Runner>(o);
         ASSERT_TRUE(runner->Open(StartScene()));
+        runner->Step();  // the first scene becomes active at the end of the first frame
     }
     static std::string StartScene() { return "splash"; }
 
@@ -61,7 +62,8 @@ protected:
     // The scene names activated so far, in order.
     std::vector<std::string> ScenesSeen() const {
         std::vector<std::string> out;
-        for (auto& s : runner->Report()["scenes"]) out.push_back(s["name"]);
+        const auto report = runner->Report();
+        for (auto& s : report["scenes"]) out.push_back(s["name"]);
         return out;
     }
     int LogCount(const std::string& part) const {

@@ -52,6 +52,7 @@ TEST_P(StartupShots, ShowAFullPicture) {
     Run(shot.at);
     auto file = ShotFolder() / shot.file;
     ASSERT_TRUE(engine::Runner::screenshotHook()(file.string()));
+    runner->Step();  // taken when the next frame is drawn
     int w = 0, h = 0;
     EXPECT_GE(DistinctColours(file, w, h), 8) << file;
     EXPECT_EQ(w, 1024);

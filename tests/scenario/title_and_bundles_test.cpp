@@ -1,0 +1,113 @@
+// The title's language and voice, its dinosaurs, and scene loading from bundles.
+#include "engine/assets/Download.h"
+#include "engine/platform/CommandLine.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+#include "game/app/App.h"
+#include "game/flow/MgrLevel.h"
+#include "game/flow/StartupScenes.h"
+#include "scenario/ScenarioFixture.h"
+
+using namespace scenario;
+using game::App;
+using game::LoadType;
+
+namespace {
+
+class WithOptions : public Scenario {
+protected:
+    void TearDown() override {
+        Scenario::TearDown();
+        engine::CommandLine::Clear();
+    }
+    bool Played(const std::string& clip) const {
+        const auto report = runner->Report();
+        for (auto& s : report["sounds"])
+            if (s["clip"] == clip) return true;
+        return false;
+    }
+};
+
+struct TitleLanguage {
+    const char* lang;
+    const char* shown;  // the title object that is switched on
+    const char* voice;
+};
+
+class TitleLanguages : public WithOptions, public ::testing::WithParamInterface<TitleLanguage> {};
+
+TEST_P(TitleLanguages, ShowTheirTitleAndSpeakTheirVoice) {
+    engine::CommandLine::Set("lang", GetParam().lang);
+    Open("title");
+    Run(0.9);
+    EXPECT_FALSE(Played(GetParam().voice)) << "the title waits a second";
+    Run(0.3);
+    auto* title = engine::Runtime::Get().activeScene().FindComponent<game::TitleManage>();
+    ASSERT_NE(title, nullptr);
+    for (auto* t : {title->ChineseTitle.get(), title->ChineseTraTitle.get(), title->JapaneseTitle.get(),
+                    title->KoreanTitle.get(), title->EnglishTitle.get()})
+        EXPECT_EQ(t->activeSelf(), t->name() == GetParam().shown) << t->name();
+    EXPECT_TRUE(Played(GetParam().voice));
+    EXPECT_TRUE(Played("car_com_crach"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, TitleLanguages,
+                         ::testing::Values(TitleLanguage{"ja", "JapaneseTitle", "subtitle_china"},
+                                           TitleLanguage{"fr", "EnglishTitle", "subtitle_english"},
+                                           TitleLanguage{"zh-TW", "ChineseTraTitle", "subtitle_china"},
+                                           TitleLanguage{"zh", "ChineseTitle", "subtitle_china"},
+                                           TitleLanguage{"ko", "KoreanTitle", "subtitle_china"}),
+                         [](const auto& info) {
+                             std::string n = info.param.lang;
+                             for (char& c : n)
+                                 if (c == '-') c = '_';
+                             return n;
+                         });
+
+TEST_F(WithOptions, TheTitleDinosaursNeverBothStayStill) {
+    Open("title");
+    Run(0.5);
+    auto* title = engine::Runtime::Get().activeScene().FindComponent<game::TitleManage>();
+    ASSERT_NE(title, nullptr);
+    ASSERT_TRUE(title->dinosaurAnim_1 && title->dinosaurAnim_2);
+    ASSERT_TRUE(title->dinosaurAnim_1->HasAnimation("13_houjiao2")) << "the dinosaur skeletons are loaded";
+    for (int round = 0; round < 100; ++round) {
+        title->dinosaurAnim_1->SetAnimation("11_idle", true);
+        title->dinosaurAnim_2->SetAnimation("11_idle", true);
+        title->DinosaurCompeteAnimPlay();
+        const std::string a = title->dinosaurAnim_1->current().name(), b = title->dinosaurAnim_2->current().name();
+        EXPECT_TRUE(a == "13_houjiao2" || b == "13_houjiao2") << "round " << round << ": " << a << ", " << b;
+    }
+}
+
+TEST_F(WithOptions, InBundleModeTheSceneIsFetchedFromItsBundleFirst) {
+    engine::CommandLine::Set("asset-type", "bundle");
+    Open("logo");
+    Run(0.5);
+    ASSERT_EQ(App::MgrConfig()._AssetType, game::AssetType::Bundle);
+    game::MgrLevel& level = App::MgrLevel();
+    level.CancelInvoke();
+    ASSERT_TRUE(level.Load("selectgame", 0, LoadType::StreamFadeAsync));
+    ASSERT_TRUE(level.m_Stream);
+    EXPECT_EQ(level.m_Stream->url(), level.m_URL + "selectgame.bundle");
+    EXPECT_EQ(level.m_URL.rfind("file://", 0), 0u);
+    ASSERT_TRUE(RunUntilScene("selectgame", 3));
+    EXPECT_NE(Find("Menu"), nullptr);
+}
+
+TEST_F(WithOptions, AFailedSceneDownloadIsLoggedAndLeavesAWayBack) {
+    engine::CommandLine::Set("asset-type", "bundle");
+    Open("logo");
+    Run(0.5);
+    game::MgrLevel& level = App::MgrLevel();
+    level.CancelInvoke();
+    ASSERT_TRUE(level.Load("nowhere", 0, LoadType::LoadingCacheStreamFadeAsync));
+    ASSERT_TRUE(RunUntilScene("Loading", 2));
+    Run(2);
+    EXPECT_GE(LogCount("nowhere.bundle"), 1) << "the download's error text names the file";
+    EXPECT_FALSE(level.m_Loading);
+    engine::GameObject* back = Find("Back");
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->activeInHierarchy());
+}
+
+}  // namespace

@@ -18,6 +18,9 @@
 namespace engine {
 
 namespace {
+// When the process started, as near as static initialisation gets to it.
+const std::chrono::steady_clock::time_point kLaunch = std::chrono::steady_clock::now();
+
 // Ages the input state at the start of every frame, before any backend feeds new events.
 class InputAging : public System {
 public:
@@ -57,6 +60,7 @@ Runner::Runner(RunOptions options) : options_(std::move(options)) {}
 
 Runner::~Runner() {
     auto& rt = Runtime::Get();
+    if (firstSceneSub_ && !firstFrameTimed_) rt.sceneLoaded().Unsubscribe(firstSceneSub_);
     rt.Reset();
     if (feed_) rt.RemoveSystem(feed_.get());
     if (input_) rt.RemoveSystem(input_.get());
@@ -128,13 +132,29 @@ bool Runner::Open(const std::string& startScene) {
     if (!fed) rt.AddSystem(feed_.get());
 
     const std::string& first = options_.scene.empty() ? startScene : options_.scene;
+    firstSceneSub_ = rt.sceneLoaded().Subscribe([this](Scene&) {
+        if (firstSceneFrame_ < 0) firstSceneFrame_ = Time::frameCount();
+    });
     if (!rt.LoadScene(first)) return false;
     open_ = true;
     return true;
 }
 
 void Runner::Step(int frames) {
-    for (int i = 0; i < frames && !Runtime::Get().quitRequested(); ++i) Runtime::Get().Frame(kHeadlessFrame);
+    for (int i = 0; i < frames && !Runtime::Get().quitRequested(); ++i) {
+        Runtime::Get().Frame(kHeadlessFrame);
+        AfterFrame();
+    }
+}
+
+void Runner::AfterFrame() {
+    // The first scene becomes active at the end of a frame and is drawn in the next one: the
+    // end of that frame is the launch's first rendered frame.
+    if (firstFrameTimed_ || firstSceneFrame_ < 0 || Time::frameCount() <= firstSceneFrame_) return;
+    firstFrameTimed_ = true;
+    Runtime::Get().sceneLoaded().Unsubscribe(firstSceneSub_);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - kLaunch).count();
+    RunReport::Add("startup", {{"firstFrameSeconds", seconds}, {"scene", Runtime::Get().activeScene().name()}});
 }
 
 void Runner::StepSeconds(double seconds) {
@@ -164,6 +184,7 @@ int Runner::Run() {
             double dt = std::chrono::duration<double>(now - last).count();
             last = now;
             Runtime::Get().Frame(dt);
+            AfterFrame();
             auto spent = Clock::now() - now;
             if (spent < frame) std::this_thread::sleep_for(frame - spent);
         }

@@ -73,6 +73,7 @@ public:
 private:
     class InputFeed;
     void Apply(const ScriptAction& a);
+    void AfterFrame();
 
     RunOptions options_;
     std::unique_ptr<System> input_;
@@ -82,6 +83,9 @@ private:
     size_t nextAction_ = 0;
     bool scriptFailed_ = false;
     bool open_ = false;
+    std::int64_t firstSceneFrame_ = -1;  // the frame the first scene became active in
+    bool firstFrameTimed_ = false;
+    Subscription firstSceneSub_ = 0;
 };
 
 }  // namespace engine

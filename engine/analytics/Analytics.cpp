@@ -1,0 +1,191 @@
+#include "engine/analytics/Analytics.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <random>
+#include <system_error>
+
+#include <curl/curl.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/analytics/PostSender.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Backends.h"
+#include "engine/platform/Paths.h"
+#include "engine/platform/Report.h"
+
+namespace engine {
+
+namespace {
+
+// Set once the service has been torn down at exit. Scenes still alive then (the runtime is a
+// static too) may log "Exit_" events from their OnDestroy; those are ignored instead of
+// reaching a destroyed service. Plain static storage, so it outlives every object.
+std::atomic<bool> g_serviceGone{false};
+
+std::string NewSessionId() {
+    // Not the engine's shared generator: a run seeded for a test must draw the same numbers
+    // whether or not analytics ran.
+    std::random_device rd;
+    std::mt19937_64 gen((std::uint64_t(rd()) << 32) ^ rd());
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(gen()));
+    return text;
+}
+
+struct Service {
+    // The sender comes first: its curl set-up must precede this object's registration for
+    // destruction, so that the TLS library's own exit handlers run after the thread is joined.
+    PostSender sender;
+    std::string session = NewSessionId();
+    std::string endpoint;
+
+    ~Service() { g_serviceGone = true; }
+};
+
+Service& S() {
+    static Service service;
+    return service;
+}
+
+void Warn(const std::string& text) { Log::Warning(Analytics::kLogPrefix + text); }
+
+std::string UtcNow() {
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const std::time_t secs = system_clock::to_time_t(now);
+    const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm tm{};
+    gmtime_r(&secs, &tm);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1,
+                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, int(ms));
+    return text;
+}
+
+// Event names are UTF-8 (many are Chinese). Bytes that are not valid UTF-8 become U+FFFD, so
+// that the file, the report and the post all stay valid JSON.
+std::string ValidUtf8(std::string_view name) {
+    const std::string quoted =
+        nlohmann::json(std::string(name)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return nlohmann::json::parse(quoted).get<std::string>();
+}
+
+void AppendLine(const std::string& line, const std::string& name) {
+    const std::filesystem::path dir = Paths::DataDir();
+    if (dir.empty()) {
+        Warn("Event '" + name + "' is not written to " + Analytics::kFileName + ": there is no data folder");
+        return;
+    }
+    const std::filesystem::path file = dir / Analytics::kFileName;
+    std::FILE* f = std::fopen(file.c_str(), "a");
+    if (!f) {
+        Warn("Event '" + name + "' is not written to " + file.string() + ": " +
+             std::generic_category().message(errno));
+        return;
+    }
+    const std::string text = line + "\n";
+    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    const int writeErr = errno;
+    const bool closed = std::fclose(f) == 0;
+    if (!written || !closed)
+        Warn("Event '" + name + "' is not written to " + file.string() + ": " +
+             std::generic_category().message(written ? errno : writeErr));
+}
+
+bool AcceptedEndpoint(const std::string& url) {
+    CURLU* u = curl_url();
+    if (!u) return false;
+    bool ok = false;
+    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+        char* scheme = nullptr;
+        char* host = nullptr;
+        if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+            curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+            const std::string s = scheme;
+            ok = (s == "http" || s == "https") && host[0] != '\0';
+        }
+        curl_free(scheme);
+        curl_free(host);
+    }
+    curl_url_cleanup(u);
+    return ok;
+}
+
+// Failed posts come back from the sender thread; the log belongs to the main thread.
+class AnalyticsPump : public System {
+public:
+    void EndFrame() override { Analytics::Poll(); }
+};
+
+ENGINE_REGISTER_BACKEND(BackendSpec{"analytics", 60,
+                                    [](const RunOptions&) -> std::unique_ptr<System> {
+                                        return std::make_unique<AnalyticsPump>();
+                                    },
+                                    false});
+
+}  // namespace
+
+void Analytics::LogEvent(std::string_view rawName) {
+    if (g_serviceGone) return;
+    std::string name;
+    try {
+        Service& s = S();
+        Poll();  // earlier failures first, so the log reads in order
+        name = ValidUtf8(rawName);
+        const nlohmann::json entry = {{"event", name}, {"time", UtcNow()}, {"session", s.session}};
+        const std::string line = entry.dump();
+        AppendLine(line, name);
+        RunReport::Add("analytics", {{"event", name}, {"t", Time::time()}});
+        if (!s.endpoint.empty() && !s.sender.Post(s.endpoint, line, "event '" + name + "'"))
+            Warn("Event '" + name + "' is not posted: " + std::to_string(PostSender::kMaxWaiting) +
+                 " posts are already waiting for " + s.endpoint);
+    } catch (const std::exception& e) {
+        // Out of memory or worse: still nothing for the caller to handle.
+        Warn("Event '" + name + "' is dropped: " + e.what());
+    }
+}
+
+bool Analytics::SetEndpoint(std::string_view url) {
+    if (g_serviceGone) return false;
+    Service& s = S();
+    const std::string u(url);
+    if (u.empty() || AcceptedEndpoint(u)) {
+        s.endpoint = u;
+        return true;
+    }
+    s.endpoint.clear();
+    Warn("The endpoint '" + u + "' is refused: only http:// and https:// addresses are accepted; events are not posted");
+    return false;
+}
+
+std::string Analytics::endpoint() { return g_serviceGone ? std::string() : S().endpoint; }
+
+std::string Analytics::sessionId() { return g_serviceGone ? std::string() : S().session; }
+
+void Analytics::SetPostTimeout(std::chrono::milliseconds timeout) {
+    if (!g_serviceGone) S().sender.SetTimeout(timeout);
+}
+
+void Analytics::Poll() {
+    if (g_serviceGone) return;
+    for (auto& failure : S().sender.TakeFailures()) Warn(failure);
+}
+
+bool Analytics::WaitIdle(std::chrono::milliseconds limit) {
+    if (g_serviceGone) return true;
+    const bool idle = S().sender.WaitIdle(limit);
+    Poll();
+    return idle;
+}
+
+void Analytics::Shutdown() {
+    if (g_serviceGone) return;
+    S().sender.Stop();
+    Poll();
+}
+
+}  // namespace engine

@@ -1,0 +1,171 @@
+// SceneAnalyticLog and GameAnalytic on two small scenes built in a temporary assets folder,
+// played through the real runtime; the events are read back from analytics.jsonl.
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/analytics/Analytics.h"
+#include "engine/analytics/PostSender.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Paths.h"
+#include "engine/analytics_server.h"
+#include "game/promo/GameAnalytic.h"
+#include "game/promo/SceneAnalyticLog.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Analytics;
+using namespace std::chrono_literals;
+using Events = std::vector<std::string>;
+
+constexpr double kFrame = 1.0 / 60.0;
+
+class SceneAnalyticLogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device rd;
+        root_ = fs::temp_directory_path() / ("ti-promo-" + std::to_string(rd()) + std::to_string(rd()));
+        fs::create_directories(root_ / "scenes");
+        fs::create_directories(root_ / "resources");
+        fs::create_directories(root_ / "data");
+        engine::Paths::SetDataDir(root_ / "data");
+        engine::Runtime::Get().Reset();
+        Analytics::SetEndpoint("");
+    }
+    void TearDown() override {
+        engine::Runtime::Get().Reset();
+        Analytics::Shutdown();
+        Analytics::SetEndpoint("");
+        Analytics::SetPostTimeout(std::chrono::milliseconds(engine::PostSender::kDefaultTimeoutMs));
+        engine::Paths::SetDataDir({});
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+
+    void Scene(const std::string& name, const std::string& objects) {
+        std::ofstream(root_ / "scenes" / (name + ".json")) << R"({"objects": [)" << objects << "]}";
+    }
+    void Mount() { ASSERT_TRUE(engine::Resources::Mount(root_)); }
+
+    // Loads a scene and plays the frame that activates it.
+    void Enter(const std::string& name) {
+        ASSERT_TRUE(engine::Runtime::Get().LoadScene(name));
+        engine::Runtime::Get().Frame(kFrame);
+        ASSERT_EQ(engine::Runtime::Get().activeScene().name(), name);
+    }
+
+    Events Logged() const {
+        Events out;
+        std::ifstream in(root_ / "data" / Analytics::kFileName);
+        for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line)["event"]);
+        return out;
+    }
+
+    fs::path root_;
+};
+
+const char* kLogger = R"({"name": "SceneLog", "components": [{"type": "SceneAnalyticLog"}]})";
+
+TEST_F(SceneAnalyticLogTest, EnterAndExitAroundSceneChanges) {
+    Scene("promo_first", kLogger);
+    Scene("promo_second", kLogger);
+    Mount();
+
+    Enter("promo_first");
+    EXPECT_EQ(Logged(), (Events{"Enter_promo_first"}));
+
+    Enter("promo_second");
+    EXPECT_EQ(Logged(), (Events{"Enter_promo_first", "Exit_promo_first", "Enter_promo_second"}));
+
+    // Loaded in the background, activated a few frames later: the same pair.
+    auto load = engine::Runtime::Get().LoadSceneAsync("promo_first");
+    for (int i = 0; i < 10 && !load->isDone; ++i) engine::Runtime::Get().Frame(kFrame);
+    ASSERT_TRUE(load->isDone);
+    EXPECT_EQ(Logged(), (Events{"Enter_promo_first", "Exit_promo_first", "Enter_promo_second", "Exit_promo_second",
+                                "Enter_promo_first"}));
+}
+
+TEST_F(SceneAnalyticLogTest, EnterFollowsEnablingAndOnlyAnEnteredLogExits) {
+    Scene("promo_first", R"(
+        {"name": "Later", "active": false, "components": [{"type": "SceneAnalyticLog"}]},
+        {"name": "Never", "active": false, "components": [{"type": "SceneAnalyticLog"}]})");
+    Scene("promo_second", "");
+    Mount();
+
+    Enter("promo_first");
+    engine::Runtime::Get().Frame(kFrame);
+    EXPECT_EQ(Logged(), Events{});
+
+    engine::GameObject* later = engine::Runtime::Get().activeScene().Find("Later");
+    ASSERT_NE(later, nullptr);
+    later->SetActive(true);
+    EXPECT_EQ(Logged(), (Events{"Enter_promo_first"}));
+
+    // Each enabling is an entry.
+    auto* log = later->GetComponent<game::SceneAnalyticLog>();
+    ASSERT_NE(log, nullptr);
+    log->SetEnabled(false);
+    log->SetEnabled(true);
+    EXPECT_EQ(Logged(), (Events{"Enter_promo_first", "Enter_promo_first"}));
+
+    // "Never" was never enabled, so it reports no exit either.
+    Enter("promo_second");
+    EXPECT_EQ(Logged(), (Events{"Enter_promo_first", "Enter_promo_first", "Exit_promo_first"}));
+}
+
+TEST_F(SceneAnalyticLogTest, AKeptObjectExitsWithTheSceneActiveWhenItIsDestroyed) {
+    Scene("promo_first", R"({"name": "Keeper", "components": [{"type": "SceneAnalyticLog"}]})");
+    Scene("promo_second", kLogger);
+    Mount();
+
+    Enter("promo_first");
+    engine::GameObject* keeper = engine::Runtime::Get().activeScene().Find("Keeper");
+    ASSERT_NE(keeper, nullptr);
+    keeper->MarkPersistent();
+    engine::Ref<engine::GameObject> kept(keeper);
+
+    Enter("promo_second");
+    EXPECT_EQ(Logged(), (Events{"Enter_promo_first", "Enter_promo_second"}));
+    ASSERT_TRUE(kept);
+
+    engine::GameObject::Destroy(kept.get());
+    engine::Runtime::Get().Frame(kFrame);
+    EXPECT_FALSE(kept);
+    EXPECT_EQ(Logged(), (Events{"Enter_promo_first", "Enter_promo_second", "Exit_promo_second"}));
+}
+
+TEST_F(SceneAnalyticLogTest, ADeadEndpointDoesNotHoldUpTheFrames) {
+    Scene("promo_first", kLogger);
+    Scene("promo_second", kLogger);
+    Mount();
+    // Posts may take 5 s each; frames that waited for one would take at least that long.
+    analytics_test::TestServer dead(analytics_test::TestServer::Mode::Silent);
+    ASSERT_TRUE(Analytics::SetEndpoint(dead.url()));
+    const auto limit = std::chrono::milliseconds(engine::PostSender::kDefaultTimeoutMs / 2);
+    Analytics::SetPostTimeout(limit);
+
+    const auto t0 = std::chrono::steady_clock::now();
+    Enter("promo_first");
+    Enter("promo_second");
+    for (int i = 0; i < 30; ++i) engine::Runtime::Get().Frame(kFrame);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, limit);
+    EXPECT_EQ(Logged(), (Events{"Enter_promo_first", "Exit_promo_first", "Enter_promo_second"}));
+}
+
+TEST_F(SceneAnalyticLogTest, GameAnalyticSendsTheNameAsItStands) {
+    for (const char* name : {"进入岛屿_2_对战关卡_15", "进入岛屿_1_车3_组装4", "pkscenefreedom_3对战_2", "onclick_Ocean Friends"})
+        game::GameAnalytic::LogEvent(name);
+    EXPECT_EQ(Logged(), (Events{"进入岛屿_2_对战关卡_15", "进入岛屿_1_车3_组装4", "pkscenefreedom_3对战_2", "onclick_Ocean Friends"}));
+}
+
+}  // namespace

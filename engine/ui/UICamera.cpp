@@ -209,7 +209,7 @@ GameObject* UICamera::RaycastHere(Vec2 screen) const {
     std::vector<Collider2D*> hits;
     Physics2D::OverlapPointAll(world, hits, [mask](const Collider2D& c) {
         const Renderer* r = LayerRenderer(c.gameObject());
-        return !r || ((mask >> r->layer()) & 1u);
+        return (mask >> (r ? r->layer() : 0)) & 1u;
     });
     return hits.empty() ? nullptr : &hits.front()->gameObject();
 }

@@ -4,7 +4,7 @@
 //
 // A finger going down asks the event cameras from the one drawn last (on top) down; the first
 // that finds a collider under the finger (the topmost, see Physics2D::OverlapPoint, among the
-// colliders whose renderers the camera draws and its eventReceiverMask accepts) takes the touch:
+// colliders on layers the camera draws and its eventReceiverMask accepts) takes the touch:
 //   - press (true) goes to that object at once;
 //   - while the finger moves, once it has gone further than the drag threshold from where it
 //     went down, drag start and then drags (with the movement in pixels) go to the object;
@@ -45,8 +45,9 @@ struct UITouch {
 class UICamera : public Component {
     ENGINE_COMPONENT(UICamera)
 public:
-    // Renderer layers (bits 0-31) whose colliders this camera answers for; a collider whose
-    // object (or child, or parent) has no renderer is always answered for.
+    // Renderer layers (bits 0-31) whose colliders this camera answers for, together with the
+    // camera's culling mask. A collider is on the layer of the renderer on its object (else on
+    // a child, else on a parent); one with no renderer anywhere counts as layer 0.
     std::uint32_t eventReceiverMask = 0xffffffffu;
     // Pixels. The mouse (finger 0) uses the mouse values, touches the touch values.
     float mouseDragThreshold = 4, mouseClickThreshold = 10;

@@ -48,6 +48,7 @@ void UITweener::Restart(float newDuration) {
     elapsed_ = 0;
     direction_ = 1;
     onFinished_->Clear();
+    restartFrame_ = Time::frameCount();
     SetEnabled(true);
 }
 
@@ -60,12 +61,14 @@ void UITweener::Play(bool forward) {
     direction_ = forward ? 1 : -1;
     if (!enabled()) {
         elapsed_ = 0;  // the delay counts again
+        restartFrame_ = Time::frameCount();
         SetEnabled(true);
     }
 }
 
 void UITweener::ResetToBeginning() {
     elapsed_ = 0;
+    restartFrame_ = Time::frameCount();
     factor_ = direction_ > 0 ? 0 : 1;
     Sample(float(factor_), false);
 }
@@ -85,6 +88,7 @@ void UITweener::Finished() {
 }
 
 void UITweener::Update() {
+    if (restartFrame_ == Time::frameCount()) return;
     const double dt = ignoreTimeScale ? Time::unscaledDeltaTime() : Time::deltaTime();
     const double before = elapsed_;
     elapsed_ += dt;

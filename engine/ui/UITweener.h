@@ -10,6 +10,7 @@
 // Begin<T>(object, duration) is how code starts a tween: it reuses the object's tween of that
 // kind if there is one (so starting again restarts it from the current value), and resets
 // method, style, delay, direction and the finished handlers. MyTween wraps it for the game.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -83,6 +84,9 @@ private:
     double factor_ = 0;
     double elapsed_ = 0;  // seconds since the last (re)start, delay included
     int direction_ = 1;
+    // A (re)start at some moment of a frame counts from that frame's time: the tween does not
+    // move again in the same frame.
+    std::int64_t restartFrame_ = -1;
     static inline UITweener* current_ = nullptr;
 };
 

@@ -152,11 +152,13 @@ TEST_F(UIEvents, CamerasDrawnLaterAreAskedFirst) {
     Input::FingerUp(0, Px(0, 0));
     EXPECT_EQ(g_heard.front(), "Panel down") << "the UI camera is on top";
 
+    GameObject* hidden = Button("Hidden", 100, 0);  // no renderer: layer 0, not the UI camera's
     panel->SetActive(false);
     g_heard.clear();
     Input::FingerDown(0, Px(0, 0));
     Input::FingerUp(0, Px(0, 0));
     EXPECT_EQ(g_heard.front(), "World down") << "nothing of the UI there: the world camera's turn";
+    (void)hidden;
 }
 
 TEST_F(UIEvents, EventHandlingCanBeSwitchedOff) {

@@ -1,5 +1,6 @@
 #include "engine/render/RenderBackend.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderWorld.h"
+#include "engine/render/SoftwareCanvas.h"
 #include "engine/render/SortingLayers.h"
 #include "engine/render/Texture.h"
 
@@ -23,6 +25,7 @@ struct Device {
     SDL_Window* window = nullptr;
     RenderMode mode = RenderMode::Null;
     std::uint64_t generation = 0;
+    bool software = false;
 };
 Device g_device;
 
@@ -42,7 +45,7 @@ SDL_BlendMode ToSdl(BlendMode b) {
 
 class SdlSink : public DrawSink {
 public:
-    SdlSink(SDL_Renderer* r, bool software) : r_(r), software_(software) {}
+    explicit SdlSink(SDL_Renderer* r) : r_(r) {}
     void Submit(const Texture* texture, BlendMode blend, const DrawVertex* v, int n, const int* idx, int ni) override {
         SDL_Texture* t = texture ? texture->Native() : nullptr;
         if (texture && !t) return;  // a picture that cannot be shown: draw nothing rather than a block
@@ -50,85 +53,20 @@ public:
             SDL_SetTextureBlendMode(t, ToSdl(blend));
         else
             SDL_SetRenderDrawBlendMode(r_, ToSdl(blend));
-        if (software_ && t)
-            SubmitSoftware(t, v, n, idx, ni);
-        else
-            SDL_RenderGeometry(r_, t, reinterpret_cast<const SDL_Vertex*>(v), n, idx, ni);
+        SDL_RenderGeometry(r_, t, reinterpret_cast<const SDL_Vertex*>(v), n, idx, ni);
     }
 
 private:
-    // SDL's software triangle filler loses its way across big textured triangles (a 30-unit
-    // background comes out in shifted strips), while its scaled blit is exact and faster.
-    // So upright, evenly tinted quads go as blits; everything else as triangles, in order.
-    void SubmitSoftware(SDL_Texture* t, const DrawVertex* v, int n, const int* idx, int ni) {
-        int tw = 0, th = 0;
-        SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
-        int runStart = 0;  // first index of triangles not yet sent
-        auto flushRun = [&](int end) {
-            if (end > runStart) SDL_RenderGeometry(r_, t, reinterpret_cast<const SDL_Vertex*>(v), n, idx + runStart, end - runStart);
-        };
-        for (int i = 0; i + 6 <= ni;) {
-            int b = idx[i];
-            SDL_Rect src;
-            SDL_FRect dst;
-            SDL_RendererFlip flip;
-            if (b + 3 < n && idx[i + 1] == b + 1 && idx[i + 2] == b + 2 && idx[i + 3] == b && idx[i + 4] == b + 2 &&
-                idx[i + 5] == b + 3 && UprightQuad(v + b, tw, th, src, dst, flip)) {
-                flushRun(i);
-                const DrawVertex& c = v[b];
-                SDL_SetTextureColorMod(t, c.r, c.g, c.b);
-                SDL_SetTextureAlphaMod(t, c.a);
-                SDL_RenderCopyExF(r_, t, &src, &dst, 0, nullptr, flip);
-                SDL_SetTextureColorMod(t, 255, 255, 255);
-                SDL_SetTextureAlphaMod(t, 255);
-                i += 6;
-                runStart = i;
-            } else {
-                i += 3;
-            }
-        }
-        flushRun(ni);
-    }
-
-    // Corners bottom-left, bottom-right, top-right, top-left on screen, all one colour.
-    static bool UprightQuad(const DrawVertex* q, int tw, int th, SDL_Rect& src, SDL_FRect& dst, SDL_RendererFlip& flip) {
-        auto same = [](const DrawVertex& a, const DrawVertex& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
-        if (!same(q[0], q[1]) || !same(q[0], q[2]) || !same(q[0], q[3])) return false;
-        if (q[0].y != q[1].y || q[2].y != q[3].y || q[0].x != q[3].x || q[1].x != q[2].x) return false;
-        if (q[0].u != q[3].u || q[1].u != q[2].u || q[0].v != q[1].v || q[2].v != q[3].v) return false;
-        int flipBits = SDL_FLIP_NONE;
-        float x0 = q[0].x, x1 = q[1].x, yTop = q[3].y, yBottom = q[0].y;
-        float u0 = q[0].u, u1 = q[1].u, vTop = q[3].v, vBottom = q[0].v;
-        // Mirrored on screen: swap back so the rectangle is positive, and flip the picture.
-        if (x1 < x0) {
-            std::swap(x0, x1);
-            std::swap(u0, u1);
-        }
-        if (yBottom < yTop) {
-            std::swap(yTop, yBottom);
-            std::swap(vTop, vBottom);
-        }
-        if (u1 < u0) {
-            std::swap(u0, u1);
-            flipBits |= SDL_FLIP_HORIZONTAL;
-        }
-        if (vBottom < vTop) {
-            std::swap(vTop, vBottom);
-            flipBits |= SDL_FLIP_VERTICAL;
-        }
-        src.x = int(std::lround(u0 * tw));
-        src.y = int(std::lround(vTop * th));
-        src.w = int(std::lround(u1 * tw)) - src.x;
-        src.h = int(std::lround(vBottom * th)) - src.y;
-        if (src.w <= 0 || src.h <= 0) return false;
-        dst = {x0, yTop, x1 - x0, yBottom - yTop};
-        if (dst.w <= 0 || dst.h <= 0) return false;
-        flip = SDL_RendererFlip(flipBits);
-        return true;
-    }
-
     SDL_Renderer* r_;
-    bool software_;
+};
+
+class CanvasClear : public RenderWorld::Clear {
+public:
+    explicit CanvasClear(SoftwareCanvas& c) : c_(c) {}
+    void Fill(const Color& c) override { c_.Clear(c); }
+
+private:
+    SoftwareCanvas& c_;
 };
 
 class SdlClear : public RenderWorld::Clear {
@@ -215,6 +153,7 @@ public:
         }
         SDL_RendererInfo info;
         software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+        g_device.software = software_;
         g_device.renderer = renderer_;
         g_device.window = window_ ? window_->sdl() : nullptr;
         g_device.mode = mode;
@@ -236,7 +175,17 @@ public:
         SDL_RenderSetViewport(renderer_, nullptr);
         SDL_RenderSetClipRect(renderer_, nullptr);
         int w = Screen::width(), h = Screen::height();
-        SdlSink sink(renderer_, software_);
+        // In software, draw straight into the target picture (see SoftwareCanvas); SDL's queue
+        // is empty here, and what SDL draws later (the GUI) lands on top.
+        SDL_Surface* target = !software_ ? nullptr : target_ ? target_ : SDL_GetWindowSurface(window_->sdl());
+        if (target && SoftwareCanvas::Fits(target) && !SDL_MUSTLOCK(target)) {
+            SDL_RenderFlush(renderer_);
+            SoftwareCanvas canvas(target);
+            CanvasClear clear(canvas);
+            RenderWorld::Draw(canvas, clear, canvas.width(), canvas.height());
+            return;
+        }
+        SdlSink sink(renderer_);
         SdlClear clear(renderer_);
         RenderWorld::Draw(sink, clear, w, h);
     }
@@ -270,6 +219,7 @@ private:
 SDL_Renderer* RenderDevice::renderer() { return g_device.renderer; }
 SDL_Window* RenderDevice::window() { return g_device.window; }
 RenderMode RenderDevice::mode() { return g_device.mode; }
+bool RenderDevice::software() { return g_device.software; }
 std::uint64_t RenderDevice::generation() { return g_device.generation; }
 std::string RenderDevice::name() {
     SDL_RendererInfo info;

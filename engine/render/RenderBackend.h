@@ -30,6 +30,8 @@ public:
     static SDL_Window* window();  // nullptr offscreen
     static bool active() { return renderer() != nullptr; }
     static RenderMode mode();
+    // The renderer draws in software (the offscreen target, or a window without hardware).
+    static bool software();
     // Changes whenever a renderer is created, so textures know to upload again.
     static std::uint64_t generation();
     // SDL's name for the renderer ("opengl", "software", ...), "" without one.

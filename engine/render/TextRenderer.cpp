@@ -137,8 +137,12 @@ void TextRenderer::Draw(DrawContext& ctx) {
         picture_ = std::move(pic);
         lastText_ = text_;
     }
-    // The picture's own size decides the quad: exact glyph placement whatever was measured.
-    float w = picture_->width() * size_ / picturePx_, h = picture_->height() * size_ / picturePx_;
+    // The picture's own size decides the quad. Made for this very scale, it is shown pixel for
+    // pixel (a rounding of the size by under half a pixel per em), which keeps it sharp and
+    // lets the software renderer copy it unscaled.
+    float em = size_;
+    if (picturePx_ == want && scale > 1e-6f) em = float(picturePx_) / (ctx.pixelsPerUnit() * scale);
+    float w = picture_->width() * em / picturePx_, h = picture_->height() * em / picturePx_;
     Vec2 o = BlockOrigin(anchor_, w, h);
     const Vec3 corners[4] = {m.MultiplyPoint({o.x, o.y, 0}), m.MultiplyPoint({o.x + w, o.y, 0}),
                              m.MultiplyPoint({o.x + w, o.y + h, 0}), m.MultiplyPoint({o.x, o.y + h, 0})};

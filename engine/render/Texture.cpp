@@ -1,6 +1,8 @@
 #include "engine/render/Texture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <unordered_set>
@@ -73,7 +75,10 @@ std::shared_ptr<Texture> Texture::FromFile(const std::filesystem::path& file, st
     AliveTextures().insert(t.get());
     // With a renderer, decode and upload now: loading happens while a scene is built, not on
     // the first frame that shows the picture.
-    if (RenderDevice::active()) t->Native();
+    if (RenderDevice::software())
+        t->Pixels(0);
+    else if (RenderDevice::active())
+        t->Native();
     return t;
 }
 
@@ -121,6 +126,61 @@ SDL_Texture* Texture::Native() const {
 void Texture::ReleaseNative() const {
     if (native_) SDL_DestroyTexture(native_);
     native_ = nullptr;
+    for (auto& l : levels_) l.reset();
+    pixelsFailed_ = false;
+}
+
+const TexturePixels* Texture::Pixels(int level) const {
+    level = level <= 0 ? 0 : std::min(level, kPixelLevels - 1);
+    if (levels_[level]) return levels_[level].get();
+    if (pixelsFailed_) return nullptr;
+    if (!levels_[0]) {
+        SDL_Surface* src = surface_ ? surface_ : LoadPixels();
+        SDL_Surface* argb = src ? SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+        if (src && src != surface_) SDL_FreeSurface(src);
+        if (!argb) {
+            pixelsFailed_ = true;
+            return nullptr;
+        }
+        auto img = std::make_unique<TexturePixels>();
+        img->width = argb->w;
+        img->height = argb->h;
+        img->argb.resize(size_t(argb->w) * size_t(argb->h));
+        for (int y = 0; y < argb->h; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<std::uint8_t*>(argb->pixels) + y * argb->pitch);
+            std::uint32_t* out = img->argb.data() + size_t(y) * size_t(argb->w);
+            for (int x = 0; x < argb->w; ++x) {
+                std::uint32_t p = row[x], a = p >> 24;
+                auto pm = [a](std::uint32_t c) { std::uint32_t t = c * a + 128; return (t + (t >> 8)) >> 8; };
+                out[x] = (a << 24) | (pm((p >> 16) & 255) << 16) | (pm((p >> 8) & 255) << 8) | pm(p & 255);
+            }
+        }
+        SDL_FreeSurface(argb);
+        levels_[0] = std::move(img);
+    }
+    if (level == 0) return levels_[0].get();
+    const TexturePixels* above = Pixels(level - 1);
+    if (!above) return nullptr;
+    const TexturePixels& full = *above;
+    auto half = std::make_unique<TexturePixels>();
+    half->width = std::max(1, full.width / 2);
+    half->height = std::max(1, full.height / 2);
+    half->argb.resize(size_t(half->width) * size_t(half->height));
+    for (int y = 0; y < half->height; ++y)
+        for (int x = 0; x < half->width; ++x) {
+            std::uint32_t sum[4] = {0, 0, 0, 0};
+            for (int k = 0; k < 4; ++k) {
+                int sx = std::min(full.width - 1, x * 2 + (k & 1)), sy = std::min(full.height - 1, y * 2 + (k >> 1));
+                std::uint32_t p = full.argb[size_t(sy) * size_t(full.width) + size_t(sx)];
+                for (int c = 0; c < 4; ++c) sum[c] += (p >> (8 * c)) & 255;
+            }
+            // Premultiplied, so a plain average is right at transparent edges too.
+            std::uint32_t out = 0;
+            for (int c = 0; c < 4; ++c) out |= ((sum[c] + 2) / 4) << (8 * c);
+            half->argb[size_t(y) * size_t(half->width) + size_t(x)] = out;
+        }
+    levels_[level] = std::move(half);
+    return levels_[level].get();
 }
 
 void Texture::ForEachAlive(const std::function<void(const Texture&)>& fn) {

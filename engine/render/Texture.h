@@ -14,11 +14,18 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Surface;
 struct SDL_Texture;
 
 namespace engine {
+
+// A texture's pixels as the software renderer reads them: 32-bit ARGB, premultiplied alpha.
+struct TexturePixels {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> argb;
+};
 
 class Texture {
 public:
@@ -38,7 +45,13 @@ public:
     // or the pixels cannot be read (logged once).
     SDL_Texture* Native() const;
 
-    // Drops the uploaded copy (the renderer is going away).
+    // The pixels for drawing in software: level 0 full size, each further level half the one
+    // before (each texel the average of four), down to level kPixelLevels - 1. nullptr when they
+    // cannot be read (logged once).
+    static constexpr int kPixelLevels = 4;
+    const TexturePixels* Pixels(int level) const;
+
+    // Drops the uploaded copy and the software renderer's pixels (the renderer is going away).
     void ReleaseNative() const;
     // Every texture alive, for the renderer's shutdown.
     static void ForEachAlive(const std::function<void(const Texture&)>& fn);
@@ -54,6 +67,8 @@ private:
     mutable SDL_Texture* native_ = nullptr;
     mutable std::uint64_t generation_ = 0;
     mutable bool failed_ = false;
+    mutable std::unique_ptr<TexturePixels> levels_[kPixelLevels];
+    mutable bool pixelsFailed_ = false;
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

@@ -1,0 +1,116 @@
+// Frame cost of drawing: 2,000 sprites and 100 text labels (fixed texts) in view at 1024x768.
+//   build/bench/bench_render                       (the built assets beside the program's build)
+//   TI_ASSETS=build/assets build/bench/bench_render
+//   xvfb-run -a build/bench/bench_render --benchmark_filter=Window   (a window's hardware renderer)
+// Targets: software renderer ≤ 8 ms a frame; with no renderer, the per-frame traversal and
+// visibility work ≤ 0.3 ms.
+//
+// The sprites are the game's small pieces (digits, screws, sparkles, dust, confetti, ticks) at
+// 0.3–0.8 units, the size of the numbers and effects that come in numbers; the labels are the
+// five languages' short texts and numbers at 0.4–0.6 units. Everything is in view.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/assets/Resources.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/Paths.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/RenderWorld.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextRenderer.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kSprites = 2000, kLabels = 100;
+
+bool MountAssets() {
+    const char* env = std::getenv("TI_ASSETS");
+    std::filesystem::path dir = env ? env : Paths::ExecutableDir() / ".." / "assets";
+    return Resources::Mount(dir);
+}
+
+void BuildScene() {
+    Runtime::Get().Reset();
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->transform().SetLocalPosition({0, 0, -10});
+    cam->AddComponent<Camera>();
+    const char* pieces[] = {"digits/3", "digits/7", "digits/12", "common/screw", "common/sparkle",
+                            "common/dust", "common/confetti", "common/tick", "common/smoke", "common/cross"};
+    for (int i = 0; i < kSprites; ++i) {
+        GameObject* g = GameObject::Create("s");
+        // A deterministic scatter over the 20 x 15 units in view.
+        float x = -9.5f + float((i * 37) % 190) * 0.1f, y = -7 + float((i * 53) % 140) * 0.1f;
+        g->transform().SetLocalPosition({x, y, 0});
+        float scale = 0.3f + float(i % 6) * 0.1f;
+        g->transform().SetLocalScale({scale, scale, 1});
+        g->transform().SetLocalEulerAngles({0, 0, float(i % 4 == 0 ? (i * 7) % 360 : 0)});
+        auto* r = g->AddComponent<SpriteRenderer>();
+        r->SetSprite(pieces[i % 10]);
+        r->SetSortingOrder(i % 5);
+        if (i % 3 == 0) r->SetColor(Color(1, 0.8f, 0.5f, 0.9f));
+    }
+    const char* texts[] = {"一起来数数吧！", "一起來數數吧！", "いっしょに かぞえよう！", "함께 세어 봐요!", "Let's count together!",
+                           "7 + 5 = 12", "20 - 8 = 12", "Level 3-10", "正确率 95%", "Great!"};
+    for (int i = 0; i < kLabels; ++i) {
+        GameObject* g = GameObject::Create("t");
+        g->transform().SetLocalPosition({-8 + float(i % 5) * 4, -7 + float(i / 5) * 0.7f, 0});
+        auto* t = g->AddComponent<TextRenderer>();
+        t->SetText(texts[i % 10]);
+        t->SetSize(0.4f + float(i % 3) * 0.1f);
+        t->SetColor(Color(0.18f, 0.16f, 0.28f));
+        t->SetSortingOrder(10);
+    }
+}
+
+void RunFrames(benchmark::State& state, RenderMode mode) {
+    Log::SetEcho(false);
+    if (!MountAssets()) {
+        state.SkipWithError("no built assets (set TI_ASSETS)");
+        return;
+    }
+    Screen::SetSize(1024, 768);
+    auto system = MakeRenderSystem(mode, 1024, 768);
+    if (!system) {
+        state.SkipWithError("this renderer cannot be made here");
+        return;
+    }
+    Runtime& rt = Runtime::Get();
+    rt.AddSystem(system.get());
+    BuildScene();
+    for (int i = 0; i < 3; ++i) rt.Frame(1.0 / 60);  // uploads, text pictures
+    for (auto _ : state) rt.Frame(1.0 / 60);
+    state.counters["visible"] = double(RenderWorld::visibleCount());
+    state.SetLabel(mode == RenderMode::Null ? "no renderer" : RenderDevice::name());
+    rt.Reset();
+    rt.RemoveSystem(system.get());
+}
+
+void BM_SoftwareFrame(benchmark::State& state) { RunFrames(state, RenderMode::Offscreen); }
+BENCHMARK(BM_SoftwareFrame)->Unit(benchmark::kMillisecond);
+
+void BM_NullFrame(benchmark::State& state) { RunFrames(state, RenderMode::Null); }
+BENCHMARK(BM_NullFrame)->Unit(benchmark::kMicrosecond);
+
+// A window with SDL's first renderer (the hardware one where there is one; set
+// SDL_RENDER_DRIVER=software to compare). Skipped without a display.
+void BM_WindowFrame(benchmark::State& state) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        state.SkipWithError("no display (run it under xvfb-run)");
+        return;
+    }
+    RunFrames(state, RenderMode::Window);
+}
+BENCHMARK(BM_WindowFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,317 @@
+#include "engine/render/SoftwareCanvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <SDL2/SDL.h>
+
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+namespace {
+// x·y/255, rounded, for bytes.
+inline std::uint32_t Mul(std::uint32_t x, std::uint32_t y) {
+    std::uint32_t t = x * y + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+// The vertex colour a texel is multiplied by.
+struct Tint {
+    std::uint32_t r, g, b, a;
+    bool white;   // r = g = b = 255
+    bool opaque;  // a = 255
+};
+
+inline Tint TintOf(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
+    return {r, g, b, a, (r & g & b) == 255, a == 255};
+}
+inline Tint TintOf(const DrawVertex& v) { return TintOf(v.r, v.g, v.b, v.a); }
+
+// A premultiplied texel times the tint (premultiplied too: colour and alpha scale together).
+inline std::uint32_t Tinted(std::uint32_t s, const Tint& t) {
+    if (t.white && t.opaque) return s;
+    std::uint32_t a = s >> 24, r = (s >> 16) & 255, g = (s >> 8) & 255, b = s & 255;
+    if (!t.white) {
+        r = Mul(r, t.r);
+        g = Mul(g, t.g);
+        b = Mul(b, t.b);
+    }
+    if (!t.opaque) {
+        r = Mul(r, t.a);
+        g = Mul(g, t.a);
+        b = Mul(b, t.a);
+        a = Mul(a, t.a);
+    }
+    return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+// "Over" with a premultiplied source: d = s + d·(1 − a). Red and blue share one multiply.
+// Exact at both ends without a branch: a = 0 leaves d as it is, a = 255 gives s.
+inline std::uint32_t Over(std::uint32_t d, std::uint32_t s) {
+    std::uint32_t ia = 256 - (s >> 24);
+    std::uint32_t rb = (((d & 0x00ff00ffu) * ia) >> 8) & 0x00ff00ffu;
+    std::uint32_t g = (((d & 0x0000ff00u) * ia) >> 8) & 0x0000ff00u;
+    return 0xff000000u | ((rb + (s & 0x00ff00ffu)) & 0x00ff00ffu) | ((g + (s & 0x0000ff00u)) & 0x0000ff00u);
+}
+
+inline void Put(std::uint32_t& d, std::uint32_t s, BlendMode blend) {
+    std::uint32_t a = s >> 24;
+    if (a == 0 && blend != BlendMode::Additive) return;
+    switch (blend) {
+        case BlendMode::Alpha: d = Over(d, s); return;
+        case BlendMode::Additive: {
+            std::uint32_t r = std::min(255u, ((d >> 16) & 255) + ((s >> 16) & 255));
+            std::uint32_t g = std::min(255u, ((d >> 8) & 255) + ((s >> 8) & 255));
+            std::uint32_t b = std::min(255u, (d & 255) + (s & 255));
+            d = 0xff000000u | (r << 16) | (g << 8) | b;
+            return;
+        }
+        case BlendMode::Multiply: {
+            // Darken by the colour where the picture is opaque, not at all where it is clear.
+            std::uint32_t r = Mul((d >> 16) & 255, 255 - a + ((s >> 16) & 255));
+            std::uint32_t g = Mul((d >> 8) & 255, 255 - a + ((s >> 8) & 255));
+            std::uint32_t b = Mul(d & 255, 255 - a + (s & 255));
+            d = 0xff000000u | (r << 16) | (g << 8) | b;
+            return;
+        }
+    }
+}
+
+// A picture shown at half its size or smaller reads from a smaller copy: the one that has about
+// a texel per pixel (never fewer than 0.75).
+int LevelFor(float texelsPerPixel) {
+    int level = 0;
+    while (level + 1 < Texture::kPixelLevels && texelsPerPixel >= 1.5f) {
+        texelsPerPixel *= 0.5f;
+        ++level;
+    }
+    return level;
+}
+
+inline int Wrap(std::int64_t fixed, int size) {
+    int t = int(fixed >> 16);
+    return t < 0 ? 0 : (t >= size ? size - 1 : t);
+}
+}  // namespace
+
+bool SoftwareCanvas::Fits(const SDL_Surface* s) {
+    return s && s->format->BytesPerPixel == 4 && s->format->Rmask == 0x00ff0000u && s->format->Gmask == 0x0000ff00u &&
+           s->format->Bmask == 0x000000ffu && s->pitch % 4 == 0;
+}
+
+SoftwareCanvas::SoftwareCanvas(SDL_Surface* target)
+    : pixels_(static_cast<std::uint32_t*>(target->pixels)), w_(target->w), h_(target->h), pitch_(target->pitch / 4) {}
+
+void SoftwareCanvas::Clear(const Color& c) {
+    auto b = [](float v) { return std::uint32_t(v <= 0 ? 0 : v >= 1 ? 255 : v * 255 + 0.5f); };
+    std::uint32_t p = 0xff000000u | (b(c.r) << 16) | (b(c.g) << 8) | b(c.b);
+    for (int y = 0; y < h_; ++y) std::fill(pixels_ + size_t(y) * size_t(pitch_), pixels_ + size_t(y) * size_t(pitch_) + size_t(w_), p);
+}
+
+bool SoftwareCanvas::Upright(const DrawVertex* q) const {
+    auto same = [](const DrawVertex& a, const DrawVertex& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+    return same(q[0], q[1]) && same(q[0], q[2]) && same(q[0], q[3]) && q[0].y == q[1].y && q[2].y == q[3].y &&
+           q[0].x == q[3].x && q[1].x == q[2].x && q[0].u == q[3].u && q[1].u == q[2].u && q[0].v == q[1].v && q[2].v == q[3].v;
+}
+
+void SoftwareCanvas::Submit(const Texture* texture, BlendMode blend, const DrawVertex* v, int n, const int* idx, int ni) {
+    for (int i = 0; i + 3 <= ni;) {
+        int b = idx[i];
+        // Quads as the draw context emits them (0 1 2, 0 2 3) and upright on screen: a blit.
+        if (i + 6 <= ni && b >= 0 && b + 3 < n && idx[i + 1] == b + 1 && idx[i + 2] == b + 2 && idx[i + 3] == b &&
+            idx[i + 4] == b + 2 && idx[i + 5] == b + 3 && Upright(v + b)) {
+            BlitQuad(texture, v + b, blend);
+            i += 6;
+            continue;
+        }
+        if (idx[i] >= 0 && idx[i] < n && idx[i + 1] >= 0 && idx[i + 1] < n && idx[i + 2] >= 0 && idx[i + 2] < n)
+            FillTriangle(texture, v[idx[i]], v[idx[i + 1]], v[idx[i + 2]], blend);
+        i += 3;
+    }
+}
+
+void SoftwareCanvas::BlitQuad(const Texture* texture, const DrawVertex* q, BlendMode blend) {
+    const Tint tint = TintOf(q[0]);
+    if (tint.a == 0) return;
+    // Screen edges x0 < x1, y0 < y1 with the texture coordinates found there.
+    float x0 = q[0].x, x1 = q[1].x, y0 = q[3].y, y1 = q[0].y;
+    float u0 = q[0].u, u1 = q[1].u, v0 = q[3].v, v1 = q[0].v;
+    if (x1 < x0) {
+        std::swap(x0, x1);
+        std::swap(u0, u1);
+    }
+    if (y1 < y0) {
+        std::swap(y0, y1);
+        std::swap(v0, v1);
+    }
+    if (x1 - x0 < 1e-4f || y1 - y0 < 1e-4f) return;
+    // The pixels whose centres lie inside.
+    int ix0 = std::max(0, int(std::ceil(x0 - 0.5f))), ix1 = std::min(w_, int(std::ceil(x1 - 0.5f)));
+    int iy0 = std::max(0, int(std::ceil(y0 - 0.5f))), iy1 = std::min(h_, int(std::ceil(y1 - 0.5f)));
+    if (ix0 >= ix1 || iy0 >= iy1) return;
+
+    if (!texture) {
+        const std::uint32_t s = Tinted(0xffffffffu, tint);
+        for (int y = iy0; y < iy1; ++y) {
+            std::uint32_t* d = pixels_ + size_t(y) * size_t(pitch_);
+            for (int x = ix0; x < ix1; ++x) Put(d[x], s, blend);
+        }
+        return;
+    }
+    const TexturePixels* full = texture->Pixels(0);
+    if (!full) return;
+    float texelsPerPixel = std::min(std::abs(u1 - u0) * full->width / (x1 - x0), std::abs(v1 - v0) * full->height / (y1 - y0));
+    const TexturePixels* img = texture->Pixels(LevelFor(texelsPerPixel));
+    if (!img) return;
+    const int W = img->width, H = img->height;
+    // Texel x at pixel centres, in 16.16 fixed point.
+    const double du = double(u1 - u0) * W / double(x1 - x0);
+    const double uAt0 = (double(u0) + (double(ix0) + 0.5 - x0) / double(x1 - x0) * double(u1 - u0)) * W;
+    const std::int64_t uStart = std::int64_t(std::floor(uAt0 * 65536.0)), uStep = std::int64_t(std::llround(du * 65536.0));
+    const std::uint32_t* texels = img->argb.data();
+    const bool plain = tint.white && tint.opaque && blend == BlendMode::Alpha;
+    // A tinted picture of some size: multiply through tables made once for this quad.
+    std::uint8_t table[4][256];
+    std::uint8_t(*lut)[256] = nullptr;
+    if (!plain && (ix1 - ix0) * (iy1 - iy0) > 256) {
+        const std::uint32_t f[4] = {Mul(tint.r, tint.a), Mul(tint.g, tint.a), Mul(tint.b, tint.a), tint.a};
+        for (int c = 0; c < 4; ++c)
+            for (std::uint32_t k = 0; k < 256; ++k) table[c][k] = std::uint8_t(Mul(k, f[c]));
+        lut = table;
+    }
+    for (int y = iy0; y < iy1; ++y) {
+        double vt = (double(v0) + (double(y) + 0.5 - y0) / double(y1 - y0) * double(v1 - v0)) * H;
+        int ty = std::clamp(int(std::floor(vt)), 0, H - 1);
+        const std::uint32_t* row = texels + size_t(ty) * size_t(W);
+        std::uint32_t* d = pixels_ + size_t(y) * size_t(pitch_);
+        std::int64_t u = uStart;
+        if (plain) {
+            for (int x = ix0; x < ix1; ++x, u += uStep) {
+                std::uint32_t s = row[Wrap(u, W)];
+                std::uint32_t a = s >> 24;
+                if (a == 255)
+                    d[x] = s;
+                else if (a)
+                    d[x] = Over(d[x], s);
+            }
+        } else if (lut) {
+            for (int x = ix0; x < ix1; ++x, u += uStep) {
+                std::uint32_t s = row[Wrap(u, W)];
+                if (!(s >> 24)) continue;
+                s = (std::uint32_t(lut[3][s >> 24]) << 24) | (std::uint32_t(lut[0][(s >> 16) & 255]) << 16) |
+                    (std::uint32_t(lut[1][(s >> 8) & 255]) << 8) | lut[2][s & 255];
+                Put(d[x], s, blend);
+            }
+        } else {
+            for (int x = ix0; x < ix1; ++x, u += uStep) {
+                std::uint32_t s = row[Wrap(u, W)];
+                if (s >> 24) Put(d[x], Tinted(s, tint), blend);
+            }
+        }
+    }
+}
+
+void SoftwareCanvas::FillTriangle(const Texture* texture, const DrawVertex& a, const DrawVertex& b0, const DrawVertex& c0,
+                                  BlendMode blend) {
+    auto edge = [](float ax, float ay, float bx, float by, float px, float py) { return (bx - ax) * (py - ay) - (by - ay) * (px - ax); };
+    const DrawVertex* pb = &b0;
+    const DrawVertex* pc = &c0;
+    float area = edge(a.x, a.y, pb->x, pb->y, pc->x, pc->y);
+    if (std::abs(area) < 1e-6f) return;
+    if (area < 0) {
+        std::swap(pb, pc);
+        area = -area;
+    }
+    const DrawVertex& b = *pb;
+    const DrawVertex& c = *pc;
+    int minX = std::max(0, int(std::floor(std::min({a.x, b.x, c.x}))));
+    int maxX = std::min(w_ - 1, int(std::ceil(std::max({a.x, b.x, c.x}))));
+    int minY = std::max(0, int(std::floor(std::min({a.y, b.y, c.y}))));
+    int maxY = std::min(h_ - 1, int(std::ceil(std::max({a.y, b.y, c.y}))));
+    if (minX > maxX || minY > maxY) return;
+
+    const TexturePixels* img = nullptr;
+    if (texture) {
+        const TexturePixels* full = texture->Pixels(0);
+        if (!full) return;
+        float texArea = std::abs((b.u - a.u) * (c.v - a.v) - (c.u - a.u) * (b.v - a.v)) * float(full->width) * float(full->height);
+        img = texture->Pixels(LevelFor(std::sqrt(texArea / area)));
+        if (!img) return;
+    }
+    // With y going down and the corners in this order, an edge owns the pixel centres on it
+    // when it runs this way (the top-left rule): two triangles sharing an edge never both
+    // draw, or both skip, a pixel on it.
+    auto owns = [](float ex, float ey) { return (ey == 0 && ex > 0) || ey < 0; };
+    const bool own[3] = {owns(c.x - b.x, c.y - b.y), owns(a.x - c.x, a.y - c.y), owns(b.x - a.x, b.y - a.y)};
+
+    // Edge functions and every attribute are planes over the screen: a start and a step.
+    const float inv = 1.0f / area;
+    const float px0 = minX + 0.5f, py0 = minY + 0.5f;
+    float wr[3] = {edge(b.x, b.y, c.x, c.y, px0, py0), edge(c.x, c.y, a.x, a.y, px0, py0), edge(a.x, a.y, b.x, b.y, px0, py0)};
+    const float wdx[3] = {-(c.y - b.y), -(a.y - c.y), -(b.y - a.y)};
+    const float wdy[3] = {c.x - b.x, a.x - c.x, b.x - a.x};
+    auto plane = [&](float fa, float fb, float fc, float& at0, float& dx, float& dy) {
+        at0 = (wr[0] * fa + wr[1] * fb + wr[2] * fc) * inv;
+        dx = (wdx[0] * fa + wdx[1] * fb + wdx[2] * fc) * inv;
+        dy = (wdy[0] * fa + wdy[1] * fb + wdy[2] * fc) * inv;
+    };
+    const int W = img ? img->width : 1, H = img ? img->height : 1;
+    float ur, udx, udy, vr, vdx, vdy;
+    plane(a.u * W, b.u * W, c.u * W, ur, udx, udy);
+    plane(a.v * H, b.v * H, c.v * H, vr, vdx, vdy);
+    const bool flat = a.r == b.r && a.r == c.r && a.g == b.g && a.g == c.g && a.b == b.b && a.b == c.b && a.a == b.a && a.a == c.a;
+    float col[4][3];  // r, g, b, a planes: start, dx, dy
+    plane(a.r, b.r, c.r, col[0][0], col[0][1], col[0][2]);
+    plane(a.g, b.g, c.g, col[1][0], col[1][1], col[1][2]);
+    plane(a.b, b.b, c.b, col[2][0], col[2][1], col[2][2]);
+    plane(a.a, b.a, c.a, col[3][0], col[3][1], col[3][2]);
+    const std::int64_t uStep = std::int64_t(std::llround(udx * 65536.0)), vStep = std::int64_t(std::llround(vdx * 65536.0));
+    const Tint flatTint = TintOf(a);
+    const std::uint32_t flatColour = Tinted(0xffffffffu, flatTint);
+    auto byte = [](float v) { return std::uint32_t(v <= 0 ? 0 : v >= 255 ? 255 : v + 0.5f); };
+
+    for (int y = minY; y <= maxY; ++y) {
+        const float dyRows = float(y - minY);
+        // Where this row is inside all three edges: solve each edge for x, then test the few
+        // pixels at the ends exactly.
+        int lo = minX, hi = maxX;
+        for (int k = 0; k < 3 && lo <= hi; ++k) {
+            float w = wr[k] + wdy[k] * dyRows;
+            if (wdx[k] > 0)
+                lo = std::max(lo, minX + int(std::floor(-w / wdx[k])));
+            else if (wdx[k] < 0)
+                hi = std::min(hi, minX + int(std::ceil(-w / wdx[k])));
+            else if (w < 0)
+                hi = lo - 1;
+        }
+        if (lo > hi) continue;
+        const float ox = float(lo - minX);
+        float w0 = wr[0] + wdy[0] * dyRows + wdx[0] * ox, w1 = wr[1] + wdy[1] * dyRows + wdx[1] * ox,
+              w2 = wr[2] + wdy[2] * dyRows + wdx[2] * ox;
+        // Texel coordinates in 16.16 fixed point, stepped along the row.
+        std::int64_t u = std::int64_t(std::floor((ur + udy * dyRows + udx * ox) * 65536.0f));
+        std::int64_t v = std::int64_t(std::floor((vr + vdy * dyRows + vdx * ox) * 65536.0f));
+        float cr = col[0][0] + col[0][2] * dyRows + col[0][1] * ox, cg = col[1][0] + col[1][2] * dyRows + col[1][1] * ox;
+        float cb = col[2][0] + col[2][2] * dyRows + col[2][1] * ox, ca = col[3][0] + col[3][2] * dyRows + col[3][1] * ox;
+        std::uint32_t* d = pixels_ + size_t(y) * size_t(pitch_);
+        for (int x = lo; x <= hi; ++x, w0 += wdx[0], w1 += wdx[1], w2 += wdx[2], u += uStep, v += vStep, cr += col[0][1],
+                 cg += col[1][1], cb += col[2][1], ca += col[3][1]) {
+            if (w0 < 0 || w1 < 0 || w2 < 0) continue;
+            if ((w0 == 0 && !own[0]) || (w1 == 0 && !own[1]) || (w2 == 0 && !own[2])) continue;
+            Tint t = flatTint;
+            if (!flat) t = TintOf(byte(cr), byte(cg), byte(cb), byte(ca));
+            std::uint32_t s;
+            if (img) {
+                s = img->argb[size_t(Wrap(v, H)) * size_t(W) + size_t(Wrap(u, W))];
+                if (!(s >> 24)) continue;
+                s = Tinted(s, t);
+            } else {
+                s = flat ? flatColour : Tinted(0xffffffffu, t);
+            }
+            Put(d[x], s, blend);
+        }
+    }
+}
+
+}  // namespace engine

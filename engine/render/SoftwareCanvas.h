@@ -1,0 +1,45 @@
+#pragma once
+// The software renderer's drawing: textured, tinted triangles straight into a 32-bit ARGB
+// picture (the offscreen target, or the window's surface when there is no hardware renderer).
+//
+// SDL's own software path is slow exactly where the game is busy — tinted and scaled
+// pictures go through its generic per-pixel blitters — and its triangle filler draws big
+// textured triangles in shifted strips. This one samples the nearest texel (from a
+// half-size copy when the picture is shown at half size or less, which the authored art is on a
+// 1024x768 screen), skips transparent texels, and blends in integers.
+#include <cstdint>
+
+#include "engine/core/Math.h"
+#include "engine/render/DrawContext.h"
+#include "engine/render/RenderTypes.h"
+
+struct SDL_Surface;
+
+namespace engine {
+
+class Texture;
+
+class SoftwareCanvas : public DrawSink {
+public:
+    // `target` must be 32 bits per pixel with red, green, blue at bits 16, 8, 0 (see Fits).
+    explicit SoftwareCanvas(SDL_Surface* target);
+    static bool Fits(const SDL_Surface* target);
+
+    void Clear(const Color& c);
+    void Submit(const Texture* texture, BlendMode blend, const DrawVertex* vertices, int vertexCount, const int* indices,
+                int indexCount) override;
+
+    int width() const { return w_; }
+    int height() const { return h_; }
+
+private:
+    struct Image;
+    bool Upright(const DrawVertex* q) const;
+    void BlitQuad(const Texture* texture, const DrawVertex* q, BlendMode blend);
+    void FillTriangle(const Texture* texture, const DrawVertex& a, const DrawVertex& b, const DrawVertex& c, BlendMode blend);
+
+    std::uint32_t* pixels_;
+    int w_, h_, pitch_;  // pitch in pixels
+};
+
+}  // namespace engine

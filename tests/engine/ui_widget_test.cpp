@@ -10,6 +10,7 @@
 #include "engine/render/TextRenderer.h"
 #include "engine/ui/TweenAlpha.h"
 #include "engine/ui/TweenColor.h"
+#include "engine/ui/UIAnchor.h"
 #include "engine/ui/UIRoot.h"
 #include "engine/ui/UISprite.h"
 #include "engine/ui/UIWidget.h"
@@ -156,6 +157,27 @@ TEST_F(UIWidgets, TheRootScalesWithTheScreenHeight) {
     Screen::SetSize(640, 200);
     Frames(1);
     EXPECT_EQ(ui->activeHeight(), 320) << "held at the minimum height";
+}
+
+TEST_F(UIWidgets, AnchorsFollowTheScreensSides) {
+    GameObject* camObj = GameObject::Create("Camera");
+    camObj->SetTag("MainCamera");
+    camObj->transform().SetLocalPosition({10, 0, -10});
+    auto* cam = camObj->AddComponent<Camera>();
+    cam->SetSize(5);  // 1024×768: 76.8 pixels per unit, the view 13.33 wide
+    GameObject* back = GameObject::Create("Back");
+    back->transform().SetLocalPosition({0, 0, 2});
+    auto* a = back->AddComponent<UIAnchor>();
+    a->side = UIAnchor::Side::TopLeft;
+    a->pixelOffset = {76.8f, -76.8f};  // one unit in from the corner
+    Frames(1);
+    const float halfW = 5.0f * 1024 / 768;
+    EXPECT_NEAR(back->transform().position().x, 10 - halfW + 1, 1e-4f);
+    EXPECT_NEAR(back->transform().position().y, 4, 1e-4f);
+    EXPECT_FLOAT_EQ(back->transform().position().z, 2);
+    Screen::SetSize(768, 768);  // a squarer screen: the corner comes in
+    Frames(1);
+    EXPECT_NEAR(back->transform().position().x, 10 - 5 + 1, 1e-3f);
 }
 
 }  // namespace

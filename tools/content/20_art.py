@@ -71,7 +71,13 @@ def read_sprite_info(path: Path) -> dict:
         raise ArtError(f"root element is <{root.tag}>, not <svg>")
     width = _length(root.get("width"), "width")
     height = _length(root.get("height"), "height")
-    info = {"pivot": [0.5, 0.5], "size": [width, height]}
+    info = {"pivot": [0.5, 0.5], "size": [width, height], "exportScale": 1.0}
+    export = root.get("data-export-scale")
+    if export is not None:
+        (scale,) = _numbers(export, 1, "data-export-scale")
+        if not 0 < scale <= 1:
+            raise ArtError(f"data-export-scale=\"{export}\" must be above 0 and at most 1")
+        info["exportScale"] = scale
     pivot = root.get("data-pivot")
     if pivot is not None:
         px, py = _numbers(pivot, 2, "data-pivot")
@@ -90,6 +96,10 @@ def read_sprite_info(path: Path) -> dict:
 
 
 def _sidecar(info: dict, ppu: int) -> dict:
+    # Soft, full-screen pictures (skies, backgrounds) say data-export-scale="0.5": they are
+    # exported with fewer pixels per unit, which nobody sees and which saves most of the
+    # texture memory of a scene.
+    ppu = max(1, round(ppu * info.get("exportScale", 1.0)))
     scale = ppu / AUTHORED_PPU
     data = {"pivot": info["pivot"], "ppu": ppu,
             "size": [max(1, round(info["size"][0] * scale)), max(1, round(info["size"][1] * scale))]}

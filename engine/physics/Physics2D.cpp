@@ -165,6 +165,7 @@ void Tell(Phase phase, bool trigger, std::uint64_t selfHandle, std::uint64_t oth
     Collider2D* self = w.colliders.Get(selfHandle);
     Collider2D* other = w.colliders.Get(otherHandle);
     if (!self || !other) return;
+    if (phase != Phase::Exit && (!self->inWorld() || !other->inWorld())) return;
     // Its own object's listeners, then those of its rigid body's object when that is a parent.
     const GameObject* objects[2] = {&self->gameObject(), nullptr};
     if (RigidBody2D* rb = self->attachedRigidbody())
@@ -179,6 +180,8 @@ void Tell(Phase phase, bool trigger, std::uint64_t selfHandle, std::uint64_t oth
         other = w.colliders.Get(otherHandle);
         Component* comp = entry.comp.get();
         if (!self || !other || !comp || !comp->isActiveAndEnabled() || !comp->gameObject().activeInHierarchy()) continue;
+        // A collider switched off by an earlier handler has had its exit already.
+        if (phase != Phase::Exit && (!self->inWorld() || !other->inWorld())) return;
         ContactListener2D* l = entry.listener;
         if (trigger) {
             switch (phase) {

@@ -26,14 +26,17 @@ std::vector<std::string> g_log;
 class ContactRecorder : public Component, public ContactListener2D {
     ENGINE_COMPONENT(ContactRecorder)
 public:
-    std::function<void(ContactRecorder&, Collider2D&)> onTriggerEnter;
+    std::function<void(ContactRecorder&, Collider2D&)> onTriggerEnter, onStay;
     Collision2D lastCollision;
 
     void OnTriggerEnter2D(Collider2D& other) override {
         Note("TriggerEnter", other);
         if (onTriggerEnter) onTriggerEnter(*this, other);
     }
-    void OnTriggerStay2D(Collider2D& other) override { Note("TriggerStay", other); }
+    void OnTriggerStay2D(Collider2D& other) override {
+        Note("TriggerStay", other);
+        if (onStay) onStay(*this, other);
+    }
     void OnTriggerExit2D(Collider2D& other) override { Note("TriggerExit", other); }
     void OnCollisionEnter2D(const Collision2D& c) override {
         lastCollision = c;
@@ -252,6 +255,19 @@ TEST_F(Physics, DisablingAColliderEndsItsPairs) {
     ball->GetComponent<BoxCollider2D>()->SetEnabled(true);
     Frames(2);
     EXPECT_EQ(Count("Zone TriggerEnter Ball"), 2);
+
+    // Switched off by a handler in the middle of a round: no stay after its exit.
+    auto* rec = ball->AddComponent<ContactRecorder>();
+    (void)rec;
+    zone->GetComponent<ContactRecorder>()->onStay = [ball](ContactRecorder&, Collider2D&) {
+        ball->GetComponent<BoxCollider2D>()->SetEnabled(false);
+    };
+    g_log.clear();
+    Frames(2);
+    EXPECT_EQ(Count("Zone TriggerExit Ball"), 1);
+    auto exitAt = std::find(g_log.begin(), g_log.end(), "Ball TriggerExit Zone");
+    EXPECT_EQ(std::find(exitAt, g_log.end(), "Ball TriggerStay Zone"), g_log.end()) << "no stay after its exit";
+    EXPECT_EQ(Count("Ball TriggerExit Zone"), 1);
 }
 
 TEST_F(Physics, ColliderAtAPointIsTheTopmost) {

@@ -1,10 +1,10 @@
-#include "game/app/Device.h"
+#include "engine/platform/Device.h"
 
 #include <cstdlib>
 
 #include <SDL2/SDL.h>
 
-namespace game {
+namespace engine {
 
 std::string PlatformName() { return SDL_GetPlatform(); }
 
@@ -25,4 +25,4 @@ std::string SystemLanguageCode() {
     return {};
 }
 
-}  // namespace game
+}  // namespace engine

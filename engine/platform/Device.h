@@ -1,9 +1,9 @@
 #pragma once
 // What the game asks of the device it runs on: the platform's name and the system language.
-// The only place in game/app that asks SDL; everything else goes through these.
+// The game asks these rather than SDL itself.
 #include <string>
 
-namespace game {
+namespace engine {
 
 // The platform as SDL names it: "Linux", "Windows", "Mac OS X", "Android", "iOS", ...
 std::string PlatformName();
@@ -12,4 +12,4 @@ std::string PlatformName();
 // device says nothing. SDL's preferred locales first, then LC_ALL, LC_MESSAGES and LANG.
 std::string SystemLanguageCode();
 
-}  // namespace game
+}  // namespace engine

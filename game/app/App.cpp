@@ -8,7 +8,7 @@
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/Report.h"
 #include "engine/storage/Settings.h"
-#include "game/app/Device.h"
+#include "engine/platform/Device.h"
 #include "game/flow/MgrLevel.h"
 #include "game/services/MgrAudio.h"
 #include "game/services/MgrBundle.h"
@@ -78,7 +78,7 @@ void App::Awake() {
 
     // 5 and 6 describe the run, which a second root must not redecide.
     if (!registered) return;
-    s_TargetFrameRate = FrameRateFor(PlatformName());
+    s_TargetFrameRate = FrameRateFor(engine::PlatformName());
 
     engine::Settings& store = engine::Settings::Get();
     if (!store.HasKey(kFirstRunKey)) {

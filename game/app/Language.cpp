@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/platform/CommandLine.h"
-#include "game/app/Device.h"
+#include "engine/platform/Device.h"
 
 namespace game {
 
@@ -48,7 +48,7 @@ LanguageVariant LanguageVariantOf(std::string_view code) {
 
 LanguageVariant CurrentLanguageVariant() {
     if (auto lang = engine::CommandLine::Get("lang"); lang && !lang->empty()) return LanguageVariantOf(*lang);
-    return LanguageVariantOf(SystemLanguageCode());
+    return LanguageVariantOf(engine::SystemLanguageCode());
 }
 
 LanguageVariant LanguageVariantAmong(LanguageVariant v, std::initializer_list<LanguageVariant> offered) {

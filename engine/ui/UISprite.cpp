@@ -63,7 +63,7 @@ void UITexture::MakePixelPerfect() {
 void UITexture::Read(Fields& f) {
     std::string name;
     if (f.Read("texture", name) && !name.empty()) {
-        TexturePtr t = Textures::Load(name);
+        TexturePtr t = Textures::TryLoad(name);
         if (!t)
             f.Fail("texture", "there is no picture Textures/" + name + ".png");
         else

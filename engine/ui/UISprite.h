@@ -28,7 +28,10 @@ public:
     void MakePixelPerfect();
 
     void Read(Fields& f) override;
-    void Awake() override { spriteRenderer(); }
+    void Awake() override {
+        UIWidget::Awake();
+        spriteRenderer();
+    }
 };
 
 class UITexture : public UIWidget {
@@ -44,7 +47,10 @@ public:
     void MakePixelPerfect();
 
     void Read(Fields& f) override;
-    void Awake() override { spriteRenderer(); }
+    void Awake() override {
+        UIWidget::Awake();
+        spriteRenderer();
+    }
 
 private:
     TexturePtr texture_;
@@ -60,7 +66,10 @@ public:
     void SetFontSize(float worldEm);
 
     void Read(Fields& f) override;
-    void Awake() override { textRenderer(); }
+    void Awake() override {
+        UIWidget::Awake();
+        textRenderer();
+    }
 };
 
 }  // namespace engine

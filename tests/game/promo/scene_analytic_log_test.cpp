@@ -5,6 +5,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Paths.h"
+#include "engine/platform/Runner.h"
 #include "engine/analytics_server.h"
 #include "game/promo/GameAnalytic.h"
 #include "game/promo/SceneAnalyticLog.h"
@@ -160,6 +162,47 @@ TEST_F(SceneAnalyticLogTest, ADeadEndpointDoesNotHoldUpTheFrames) {
     for (int i = 0; i < 30; ++i) engine::Runtime::Get().Frame(kFrame);
     EXPECT_LT(std::chrono::steady_clock::now() - t0, limit);
     EXPECT_EQ(Logged(), (Events{"Enter_promo_first", "Exit_promo_first", "Enter_promo_second"}));
+}
+
+TEST_F(SceneAnalyticLogTest, AHeadlessRunReportsTheEventsAndLogsAFailedPostByItself) {
+    Scene("promo_first", kLogger);
+    Scene("promo_second", kLogger);
+    // Nothing listens on this port: every post fails, and the run must say so in its log
+    // without anyone asking (the runner's analytics backend polls at the end of each frame).
+    const std::string url = "http://127.0.0.1:" + std::to_string(analytics_test::ClosedPort()) + "/events";
+    ASSERT_TRUE(Analytics::SetEndpoint(url));
+
+    engine::RunOptions opt;
+    opt.headless = true;
+    opt.assets = root_;
+    opt.dataDir = root_ / "data";
+    engine::Runner runner(opt);
+    ASSERT_TRUE(runner.Open("promo_first"));
+    runner.Step(2);
+    ASSERT_TRUE(engine::Runtime::Get().LoadScene("promo_second"));
+    runner.Step(2);
+
+    auto failedPosts = [&] {
+        int n = 0;
+        const nlohmann::json report = runner.Report();
+        for (auto& line : report["log"])
+            n += line["text"].get<std::string>().rfind("[Analytics] The post of event", 0) == 0 &&
+                 line["level"] == "warning";
+        return n;
+    };
+    for (int i = 0; i < 500 && failedPosts() < 3; ++i) {
+        std::this_thread::sleep_for(10ms);
+        runner.Step();
+    }
+    EXPECT_EQ(failedPosts(), 3) << runner.Report()["log"].dump(1);
+
+    nlohmann::json events = runner.Report()["analytics"];
+    ASSERT_EQ(events.size(), 3u) << events.dump();
+    EXPECT_EQ(events[0]["event"], "Enter_promo_first");
+    EXPECT_EQ(events[1]["event"], "Exit_promo_first");
+    EXPECT_EQ(events[2]["event"], "Enter_promo_second");
+    EXPECT_DOUBLE_EQ(events[1]["t"].get<double>(), events[2]["t"].get<double>());
+    EXPECT_GT(events[1]["t"].get<double>(), events[0]["t"].get<double>());
 }
 
 TEST_F(SceneAnalyticLogTest, GameAnalyticSendsTheNameAsItStands) {

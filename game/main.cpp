@@ -5,11 +5,10 @@
 #include <iostream>
 #include <string>
 
-#include <SDL2/SDL.h>
-
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/platform/CommandLine.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Runner.h"
 #include "game/Version.h"
@@ -101,11 +100,15 @@ int main(int argc, char** argv) {
     opt.script = CommandLine::Get("script").value_or("");
     opt.report = CommandLine::Get("report").value_or("");
 
-    engine::Runner runner(opt);
-    std::filesystem::path assets = opt.assets.empty() ? engine::Paths::ExecutableDir() / "assets" : opt.assets;
-    engine::Resources::Mount(assets);
-    bool ok = runner.Open(StartScene());
-    int code = runner.Run();
-    SDL_Quit();
-    return ok ? code : (code ? code : 1);
+    int code;
+    {
+        engine::Runner runner(opt);
+        std::filesystem::path assets = opt.assets.empty() ? engine::Paths::ExecutableDir() / "assets" : opt.assets;
+        engine::Resources::Mount(assets);
+        bool ok = runner.Open(StartScene());
+        code = runner.Run();
+        if (!ok && code == 0) code = 1;
+    }
+    engine::ShutdownPlatform();
+    return code;
 }

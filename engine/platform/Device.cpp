@@ -25,4 +25,6 @@ std::string SystemLanguageCode() {
     return {};
 }
 
+void ShutdownPlatform() { SDL_Quit(); }
+
 }  // namespace engine

@@ -12,4 +12,7 @@ std::string PlatformName();
 // device says nothing. SDL's preferred locales first, then LC_ALL, LC_MESSAGES and LANG.
 std::string SystemLanguageCode();
 
+// Closes the platform's libraries at exit (after the runner is gone).
+void ShutdownPlatform();
+
 }  // namespace engine

@@ -65,7 +65,8 @@ struct Touch {
     PairKey key;
     Vec2 velA{}, velB{};
     Vec2 normal{};  // from a to b
-    std::vector<Vec2> points;
+    Vec2 points[b2_maxManifoldPoints];
+    int pointCount = 0;
 };
 
 enum class Phase { Enter, Stay, Exit };
@@ -90,7 +91,7 @@ void AddTouch(std::vector<Touch>& out, b2Fixture* fa, b2Fixture* fb, b2Contact* 
         contact->GetWorldManifold(&wm);
         const int n = contact->GetManifold()->pointCount;
         t.normal = V(wm.normal) * (swapped ? -1.0f : 1.0f);
-        for (int i = 0; i < n; ++i) t.points.push_back(V(wm.points[i]));
+        for (int i = 0; i < n && i < b2_maxManifoldPoints; ++i) t.points[t.pointCount++] = V(wm.points[i]);
         const b2Vec2 p = n > 0 ? wm.points[0] : fa->GetBody()->GetWorldCenter();
         t.velA = V(fa->GetBody()->GetLinearVelocityFromWorldPoint(p));
         t.velB = V(fb->GetBody()->GetLinearVelocityFromWorldPoint(p));
@@ -203,7 +204,7 @@ void Tell(Phase phase, bool trigger, std::uint64_t selfHandle, std::uint64_t oth
             col.relativeVelocity = vOther - vSelf;
             // touch->normal points from a to b; ours points from the other side to this one.
             const Vec2 n = selfIsA ? touch->normal * -1.0f : touch->normal;
-            for (const Vec2& p : touch->points) col.contacts.push_back({p, n});
+            for (int k = 0; k < touch->pointCount; ++k) col.contacts.push_back({touch->points[k], n});
         }
         switch (phase) {
             case Phase::Enter: l->OnCollisionEnter2D(col); break;
@@ -215,6 +216,7 @@ void Tell(Phase phase, bool trigger, std::uint64_t selfHandle, std::uint64_t oth
 
 void Notify(World& w) {
     std::vector<Touch> now;
+    now.reserve(w.touching.size() + 16);
     GatherTouches(w, now);
     std::vector<PairKey> current;
     current.reserve(now.size());
@@ -228,6 +230,7 @@ void Notify(World& w) {
         Touch* touch;
     };
     std::vector<Pending> events;
+    events.reserve(now.size() + previous.size());
     size_t i = 0, j = 0;
     while (i < now.size() || j < previous.size()) {
         if (j >= previous.size() || (i < now.size() && now[i].key < previous[j])) {

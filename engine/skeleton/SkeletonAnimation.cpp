@@ -31,13 +31,24 @@ void SkeletonAnimation::Read(Fields& f) {
 }
 
 void SkeletonAnimation::Awake() {
-    if (data_ || skeletonName_.empty()) return;
-    if (!SetSkeleton(skeletonName_)) return;
-    if (!skinName_.empty()) SetSkin(skinName_);
+    // Code may already have played something on this skeleton while its object was inactive
+    // (EnsureLoaded); what it asked for wins over the content's start animation.
+    if (loadTried_) return;
+    if (!EnsureLoaded()) return;
     if (!startAnimation_.empty()) SetAnimation(startAnimation_, startLoop_);
 }
 
+bool SkeletonAnimation::EnsureLoaded() {
+    if (data_) return true;
+    if (loadTried_ || skeletonName_.empty()) return false;
+    loadTried_ = true;  // a broken file is reported once, not on every call
+    if (!SetSkeleton(skeletonName_)) return false;
+    if (!skinName_.empty()) SetSkin(skinName_);
+    return true;
+}
+
 bool SkeletonAnimation::SetSkeleton(const std::string& name) {
+    loadTried_ = true;
     auto data = SkeletonCache::Load(name);
     skeletonName_ = name;
     notices_.clear();
@@ -95,7 +106,10 @@ void SkeletonAnimation::OnDestroy() {
 bool SkeletonAnimation::HasAnimation(const std::string& name) const { return data_ && data_->FindAnimation(name); }
 
 bool SkeletonAnimation::SetSkin(const std::string& name) {
-    if (!data_) return false;
+    if (!data_) {
+        skinName_ = name;  // used when the skeleton loads
+        return EnsureLoaded() && data_->FindSkin(name) >= 0;
+    }
     const int skin = data_->FindSkin(name);
     if (skin < 0) {
         Log::Warning("Skeleton \"" + data_->name + "\" on " + gameObject().Path() + " has no skin \"" + name + "\"");
@@ -108,7 +122,8 @@ bool SkeletonAnimation::SetSkin(const std::string& name) {
     return true;
 }
 
-const Animation* SkeletonAnimation::Lookup(const std::string& name, const char* verb) const {
+const Animation* SkeletonAnimation::Lookup(const std::string& name, const char* verb) {
+    EnsureLoaded();
     if (!data_) {
         Log::Warning("Cannot " + std::string(verb) + " animation \"" + name + "\" on " + gameObject().Path() + ": skeleton \"" +
                      skeletonName_ + "\" is not loaded");

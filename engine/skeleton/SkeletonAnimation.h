@@ -103,7 +103,8 @@ private:
         Event<const std::string&, const std::string&> event;
         Event<const std::string&> complete;
     };
-    const skeleton::Animation* Lookup(const std::string& name, const char* verb) const;
+    const skeleton::Animation* Lookup(const std::string& name, const char* verb);
+    bool EnsureLoaded();
     void Dispatch();
     void PoseChanged() { boundsValid_ = false; }
     void RebuildParts();
@@ -112,6 +113,7 @@ private:
 
     std::string skeletonName_, skinName_, startAnimation_;
     bool startLoop_ = true;
+    bool loadTried_ = false;
     float timeScale_ = 1;
     Color color_ = Color::White();
     skeleton::SkeletonDataPtr data_;

@@ -363,6 +363,20 @@ TEST_F(SkeletonAnim, ContentFieldsStartAnAnimation) {
     EXPECT_NEAR(a->pose()->bones[2].rotation, 90.0f, 1e-3);
 }
 
+TEST_F(SkeletonAnim, AHiddenSkeletonCanBeToldWhatToPlayBeforeItIsShown) {
+    assets.Resource("Prefabs/Hidden", R"({"name": "Hidden", "active": false, "components": [
+        {"type": "SkeletonAnimation", "skeleton": "toy", "animation": "wave"}]})");
+    GameObject* h = ContentLoader::Instantiate("Prefabs/Hidden");
+    ASSERT_NE(h, nullptr);
+    auto* a = h->GetComponent<SkeletonAnimation>();
+    auto e = a->SetAnimation("jump", false);  // the parachute is told to open as it is switched on
+    ASSERT_TRUE(e);
+    h->SetActive(true);
+    Frames(15);
+    EXPECT_EQ(a->current().name(), "jump") << "the content's start animation does not override it";
+    EXPECT_NEAR(a->pose()->bones[0].y, 1.0f, 1e-4);
+}
+
 TEST_F(SkeletonAnim, ABrokenSkeletonFileIsReportedAndNothingCrashes) {
     assets.Resource("Animations/broken", R"({"bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "nope"}]})");
     assets.Resource("Prefabs/Broken", R"({"name": "Broken", "components": [{"type": "SkeletonAnimation", "skeleton": "broken", "animation": "idle"}]})");
@@ -373,6 +387,7 @@ TEST_F(SkeletonAnim, ABrokenSkeletonFileIsReportedAndNothingCrashes) {
     auto* a = b->GetComponent<SkeletonAnimation>();
     EXPECT_EQ(a->data(), nullptr);
     EXPECT_FALSE(a->SetAnimation("idle", true));
+    EXPECT_EQ(logCapture.Count(LogLevel::Error), 1) << "the broken file is reported once";
     Frames(3);
     std::vector<skeleton::Quad> quads;
     a->CollectQuads(quads);

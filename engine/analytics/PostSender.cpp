@@ -1,5 +1,7 @@
 #include "engine/analytics/PostSender.h"
 
+#include <system_error>
+
 #include <curl/curl.h>
 
 namespace engine {
@@ -59,7 +61,17 @@ bool PostSender::Post(std::string url, std::string body, std::string label) {
         if (waiting_.size() >= kMaxWaiting) return false;
         waiting_.push_back({std::move(url), std::move(body), std::move(label), timeoutMs_});
     }
-    if (!thread_.joinable()) thread_ = std::thread(&PostSender::Run, this);
+    if (!thread_.joinable()) {
+        try {
+            thread_ = std::thread(&PostSender::Run, this);
+        } catch (const std::system_error& e) {
+            std::lock_guard lock(mutex_);
+            failures_.push_back("The post of " + waiting_.back().label + " is dropped: the sender thread cannot start (" +
+                                e.what() + ")");
+            waiting_.pop_back();
+            return true;
+        }
+    }
     curl_multi_wakeup(Multi(multi_));
     return true;
 }
@@ -167,8 +179,9 @@ void PostSender::CollectFinished() {
     int left = 0;
     while (CURLMsg* msg = curl_multi_info_read(Multi(multi_), &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
-        Transfer* t = nullptr;
-        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
+        char* priv = nullptr;
+        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &priv);
+        auto* t = reinterpret_cast<Transfer*>(priv);
         const CURLcode result = msg->data.result;
         std::string failure;
         if (result != CURLE_OK) {

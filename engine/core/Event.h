@@ -1,8 +1,11 @@
 #pragma once
 // Multicast event. Handlers may subscribe or unsubscribe (themselves or others) while the
 // event is being raised: removals take effect at once, additions from the next raise on.
+// A handler may even destroy the object that owns the event: the raise holds the handler
+// list alive until it returns.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -15,38 +18,43 @@ class Event {
 public:
     using Handler = std::function<void(Args...)>;
 
+    Event() = default;
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+
     Subscription Subscribe(Handler h) {
-        Subscription id = ++lastId_;
-        handlers_.push_back({id, std::move(h)});
+        Subscription id = ++s_->lastId;
+        s_->handlers.push_back({id, std::move(h)});
         return id;
     }
 
     void Unsubscribe(Subscription id) {
-        for (auto& e : handlers_)
+        for (auto& e : s_->handlers)
             if (e.id == id) e.id = 0;  // compacted after the outermost raise
-        if (depth_ == 0) Compact();
+        if (s_->depth == 0) s_->Compact();
     }
 
     void Raise(Args... args) {
-        ++depth_;
-        const size_t n = handlers_.size();  // handlers added during this raise wait for the next
+        std::shared_ptr<State> s = s_;  // outlives this Event if a handler destroys it
+        ++s->depth;
+        const size_t n = s->handlers.size();  // handlers added during this raise wait for the next
         for (size_t i = 0; i < n; ++i) {
-            if (handlers_[i].id == 0) continue;
+            if (s->handlers[i].id == 0) continue;
             // Copy: the handler may unsubscribe itself, and a later Subscribe may reallocate.
-            Handler h = handlers_[i].fn;
+            Handler h = s->handlers[i].fn;
             h(args...);
         }
-        if (--depth_ == 0) Compact();
+        if (--s->depth == 0) s->Compact();
     }
 
     bool Empty() const {
-        for (auto& e : handlers_)
+        for (auto& e : s_->handlers)
             if (e.id != 0) return false;
         return true;
     }
     void Clear() {
-        for (auto& e : handlers_) e.id = 0;
-        if (depth_ == 0) Compact();
+        for (auto& e : s_->handlers) e.id = 0;
+        if (s_->depth == 0) s_->Compact();
     }
 
 private:
@@ -54,12 +62,15 @@ private:
         Subscription id;
         Handler fn;
     };
-    void Compact() {
-        std::erase_if(handlers_, [](const Entry& e) { return e.id == 0; });
-    }
-    std::vector<Entry> handlers_;
-    Subscription lastId_ = 0;
-    int depth_ = 0;
+    struct State {
+        std::vector<Entry> handlers;
+        Subscription lastId = 0;
+        int depth = 0;
+        void Compact() {
+            std::erase_if(handlers, [](const Entry& e) { return e.id == 0; });
+        }
+    };
+    std::shared_ptr<State> s_ = std::make_shared<State>();
 };
 
 }  // namespace engine

@@ -257,3 +257,20 @@ TEST(Random, IntegerRangeExcludesTheTopAndFloatRangeIncludesBothEnds) {
 }
 
 }  // namespace
+
+namespace {
+TEST(EventLifetime, AHandlerMayDestroyTheEventsOwner) {
+    struct Owner {
+        Event<> ev;
+    };
+    auto* owner = new Owner;
+    int calls = 0;
+    owner->ev.Subscribe([&] {
+        ++calls;
+        delete owner;  // the raise must not touch the freed event afterwards
+    });
+    owner->ev.Subscribe([&] { ++calls; });
+    owner->ev.Raise();
+    EXPECT_EQ(calls, 2) << "handlers of the raise under way still run";
+}
+}  // namespace

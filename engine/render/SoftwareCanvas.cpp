@@ -145,10 +145,12 @@ void SoftwareCanvas::BlitQuad(const Texture* texture, const DrawVertex* q, Blend
         std::swap(y0, y1);
         std::swap(v0, v1);
     }
-    if (x1 - x0 < 1e-4f || y1 - y0 < 1e-4f) return;
+    // Also turns away NaN and infinity (a scale of zero, a broken transform).
+    if (!(x1 - x0 >= 1e-4f && y1 - y0 >= 1e-4f) || !std::isfinite(x1 - x0) || !std::isfinite(y1 - y0)) return;
     // The pixels whose centres lie inside.
-    int ix0 = std::max(0, int(std::ceil(x0 - 0.5f))), ix1 = std::min(w_, int(std::ceil(x1 - 0.5f)));
-    int iy0 = std::max(0, int(std::ceil(y0 - 0.5f))), iy1 = std::min(h_, int(std::ceil(y1 - 0.5f)));
+    auto pixel = [](float v, int hi) { return int(std::clamp(v, -1.0f, float(hi) + 1)); };
+    int ix0 = std::max(0, pixel(std::ceil(x0 - 0.5f), w_)), ix1 = std::min(w_, pixel(std::ceil(x1 - 0.5f), w_));
+    int iy0 = std::max(0, pixel(std::ceil(y0 - 0.5f), h_)), iy1 = std::min(h_, pixel(std::ceil(y1 - 0.5f), h_));
     if (ix0 >= ix1 || iy0 >= iy1) return;
 
     if (!texture) {
@@ -218,17 +220,19 @@ void SoftwareCanvas::FillTriangle(const Texture* texture, const DrawVertex& a, c
     const DrawVertex* pb = &b0;
     const DrawVertex* pc = &c0;
     float area = edge(a.x, a.y, pb->x, pb->y, pc->x, pc->y);
-    if (std::abs(area) < 1e-6f) return;
+    if (!(std::abs(area) >= 1e-6f) || !std::isfinite(area)) return;
     if (area < 0) {
         std::swap(pb, pc);
         area = -area;
     }
     const DrawVertex& b = *pb;
     const DrawVertex& c = *pc;
-    int minX = std::max(0, int(std::floor(std::min({a.x, b.x, c.x}))));
-    int maxX = std::min(w_ - 1, int(std::ceil(std::max({a.x, b.x, c.x}))));
-    int minY = std::max(0, int(std::floor(std::min({a.y, b.y, c.y}))));
-    int maxY = std::min(h_ - 1, int(std::ceil(std::max({a.y, b.y, c.y}))));
+    // Clamped as floats first: a corner far off screen must not overflow an int.
+    auto pixel = [](float v, int hi) { return int(std::clamp(v, -1.0f, float(hi) + 1)); };
+    int minX = std::max(0, pixel(std::floor(std::min({a.x, b.x, c.x})), w_));
+    int maxX = std::min(w_ - 1, pixel(std::ceil(std::max({a.x, b.x, c.x})), w_));
+    int minY = std::max(0, pixel(std::floor(std::min({a.y, b.y, c.y})), h_));
+    int maxY = std::min(h_ - 1, pixel(std::ceil(std::max({a.y, b.y, c.y})), h_));
     if (minX > maxX || minY > maxY) return;
 
     const TexturePixels* img = nullptr;
@@ -279,9 +283,9 @@ void SoftwareCanvas::FillTriangle(const Texture* texture, const DrawVertex& a, c
         for (int k = 0; k < 3 && lo <= hi; ++k) {
             float w = wr[k] + wdy[k] * dyRows;
             if (wdx[k] > 0)
-                lo = std::max(lo, minX + int(std::floor(-w / wdx[k])));
+                lo = std::max(lo, minX + pixel(std::floor(-w / wdx[k]), w_));
             else if (wdx[k] < 0)
-                hi = std::min(hi, minX + int(std::ceil(-w / wdx[k])));
+                hi = std::min(hi, minX + pixel(std::ceil(-w / wdx[k]), w_));
             else if (w < 0)
                 hi = lo - 1;
         }

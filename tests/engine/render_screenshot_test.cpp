@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/core/GameObject.h"
 #include "engine/platform/Runner.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/RenderBackend.h"
 #include "render_support.h"
 #include "support/LogCapture.h"
@@ -130,6 +132,86 @@ TEST(Screenshot, ColoursBlendAndTheScreenHasTheRunsSize) {
         auto c = pic.At(p.at.first, p.at.second);
         EXPECT_TRUE(Near(c, Hex(p.colour), 3)) << p.what << ": " << Show(c);
     }
+}
+
+TEST(Screenshot, HalfTransparentTurnedShapesShowNoSeamAlongTheirDiagonal) {
+    // Each square is two triangles; a pixel drawn by both (or by neither) along the shared
+    // edge would stand out as a line of double (or no) blending.
+    Offscreen o;
+    ASSERT_TRUE(o.Open(R"(
+        {"name": "Mesh", "position": [-3, 0, 0], "rotation": 30, "components": [{"type": "MeshRenderer",
+         "vertices": [[-2, -2], [2, -2], [2, 2], [-2, 2]], "triangles": [0, 1, 2, 0, 2, 3], "color": [1, 1, 1, 0.5]}]},
+        {"name": "Sprite", "position": [3, 0, 0], "rotation": -20, "scale": [25, 25, 1],
+         "components": [{"type": "SpriteRenderer", "sprite": "white", "color": [1, 1, 1, 0.5]}]})"));
+    o.runner->Step(2);
+    auto pic = o.Shot();
+    ASSERT_TRUE(pic.ok());
+    const render_test::Rgb once{144, 160, 192};  // white at half over #204080
+    struct Shape {
+        float cx, degrees, half;
+    };
+    for (const Shape& s : {Shape{-3, 30, 2}, Shape{3, -20, 2}}) {
+        const float r = s.degrees * 3.14159265f / 180;
+        for (int k = -18; k <= 18; ++k) {
+            float t = k / 20.0f * s.half;  // along the diagonal from corner to corner, in the square's own space
+            float x = s.cx + t * std::cos(r) - t * std::sin(r), y = t * std::sin(r) + t * std::cos(r);
+            auto [px, py] = At(x, y);
+            auto c = pic.At(px, py);
+            EXPECT_TRUE(Near(c, once, 2)) << "at " << t << " of the diagonal (" << px << "," << py << "): " << Show(c);
+        }
+    }
+}
+
+TEST(Screenshot, PixelsExactlyOnASharedEdgeAreDrawnOnce) {
+    // At 32 px per unit the square's corners fall on pixel corners, so its diagonal runs
+    // through pixel centres: exactly the pixels the top-left rule gives to one triangle.
+    Offscreen o;
+    ASSERT_TRUE(o.Open(R"({"name": "Mesh", "components": [{"type": "MeshRenderer",
+         "vertices": [[-2, -1], [0, -1], [0, 1], [-2, 1]], "triangles": [0, 1, 3, 1, 2, 3], "color": [1, 1, 1, 0.5]}]})",
+                       640, 480));
+    o.runner->Step(2);
+    auto pic = o.Shot();
+    ASSERT_TRUE(pic.ok());
+    const render_test::Rgb once{144, 160, 192};
+    int checked = 0;
+    for (int i = 0; i < 64; ++i) {
+        int x = 256 + i, y = 208 + i;  // the centre (x + 0.5, y + 0.5) lies on the shared edge
+        auto c = pic.At(x, y);
+        EXPECT_TRUE(Near(c, once, 2)) << x << "," << y << ": " << Show(c);
+        ++checked;
+    }
+    EXPECT_TRUE(Near(pic.At(250, 240), render_test::Hex(0x204080), 2)) << "outside the square";
+    EXPECT_EQ(checked, 64);
+}
+
+TEST(Screenshot, AWindowWithoutHardwareFallsBackToSoftwareAndFollowsItsSize) {
+    // The tests' video driver has no hardware renderer: the window must still draw.
+    testing_support::TempAssets assets;
+    assets.Scene("w", R"({"objects": [{"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
+        "components": [{"type": "Camera", "backgroundColor": "#10a050"}]}]})");
+    RunOptions o;
+    o.headless = false;
+    o.width = 400;
+    o.height = 300;
+    o.assets = assets.root();
+    o.dataDir = assets.root() / "data";
+    testing_support::LogCapture log;
+    Runner runner(o);
+    ASSERT_TRUE(runner.Open("w"));
+    ASSERT_TRUE(RenderDevice::active());
+    ASSERT_TRUE(RenderDevice::window());
+    EXPECT_TRUE(RenderDevice::software());
+    EXPECT_EQ(Screen::width(), 400);
+    runner.Step(2);
+    auto file = assets.root() / "window.png";
+    ASSERT_TRUE(Runner::screenshotHook());
+    EXPECT_TRUE(Runner::screenshotHook()(file.string()));
+    runner.Step();
+    auto pic = render_test::ReadPicture(file);
+    ASSERT_TRUE(pic.ok());
+    EXPECT_EQ(pic.width, 400);
+    EXPECT_EQ(pic.height, 300);
+    EXPECT_TRUE(Near(pic.At(200, 150), Hex(0x10a050), 2)) << Show(pic.At(200, 150));
 }
 
 TEST(Screenshot, FailuresAreReportedAndTheRunGoesOn) {

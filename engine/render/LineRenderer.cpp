@@ -117,10 +117,11 @@ void LineRenderer::Draw(DrawContext& ctx) {
     for (int i = 0; i + 3 < int(nv); i += 2) {
         idx.insert(idx.end(), {i, i + 1, i + 3, i, i + 3, i + 2});
     }
-    const Texture* tex = sprite_ ? sprite_->texture.get() : nullptr;
+    const Sprite* sprite = SpriteOrMaterial(sprite_);
+    const Texture* tex = sprite ? sprite->texture.get() : nullptr;
     static const Mat4 identity;
-    ctx.DrawMesh(tex, sprite_.get(), identity, scratchV_.data(), uvs.data(), scratchC_.data(), int(nv), idx.data(),
-                 int(idx.size()), Color::White(), blend_);
+    ctx.DrawMesh(tex, sprite, identity, scratchV_.data(), uvs.data(), scratchC_.data(), int(nv), idx.data(), int(idx.size()),
+                 TintWithMaterial(Color::White()), BlendOrMaterial(blend_));
 }
 
 }  // namespace engine

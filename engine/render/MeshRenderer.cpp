@@ -104,10 +104,12 @@ void MeshRenderer::Draw(DrawContext& ctx) {
         return;
     }
     warned_ = false;
-    const Texture* tex = sprite_ ? sprite_->texture.get() : nullptr;
-    ctx.DrawMesh(tex, sprite_.get(), transform().LocalToWorld(), mesh.vertices().data(),
+    const Sprite* sprite = SpriteOrMaterial(sprite_);
+    const Texture* tex = sprite ? sprite->texture.get() : nullptr;
+    ctx.DrawMesh(tex, sprite, transform().LocalToWorld(), mesh.vertices().data(),
                  mesh.uvs().empty() ? nullptr : mesh.uvs().data(), mesh.colors().empty() ? nullptr : mesh.colors().data(),
-                 int(mesh.vertices().size()), mesh.triangles().data(), int(mesh.triangles().size()), color_, blend_);
+                 int(mesh.vertices().size()), mesh.triangles().data(), int(mesh.triangles().size()), TintWithMaterial(color_),
+                 BlendOrMaterial(blend_));
 }
 
 }  // namespace engine

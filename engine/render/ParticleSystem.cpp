@@ -228,7 +228,8 @@ bool ParticleSystem::WorldBounds(Rect& out) const {
     }
     // Sprites wider than tall reach further than their size.
     float aspect = 1;
-    if (sprite_ && sprite_->h > 0) aspect = std::max(1.0f, float(sprite_->w) / float(sprite_->h));
+    const Sprite* sprite = SpriteOrMaterial(sprite_);
+    if (sprite && sprite->h > 0) aspect = std::max(1.0f, float(sprite->w) / float(sprite->h));
     r = r.Expanded(biggest * 0.5f * aspect * 1.42f);
     if (worldSpace) {
         out = r;
@@ -245,8 +246,10 @@ bool ParticleSystem::WorldBounds(Rect& out) const {
 
 void ParticleSystem::Draw(DrawContext& ctx) {
     if (particles_.empty()) return;
-    const Sprite* sprite = sprite_.get();
+    const Sprite* sprite = SpriteOrMaterial(sprite_);
     const Texture* tex = sprite ? sprite->texture.get() : Textures::SoftDot().get();
+    const BlendMode mode = BlendOrMaterial(blend);
+    const Color tint = TintWithMaterial(Color::White());
     if (!tex) return;
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1, aspect = 1;
     if (sprite && tex->width() > 0 && tex->height() > 0) {
@@ -262,7 +265,7 @@ void ParticleSystem::Draw(DrawContext& ctx) {
         float t = p.age / p.lifetime;
         float size = p.size * Lerp(1.0f, endSize, t);
         if (size <= 0) continue;
-        Color c = hasEndColor ? Lerp(p.color, endColor, t) : p.color;
+        Color c = (hasEndColor ? Lerp(p.color, endColor, t) : p.color) * tint;
         float hy = size * 0.5f, hx = hy * aspect;
         float cs = std::cos(p.rotation * kDeg2Rad), sn = std::sin(p.rotation * kDeg2Rad);
         auto corner = [&](float x, float y) {
@@ -270,7 +273,7 @@ void ParticleSystem::Draw(DrawContext& ctx) {
             return worldSpace ? Vec3{q.x, q.y, z} : m.MultiplyPoint({q.x, q.y, 0});
         };
         const Vec3 corners[4] = {corner(-hx, -hy), corner(hx, -hy), corner(hx, hy), corner(-hx, hy)};
-        ctx.DrawQuad(tex, corners, u0, v0, u1, v1, c, blend);
+        ctx.DrawQuad(tex, corners, u0, v0, u1, v1, c, mode);
     }
 }
 

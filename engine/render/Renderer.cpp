@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include "engine/core/Fields.h"
+#include "engine/render/Material.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/SortingLayers.h"
 
@@ -43,6 +44,16 @@ void Renderer::ReadRendererFields(Fields& f) {
         f.Fail("sortingLayer", "unknown sorting layer '" + layerName + "' (the layers are " + known + ")");
     }
     f.Read("sortingOrder", sortingOrder_);
+    if (const auto* m = f.Raw("material")) {
+        if (m->is_null()) {
+            material_.reset();
+        } else if (!m->is_string()) {
+            f.Fail("material", "expected a material name, found " + m->dump());
+        } else {
+            material_ = Material::Load(m->get<std::string>());
+            if (!material_) f.Fail("material", "the material '" + m->get<std::string>() + "' cannot be used (see the line before)");
+        }
+    }
     int l = layer_;
     if (f.Read("layer", l)) {
         if (l < 0 || l > 31)
@@ -51,5 +62,17 @@ void Renderer::ReadRendererFields(Fields& f) {
             layer_ = l;
     }
 }
+
+const Sprite* Renderer::SpriteOrMaterial(const std::shared_ptr<const Sprite>& own) const {
+    if (own) return own.get();
+    return material_ ? material_->sprite.get() : nullptr;
+}
+
+BlendMode Renderer::BlendOrMaterial(BlendMode own) const {
+    if (own != BlendMode::Alpha || !material_) return own;
+    return material_->blend();
+}
+
+Color Renderer::TintWithMaterial(const Color& own) const { return material_ ? own * material_->color : own; }
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 // cover from WorldBounds, and emit triangles in Draw through the DrawContext (see
 // engine/render/DrawContext.h); read the shared fields with ReadRendererFields.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -26,6 +27,8 @@ namespace engine {
 class Camera;
 class DrawContext;
 class Fields;
+class Material;
+struct Sprite;
 
 class Renderer : public Component {
 public:
@@ -41,6 +44,11 @@ public:
     // Culling layer 0-31: a camera draws the renderer when its culling mask has this bit.
     int layer() const { return layer_; }
     void SetLayer(int layer) { layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
+
+    // The material named in the content (or set), shared with every renderer using it; nullptr
+    // for none. Its picture, tint and shader apply where the renderer has none of its own.
+    const std::shared_ptr<Material>& sharedMaterial() const { return material_; }
+    void SetMaterial(std::shared_ptr<Material> m) { material_ = std::move(m); }
 
     // In view of at least one camera (as of the last visibility pass).
     bool isVisible() const { return visible_; }
@@ -60,8 +68,15 @@ public:
 protected:
     virtual void OnBecameVisible() {}
     virtual void OnBecameInvisible() {}
-    // Fields every renderer reads: "enabled", "sortingLayer" (name), "sortingOrder", "layer".
+    // Fields every renderer reads: "enabled", "sortingLayer" (name), "sortingOrder", "layer",
+    // "material" (name under Materials/).
     void ReadRendererFields(Fields& f);
+    // What to draw with, the material filling in: the renderer's own sprite or the material's,
+    // its own blend unless that is the plain default and the material has a shader, its colour
+    // times the material's.
+    const Sprite* SpriteOrMaterial(const std::shared_ptr<const Sprite>& own) const;
+    BlendMode BlendOrMaterial(BlendMode own) const;
+    Color TintWithMaterial(const Color& own) const;
 
 private:
     friend class RenderWorld;
@@ -75,6 +90,7 @@ private:
     std::uint32_t worldIndex_ = 0;
     std::uint64_t serial_;
     Event<> becameVisible_, becameInvisible_;
+    std::shared_ptr<Material> material_;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
+#include "engine/render/Material.h"
 
 namespace engine {
 
@@ -147,8 +148,12 @@ SpritePtr Find(const std::string& name, bool report) {
 }
 }  // namespace
 
-// One call of Resources::ReleaseUnused (after a scene has loaded) also frees pictures.
-[[maybe_unused]] static const bool kJoinedRelease = Resources::AddCache("sprites and textures", [] { return Sprites::ReleaseUnused(); });
+// One call of Resources::ReleaseUnused (after a scene has loaded) also frees pictures. Materials
+// hold sprites, so they go first and their pictures in the same call.
+[[maybe_unused]] static const bool kJoinedRelease = Resources::AddCache("materials, sprites and textures", [] {
+    int n = Material::ReleaseUnused();
+    return n + Sprites::ReleaseUnused();
+});
 
 SpritePtr Sprites::Load(const std::string& name) { return Find(name, true); }
 SpritePtr Sprites::TryLoad(const std::string& name) { return Find(name, false); }

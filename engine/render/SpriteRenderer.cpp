@@ -112,15 +112,17 @@ bool SpriteRenderer::WorldBounds(Rect& out) const {
 void SpriteRenderer::Draw(DrawContext& ctx) {
     if (!sprite_) return;
     const Mat4& m = transform().LocalToWorld();
+    const Color c = TintWithMaterial(color_);
+    const BlendMode b = BlendOrMaterial(blend_);
     if (mode_ == DrawMode::Sliced && sprite_->sliced())
-        ctx.DrawSlicedSprite(*sprite_, m, size(), color_, blend_);
+        ctx.DrawSlicedSprite(*sprite_, m, size(), c, b);
     else if (mode_ == DrawMode::Sliced) {
         // A picture without borders stretched to the size: scale the plain quad.
         Vec2 own = sprite_->size(), s = size();
         Mat4 scale = Mat4::TRS({}, Quat{}, {own.x > 0 ? s.x / own.x : 1, own.y > 0 ? s.y / own.y : 1, 1});
-        ctx.DrawSprite(*sprite_, m * scale, color_, flipX_, flipY_, blend_);
+        ctx.DrawSprite(*sprite_, m * scale, c, flipX_, flipY_, b);
     } else
-        ctx.DrawSprite(*sprite_, m, color_, flipX_, flipY_, blend_);
+        ctx.DrawSprite(*sprite_, m, c, flipX_, flipY_, b);
 }
 
 }  // namespace engine

@@ -9,6 +9,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/platform/Runner.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderBackend.h"
 #include "render_support.h"
 #include "support/LogCapture.h"
@@ -212,6 +214,49 @@ TEST(Screenshot, AWindowWithoutHardwareFallsBackToSoftwareAndFollowsItsSize) {
     EXPECT_EQ(pic.width, 400);
     EXPECT_EQ(pic.height, 300);
     EXPECT_TRUE(Near(pic.At(200, 150), Hex(0x10a050), 2)) << Show(pic.At(200, 150));
+}
+
+TEST(Materials, AMaterialGivesItsPictureTintAndShaderToRenderersThatLackThem) {
+    Offscreen o;
+    o.assets.Resource("Materials/glow", R"({"shader": "Particles/Additive", "sprite": "white", "color": "#ff000080"})");
+    ASSERT_TRUE(o.Open(R"(
+        {"name": "Glow", "position": [-3, 0, 0], "components": [{"type": "MeshRenderer", "material": "glow",
+         "vertices": [[0, 0], [2, 0], [2, 2], [0, 2]], "triangles": [0, 1, 2, 0, 2, 3], "uvs": [[0, 0], [1, 0], [1, 1], [0, 1]]}]},
+        {"name": "Own", "position": [3, 0, 0], "components": [{"type": "MeshRenderer", "material": "glow", "blend": "multiply",
+         "color": "#00ff00", "vertices": [[0, 0], [2, 0], [2, 2], [0, 2]], "triangles": [0, 1, 2, 0, 2, 3]}]})"));
+    o.runner->Step(2);
+    auto* glow = Runtime::Get().activeScene().Find("Glow")->GetComponent<MeshRenderer>();
+    ASSERT_TRUE(glow->sharedMaterial());
+    EXPECT_EQ(glow->sharedMaterial(), Runtime::Get().activeScene().Find("Own")->GetComponent<MeshRenderer>()->sharedMaterial())
+        << "one material, shared";
+    EXPECT_EQ(glow->sharedMaterial()->blend(), BlendMode::Additive);
+    auto pic = o.Shot();
+    ASSERT_TRUE(pic.ok());
+    // Red at half added to #204080; the other keeps its own multiply and tint: green × red = black.
+    auto added = pic.At(At(-2, 1).first, At(-2, 1).second);
+    EXPECT_TRUE(Near(added, Hex(0xa04080), 3)) << Show(added);
+    auto own = pic.At(At(4, 1).first, At(4, 1).second);
+    EXPECT_TRUE(Near(own, Hex(0x102040), 3)) << "multiplied by black at half: " << Show(own);
+}
+
+TEST(Materials, ShadersAreFoundByNameAndBadMaterialsAreNamed) {
+    ASSERT_TRUE(Shader::Find("Sprites/Default"));
+    EXPECT_EQ(Shader::Find("Particles/Additive")->blend, BlendMode::Additive);
+    EXPECT_EQ(Shader::Find("Sprites/Multiply")->blend, BlendMode::Multiply);
+    EXPECT_FALSE(Shader::Find("Custom/Water"));
+    const std::pair<const char*, const char*> bad[] = {
+        {R"({"shader": "Custom/Water"})", "shader: unknown shader 'Custom/Water'"},
+        {R"({"sprite": "nothing/here"})", "sprite: there is no sprite 'nothing/here'"},
+        {R"({"color": "red"})", "color: expected"},
+    };
+    for (auto& [json, says] : bad) {
+        Offscreen o;
+        o.assets.Resource("Materials/bad", json);
+        testing_support::LogCapture log;
+        EXPECT_FALSE(o.Open(R"({"name": "M", "components": [{"type": "MeshRenderer", "material": "bad"}]})")) << json;
+        EXPECT_TRUE(log.Contains(says)) << json << "\n" << log.Errors();
+        EXPECT_TRUE(log.Contains("material: the material 'bad' cannot be used")) << log.Errors();
+    }
 }
 
 TEST(Screenshot, FailuresAreReportedAndTheRunGoesOn) {

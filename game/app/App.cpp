@@ -1,5 +1,6 @@
 #include "game/app/App.h"
 
+#include "engine/analytics/Analytics.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/ContentLoader.h"
 #include "engine/core/Fields.h"
@@ -33,6 +34,7 @@ void App::Read(engine::Fields& f) {
     f.Read("_ExportType", _ExportType);
     f.Read("_AssetType", _AssetType);
     f.Read("_AppID", _AppID);
+    f.Read("_AnalyticsEndpoint", _AnalyticsEndpoint);
     f.Read("_RateUrlApplePay", _RateUrlApplePay);
     f.Read("_RateUrlGoogleFree", _RateUrlGoogleFree);
     f.Read("_RateUrlAmazonFree", _RateUrlAmazonFree);
@@ -79,6 +81,7 @@ void App::Awake() {
     // 5 and 6 describe the run, which a second root must not redecide.
     if (!registered) return;
     s_TargetFrameRate = FrameRateFor(engine::PlatformName());
+    engine::Analytics::SetEndpoint(_AnalyticsEndpoint);
 
     engine::Settings& store = engine::Settings::Get();
     if (!store.HasKey(kFirstRunKey)) {

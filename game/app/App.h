@@ -74,6 +74,7 @@ public:
     ExportType _ExportType = ExportType::GoogleFree;
     AssetType _AssetType = AssetType::Resource;  // --asset-type bundle|resource overrides it
     std::int32_t _AppID = 0;
+    std::string _AnalyticsEndpoint;  // http(s) address the analytics events are also posted to; empty: none
     std::string _RateUrlApplePay, _RateUrlGoogleFree, _RateUrlAmazonFree, _RateUrlHuaWeiFree, _RateUrlGooglePaid,
         _RateUrlAmazonPaid, _RateUrlHuaWeiPaid;
 

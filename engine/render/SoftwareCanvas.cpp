@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include <SDL2/SDL.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/render/Texture.h"
 
@@ -189,7 +192,38 @@ void SoftwareCanvas::BlitQuad(const Texture* texture, const DrawVertex* q, Blend
         std::uint32_t* d = pixels_ + size_t(y) * size_t(pitch_);
         std::int64_t u = uStart;
         if (plain) {
-            for (int x = ix0; x < ix1; ++x, u += uStep) {
+            int x = ix0;
+#if defined(__SSE2__)
+            // Four pixels at a time where the texels are not all clear or all solid.
+            const __m128i zero = _mm_setzero_si128(), k256 = _mm_set1_epi16(256);
+            for (; x + 4 <= ix1; x += 4) {
+                std::uint32_t t0 = row[Wrap(u, W)], t1 = row[Wrap(u + uStep, W)], t2 = row[Wrap(u + 2 * uStep, W)],
+                              t3 = row[Wrap(u + 3 * uStep, W)];
+                u += 4 * uStep;
+                std::uint32_t all = t0 & t1 & t2 & t3, any = t0 | t1 | t2 | t3;
+                if (!(any >> 24)) continue;
+                if ((all >> 24) == 255) {
+                    d[x] = t0;
+                    d[x + 1] = t1;
+                    d[x + 2] = t2;
+                    d[x + 3] = t3;
+                    continue;
+                }
+                __m128i src = _mm_set_epi32(int(t3), int(t2), int(t1), int(t0));
+                __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+                // 256 − alpha in every 16-bit lane of each pixel.
+                __m128i a = _mm_srli_epi32(src, 24);
+                a = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+                __m128i aLo = _mm_shuffle_epi32(a, _MM_SHUFFLE(1, 1, 0, 0)), aHi = _mm_shuffle_epi32(a, _MM_SHUFFLE(3, 3, 2, 2));
+                __m128i iaLo = _mm_sub_epi16(k256, aLo), iaHi = _mm_sub_epi16(k256, aHi);
+                __m128i dLo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), iaLo), 8);
+                __m128i dHi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), iaHi), 8);
+                __m128i out = _mm_add_epi8(_mm_packus_epi16(dLo, dHi), src);
+                out = _mm_or_si128(out, _mm_set1_epi32(int(0xff000000u)));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), out);
+            }
+#endif
+            for (; x < ix1; ++x, u += uStep) {
                 std::uint32_t s = row[Wrap(u, W)];
                 std::uint32_t a = s >> 24;
                 if (a == 255)
@@ -289,31 +323,52 @@ void SoftwareCanvas::FillTriangle(const Texture* texture, const DrawVertex& a, c
             else if (w < 0)
                 hi = lo - 1;
         }
+        // The inside of a triangle along a row is one run of pixels: trim the estimate to it
+        // with the exact test, and the run needs no test per pixel.
+        float rowW[3] = {wr[0] + wdy[0] * dyRows, wr[1] + wdy[1] * dyRows, wr[2] + wdy[2] * dyRows};
+        auto inside = [&](int x) {
+            for (int k = 0; k < 3; ++k) {
+                float w = rowW[k] + wdx[k] * float(x - minX);
+                if (w < 0 || (w == 0 && !own[k])) return false;
+            }
+            return true;
+        };
+        while (lo <= hi && !inside(lo)) ++lo;
+        while (hi >= lo && !inside(hi)) --hi;
         if (lo > hi) continue;
         const float ox = float(lo - minX);
-        float w0 = wr[0] + wdy[0] * dyRows + wdx[0] * ox, w1 = wr[1] + wdy[1] * dyRows + wdx[1] * ox,
-              w2 = wr[2] + wdy[2] * dyRows + wdx[2] * ox;
         // Texel coordinates in 16.16 fixed point, stepped along the row.
         std::int64_t u = std::int64_t(std::floor((ur + udy * dyRows + udx * ox) * 65536.0f));
         std::int64_t v = std::int64_t(std::floor((vr + vdy * dyRows + vdx * ox) * 65536.0f));
+        std::uint32_t* d = pixels_ + size_t(y) * size_t(pitch_);
+        if (img && flat) {
+            const std::uint32_t* texels = img->argb.data();
+            const bool plain = flatTint.white && flatTint.opaque && blend == BlendMode::Alpha;
+            for (int x = lo; x <= hi; ++x, u += uStep, v += vStep) {
+                std::uint32_t s = texels[size_t(Wrap(v, H)) * size_t(W) + size_t(Wrap(u, W))];
+                std::uint32_t sa = s >> 24;
+                if (!sa) continue;
+                if (plain)
+                    d[x] = sa == 255 ? s : Over(d[x], s);
+                else
+                    Put(d[x], Tinted(s, flatTint), blend);
+            }
+            continue;
+        }
+        if (!img && flat) {
+            for (int x = lo; x <= hi; ++x) Put(d[x], flatColour, blend);
+            continue;
+        }
         float cr = col[0][0] + col[0][2] * dyRows + col[0][1] * ox, cg = col[1][0] + col[1][2] * dyRows + col[1][1] * ox;
         float cb = col[2][0] + col[2][2] * dyRows + col[2][1] * ox, ca = col[3][0] + col[3][2] * dyRows + col[3][1] * ox;
-        std::uint32_t* d = pixels_ + size_t(y) * size_t(pitch_);
-        for (int x = lo; x <= hi; ++x, w0 += wdx[0], w1 += wdx[1], w2 += wdx[2], u += uStep, v += vStep, cr += col[0][1],
-                 cg += col[1][1], cb += col[2][1], ca += col[3][1]) {
-            if (w0 < 0 || w1 < 0 || w2 < 0) continue;
-            if ((w0 == 0 && !own[0]) || (w1 == 0 && !own[1]) || (w2 == 0 && !own[2])) continue;
-            Tint t = flatTint;
-            if (!flat) t = TintOf(byte(cr), byte(cg), byte(cb), byte(ca));
-            std::uint32_t s;
+        for (int x = lo; x <= hi; ++x, u += uStep, v += vStep, cr += col[0][1], cg += col[1][1], cb += col[2][1], ca += col[3][1]) {
+            Tint t = TintOf(byte(cr), byte(cg), byte(cb), byte(ca));
+            std::uint32_t s = 0xffffffffu;
             if (img) {
                 s = img->argb[size_t(Wrap(v, H)) * size_t(W) + size_t(Wrap(u, W))];
                 if (!(s >> 24)) continue;
-                s = Tinted(s, t);
-            } else {
-                s = flat ? flatColour : Tinted(0xffffffffu, t);
             }
-            Put(d[x], s, blend);
+            Put(d[x], Tinted(s, t), blend);
         }
     }
 }

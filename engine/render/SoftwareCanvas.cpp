@@ -96,6 +96,51 @@ inline int Wrap(std::int64_t fixed, int size) {
     int t = int(fixed >> 16);
     return t < 0 ? 0 : (t >= size ? size - 1 : t);
 }
+#if defined(__SSE2__)
+// Blends texels into d[x..end) four pixels at a time over a premultiplied "over", tinted when
+// `tint` is given; returns where it stopped (fewer than four pixels left). Groups of four clear
+// texels are skipped, four solid untinted ones copied.
+int BlendRun4(std::uint32_t* d, int x, int end, const std::uint32_t* row, int W, std::int64_t& u, std::int64_t uStep,
+              const Tint* tint) {
+    const __m128i zero = _mm_setzero_si128(), k256 = _mm_set1_epi16(256);
+    __m128i factor = k256;
+    if (tint) {
+        // Colour and alpha factors of 0..256, so that a factor of 255 keeps a texel as it is.
+        auto f = [](std::uint32_t v) { return short(v + (v >> 7)); };
+        std::uint32_t r = Mul(tint->r, tint->a), g = Mul(tint->g, tint->a), b = Mul(tint->b, tint->a);
+        factor = _mm_set_epi16(f(tint->a), f(r), f(g), f(b), f(tint->a), f(r), f(g), f(b));
+    }
+    for (; x + 4 <= end; x += 4) {
+        std::uint32_t t0 = row[Wrap(u, W)], t1 = row[Wrap(u + uStep, W)], t2 = row[Wrap(u + 2 * uStep, W)],
+                      t3 = row[Wrap(u + 3 * uStep, W)];
+        u += 4 * uStep;
+        if (!((t0 | t1 | t2 | t3) >> 24)) continue;
+        if (!tint && ((t0 & t1 & t2 & t3) >> 24) == 255) {
+            d[x] = t0;
+            d[x + 1] = t1;
+            d[x + 2] = t2;
+            d[x + 3] = t3;
+            continue;
+        }
+        __m128i src = _mm_set_epi32(int(t3), int(t2), int(t1), int(t0));
+        __m128i sLo = _mm_unpacklo_epi8(src, zero), sHi = _mm_unpackhi_epi8(src, zero);
+        if (tint) {
+            sLo = _mm_srli_epi16(_mm_mullo_epi16(sLo, factor), 8);
+            sHi = _mm_srli_epi16(_mm_mullo_epi16(sHi, factor), 8);
+        }
+        // 256 − alpha in every lane of each pixel.
+        __m128i aLo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sLo, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        __m128i aHi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sHi, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+        __m128i dLo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), _mm_sub_epi16(k256, aLo)), 8);
+        __m128i dHi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), _mm_sub_epi16(k256, aHi)), 8);
+        __m128i out = _mm_packus_epi16(_mm_add_epi16(dLo, sLo), _mm_add_epi16(dHi, sHi));
+        out = _mm_or_si128(out, _mm_set1_epi32(int(0xff000000u)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), out);
+    }
+    return x;
+}
+#endif
 }  // namespace
 
 bool SoftwareCanvas::Fits(const SDL_Surface* s) {
@@ -194,34 +239,7 @@ void SoftwareCanvas::BlitQuad(const Texture* texture, const DrawVertex* q, Blend
         if (plain) {
             int x = ix0;
 #if defined(__SSE2__)
-            // Four pixels at a time where the texels are not all clear or all solid.
-            const __m128i zero = _mm_setzero_si128(), k256 = _mm_set1_epi16(256);
-            for (; x + 4 <= ix1; x += 4) {
-                std::uint32_t t0 = row[Wrap(u, W)], t1 = row[Wrap(u + uStep, W)], t2 = row[Wrap(u + 2 * uStep, W)],
-                              t3 = row[Wrap(u + 3 * uStep, W)];
-                u += 4 * uStep;
-                std::uint32_t all = t0 & t1 & t2 & t3, any = t0 | t1 | t2 | t3;
-                if (!(any >> 24)) continue;
-                if ((all >> 24) == 255) {
-                    d[x] = t0;
-                    d[x + 1] = t1;
-                    d[x + 2] = t2;
-                    d[x + 3] = t3;
-                    continue;
-                }
-                __m128i src = _mm_set_epi32(int(t3), int(t2), int(t1), int(t0));
-                __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
-                // 256 − alpha in every 16-bit lane of each pixel.
-                __m128i a = _mm_srli_epi32(src, 24);
-                a = _mm_or_si128(a, _mm_slli_epi32(a, 16));
-                __m128i aLo = _mm_shuffle_epi32(a, _MM_SHUFFLE(1, 1, 0, 0)), aHi = _mm_shuffle_epi32(a, _MM_SHUFFLE(3, 3, 2, 2));
-                __m128i iaLo = _mm_sub_epi16(k256, aLo), iaHi = _mm_sub_epi16(k256, aHi);
-                __m128i dLo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), iaLo), 8);
-                __m128i dHi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), iaHi), 8);
-                __m128i out = _mm_add_epi8(_mm_packus_epi16(dLo, dHi), src);
-                out = _mm_or_si128(out, _mm_set1_epi32(int(0xff000000u)));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), out);
-            }
+            x = BlendRun4(d, x, ix1, row, W, u, uStep, nullptr);
 #endif
             for (; x < ix1; ++x, u += uStep) {
                 std::uint32_t s = row[Wrap(u, W)];
@@ -230,6 +248,21 @@ void SoftwareCanvas::BlitQuad(const Texture* texture, const DrawVertex* q, Blend
                     d[x] = s;
                 else if (a)
                     d[x] = Over(d[x], s);
+            }
+        } else if (blend == BlendMode::Alpha) {
+            int x = ix0;
+#if defined(__SSE2__)
+            x = BlendRun4(d, x, ix1, row, W, u, uStep, &tint);
+#endif
+            for (; x < ix1; ++x, u += uStep) {
+                std::uint32_t s = row[Wrap(u, W)];
+                if (!(s >> 24)) continue;
+                if (lut)
+                    s = (std::uint32_t(lut[3][s >> 24]) << 24) | (std::uint32_t(lut[0][(s >> 16) & 255]) << 16) |
+                        (std::uint32_t(lut[1][(s >> 8) & 255]) << 8) | lut[2][s & 255];
+                else
+                    s = Tinted(s, tint);
+                d[x] = Over(d[x], s);
             }
         } else if (lut) {
             for (int x = ix0; x < ix1; ++x, u += uStep) {

@@ -124,6 +124,24 @@ std::shared_ptr<engine::Bundle> MgrLevel::OpenStream(const std::string& name) {
     return bundle;
 }
 
+engine::Seq MgrLevel::FetchStream(std::string name, bool intermediateShown) {
+    streamBundle_.reset();
+    auto stream = m_Stream;
+    co_await WaitUntil([s = stream.get()] { return s->isDone(); });  // `stream` keeps it alive
+    if (!m_Stream->ok()) {
+        DownloadFailed(m_Stream->error(), intermediateShown);
+        co_return;
+    }
+    streamBundle_ = OpenStream(name);
+    if (!streamBundle_) DownloadFailed("", intermediateShown);
+}
+
+void MgrLevel::CloseStream() {
+    if (streamBundle_) streamBundle_->Unload(false);  // the objects loaded from it stay
+    streamBundle_.reset();
+    m_Stream.reset();
+}
+
 engine::Seq MgrLevel::Stream(std::string name, float delay, bool fade) {
     m_Stream = engine::Download::Get(BundleUrl(name));
     co_await Wait(delay);
@@ -132,30 +150,24 @@ engine::Seq MgrLevel::Stream(std::string name, float delay, bool fade) {
         co_await Wait(0.3);
     }
     Release();
-    auto stream = m_Stream;
-    co_await WaitUntil([s = stream.get()] { return s->isDone(); });  // `stream` keeps it alive
-    if (!m_Stream->ok()) {
-        DownloadFailed(m_Stream->error(), false);
-        co_return;
-    }
-    auto bundle = OpenStream(name);
-    if (!bundle) {
-        DownloadFailed("", false);
-        co_return;
-    }
+    co_await FetchStream(name, false);
+    if (!streamBundle_) co_return;
     co_await LoadAndWait(name);
     if (fade) FadeScene::FadeIn();
-    bundle->Unload(false);
-    m_Stream.reset();
+    CloseStream();
 }
 
-engine::Seq MgrLevel::LoadingScreen(std::string name, float delay, bool fadeInAtEnd) {
+engine::Seq MgrLevel::ShowLoadingScene(float delay) {
     co_await Wait(delay);
     FadeScene::FadeOut();
     co_await Wait(0.3);
     Release();
     co_await LoadAndWait(kLoadingScene);
     FadeScene::FadeIn();
+}
+
+engine::Seq MgrLevel::LoadingScreen(std::string name, float delay, bool fadeInAtEnd) {
+    co_await ShowLoadingScene(delay);
     co_await Wait(1.0);  // the loading scene is shown
     FadeScene::FadeOut();
     co_await Wait(0.3);
@@ -167,58 +179,28 @@ engine::Seq MgrLevel::LoadingScreen(std::string name, float delay, bool fadeInAt
 
 engine::Seq MgrLevel::LoadingStream(std::string name, float delay) {
     m_Stream = engine::Download::Get(BundleUrl(name));
-    co_await Wait(delay);
-    FadeScene::FadeOut();
-    co_await Wait(0.3);
-    Release();
-    co_await LoadAndWait(kLoadingScene);
-    FadeScene::FadeIn();
-    auto stream = m_Stream;
-    co_await WaitUntil([s = stream.get()] { return s->isDone(); });  // `stream` keeps it alive
-    if (!m_Stream->ok()) {
-        DownloadFailed(m_Stream->error(), true);
-        co_return;
-    }
-    auto bundle = OpenStream(name);
-    if (!bundle) {
-        DownloadFailed("", true);
-        co_return;
-    }
+    co_await ShowLoadingScene(delay);
+    co_await FetchStream(name, true);
+    if (!streamBundle_) co_return;
     FadeScene::FadeOut();
     co_await LoadAndWait(name);
-    bundle->Unload(false);
-    m_Stream.reset();
+    CloseStream();
     if (TargetFailed()) co_return;
     FadeScene::FadeIn();
 }
 
 engine::Seq MgrLevel::CachedLoadingStream(std::string name, float delay, bool fadeInAtEnd) {
     m_Stream = engine::Download::GetCached(BundleUrl(name), 0);
-    co_await Wait(delay);
-    FadeScene::FadeOut();
-    co_await Wait(0.3);
-    Release();
-    co_await LoadAndWait(kLoadingScene);
-    FadeScene::FadeIn();
-    auto stream = m_Stream;
-    co_await WaitUntil([s = stream.get()] { return s->isDone(); });  // `stream` keeps it alive
-    if (!m_Stream->ok()) {
-        DownloadFailed(m_Stream->error(), true);
-        co_return;
-    }
-    auto bundle = OpenStream(name);
-    if (!bundle) {
-        DownloadFailed("", true);
-        co_return;
-    }
+    co_await ShowLoadingScene(delay);
+    co_await FetchStream(name, true);
+    if (!streamBundle_) co_return;
     m_Asy = Runtime::Get().LoadSceneAsync(name);
     m_Asy->allowSceneActivation = false;  // prepared, not shown
     auto asy = m_Asy;
     co_await WaitUntil([a = asy.get()] { return a->isDone || a->progress >= 0.85f; });  // `asy` keeps it alive
     if (asy->failed) {
         m_Asy.reset();
-        bundle->Unload(false);
-        m_Stream.reset();
+        CloseStream();
         lastLoadFailed_ = true;
         m_Loading = false;
         TargetFailed();
@@ -230,8 +212,7 @@ engine::Seq MgrLevel::CachedLoadingStream(std::string name, float delay, bool fa
     co_await Wait(0.3);
     m_Asy.reset();
     if (fadeInAtEnd) FadeScene::FadeIn();
-    bundle->Unload(false);
-    m_Stream.reset();
+    CloseStream();
 }
 
 // --- Release, scene-loaded notification, failures -------------------------------------------------

@@ -74,6 +74,12 @@ private:
 
     // Loads the scene asynchronously and waits until it is active.
     engine::Seq LoadAndWait(std::string name);
+    // The first steps of every loading-screen mode: white, release, "Loading", clear again.
+    engine::Seq ShowLoadingScene(float delay);
+    // Waits for m_Stream and opens its bundle into streamBundle_ (empty after a failure,
+    // which is then handled).
+    engine::Seq FetchStream(std::string name, bool intermediateShown);
+    void CloseStream();
     // The step named "release": forget sounds, bundles, shared sequences, widgets.
     void Release();
     void OnSceneLoaded();
@@ -88,6 +94,7 @@ private:
 
     engine::Subscription sceneLoadedSub_ = 0;
     bool lastLoadFailed_ = false;
+    std::shared_ptr<engine::Bundle> streamBundle_;
     std::shared_ptr<engine::SceneLoad> current_;
 };
 

@@ -3,6 +3,7 @@
 #include "engine/platform/CommandLine.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "game/app/App.h"
+#include "game/flow/FadeScene.h"
 #include "game/flow/MgrLevel.h"
 #include "game/flow/StartupScenes.h"
 #include "scenario/ScenarioFixture.h"
@@ -108,6 +109,41 @@ TEST_F(WithOptions, AFailedSceneDownloadIsLoggedAndLeavesAWayBack) {
     engine::GameObject* back = Find("Back");
     ASSERT_NE(back, nullptr);
     EXPECT_TRUE(back->activeInHierarchy());
+}
+
+TEST_F(WithOptions, TheFadeInModeLeavesTheSceneWhiteForItsController) {
+    for (const char* mode : {"resource", "bundle"}) {
+        SCOPED_TRACE(mode);
+        engine::CommandLine::Set("asset-type", mode);
+        Open("logo");
+        Run(0.5);
+        App::MgrLevel().CancelInvoke();
+        ASSERT_TRUE(App::MgrLevel().Load("selectgame", 0, LoadType::LoadingCacheStreamFadeInAsync));
+        ASSERT_TRUE(RunUntilScene("selectgame", 4));
+        Run(1);
+        ASSERT_TRUE(game::FadeScene::_Fade);
+        EXPECT_FLOAT_EQ(game::FadeScene::_Fade->alpha(), 1) << "still white";
+        game::FadeScene::FadeIn();
+        Run(0.4);
+        EXPECT_FLOAT_EQ(game::FadeScene::_Fade->alpha(), 0) << "a third of a second clears it";
+        Scenario::TearDown();
+    }
+}
+
+TEST_F(WithOptions, TheConnectScreenSaysConnectedInTheDevicesLanguageThenGoesOn) {
+    engine::CommandLine::Set("lang", "ko");
+    Open("connect");
+    auto* connect = engine::Runtime::Get().activeScene().FindComponent<game::AppConnet>();
+    ASSERT_NE(connect, nullptr);
+    Run(0.1);
+    ASSERT_EQ(connect->temp, &connect->_Korean);
+    EXPECT_TRUE(connect->_Korean._Conneting->activeSelf());
+    EXPECT_FALSE(connect->_Korean._ConnetSuccessful->activeSelf());
+    EXPECT_FALSE(connect->_English._Conneting->activeSelf());
+    Run(0.5);
+    EXPECT_TRUE(connect->isTimeOut);
+    EXPECT_TRUE(connect->_Korean._ConnetSuccessful->activeSelf());
+    EXPECT_TRUE(RunUntilScene("logo", 2));
 }
 
 }  // namespace

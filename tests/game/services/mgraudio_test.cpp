@@ -296,7 +296,9 @@ TEST_F(Sound, TheVisibleOnlyEventsPlayWhileTheSpriteIsInView) {
         ae->AE_PlayAudio("button_click");
         auto sounds = Sounds();
         ASSERT_EQ(sounds.size() - before, c.heard ? 3u : 0u) << c.at.x;
-        if (c.heard) EXPECT_TRUE(three.count(sounds[before]["clip"].get<std::string>()));
+        if (c.heard) {
+            EXPECT_TRUE(three.count(sounds[before]["clip"].get<std::string>()));
+        }
         audio().DestroyAudio("button_click", 0, false);
         Frames(1);
     }

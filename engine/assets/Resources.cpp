@@ -5,6 +5,7 @@
 #include <vector>
 #include <sstream>
 
+#include "engine/assets/SharedCache.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 
@@ -114,16 +115,7 @@ std::optional<std::string> Resources::SceneText(const std::string& sceneName) {
 }
 
 int Resources::ReleaseUnused() {
-    int n = 0;
-    auto& cache = TemplateCache();
-    for (auto it = cache.begin(); it != cache.end();) {
-        if (it->second.use_count() == 1) {
-            it = cache.erase(it);
-            ++n;
-        } else {
-            ++it;
-        }
-    }
+    int n = DropUnreferenced(TemplateCache());
     for (auto& [name, release] : Caches()) n += release();
     return n;
 }

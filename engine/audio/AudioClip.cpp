@@ -8,6 +8,7 @@
 
 #include "engine/assets/Bundle.h"
 #include "engine/assets/Resources.h"
+#include "engine/assets/SharedCache.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
 
@@ -133,17 +134,7 @@ AudioClipPtr AudioClips::Load(const std::string& path) {
 }
 
 int AudioClips::ReleaseUnused() {
-    int n = 0;
-    auto& cache = Cache();
-    for (auto it = cache.begin(); it != cache.end();) {
-        if (it->second.use_count() == 1) {
-            it = cache.erase(it);
-            ++n;
-        } else {
-            ++it;
-        }
-    }
-    return n;
+    return DropUnreferenced(Cache());
 }
 
 size_t AudioClips::cachedCount() { return Cache().size(); }

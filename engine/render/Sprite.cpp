@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/Resources.h"
+#include "engine/assets/SharedCache.h"
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"
 
@@ -171,16 +172,7 @@ SpritePtr Sprites::FromTexture(TexturePtr texture, Vec2 pivot, float pixelsPerUn
 }
 
 int Sprites::ReleaseUnused() {
-    int n = 0;
-    auto& cache = Cache();
-    for (auto it = cache.begin(); it != cache.end();) {
-        if (it->second.use_count() == 1) {
-            it = cache.erase(it);
-            ++n;
-        } else {
-            ++it;
-        }
-    }
+    int n = DropUnreferenced(Cache());
     return n + Textures::ReleaseUnused();
 }
 

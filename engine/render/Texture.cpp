@@ -11,6 +11,7 @@
 #include <SDL2/SDL_image.h>
 
 #include "engine/assets/Resources.h"
+#include "engine/assets/SharedCache.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/Sprite.h"
@@ -251,17 +252,7 @@ const TexturePtr& Textures::SoftDot() {
 }
 
 int Textures::ReleaseUnused() {
-    int n = 0;
-    auto& cache = Cache();
-    for (auto it = cache.begin(); it != cache.end();) {
-        if (it->second.use_count() == 1) {
-            it = cache.erase(it);
-            ++n;
-        } else {
-            ++it;
-        }
-    }
-    return n;
+    return DropUnreferenced(Cache());
 }
 
 size_t Textures::cachedCount() { return Cache().size(); }

@@ -377,6 +377,38 @@ private:
 
     Curve KeyCurve(const json* c, const std::string& p, const Curve& def) { return c ? ReadCurve(*c, p) : def; }
 
+    // The keys of a one-number timeline (a bone's angle, a slot's alpha): each key is
+    // [time, value(, curve)] or {"time", `name` or "value", "curve"}; `fallback` when absent.
+    std::vector<FloatKey> FloatKeys(const json& timeline, const std::string& tp, const char* name, float fallback,
+                                    Animation& a) {
+        Curve def;
+        bool hasDef;
+        const json& keys = TimelineKeys(timeline, tp, def, hasDef);
+        std::vector<FloatKey> out;
+        std::vector<float> nums;
+        float last = 0;
+        for (size_t k = 0; k < keys.size(); ++k) {
+            const std::string kp = Index(timeline.is_object() ? Join(tp, "keys") : tp, k);
+            const json& key = keys[k];
+            float t = KeyTime(key, kp, last, a);
+            last = t;
+            FloatKey fk{t, fallback, def};
+            if (key.is_array()) {
+                const json* c;
+                ArrayKey(key, kp, 1, 1, nums, c);
+                fk.value = nums[0];
+                fk.curve = KeyCurve(c, Index(kp, 2), def);
+            } else {
+                Object(key, kp);
+                CheckKeys(key, kp, {"time", name, "value", "curve"});
+                fk.value = NumberOr(key, name, NumberOr(key, "value", fallback, kp), kp);
+                if (key.contains("curve")) fk.curve = ReadCurve(key["curve"], Join(kp, "curve"));
+            }
+            out.push_back(fk);
+        }
+        return out;
+    }
+
     void BoneTimelines(Animation& a, const json& v, const std::string& path) {
         Object(v, path);
         for (auto bit = v.begin(); bit != v.end(); ++bit) {
@@ -385,35 +417,8 @@ private:
             if (bone < 0) Fail(bp, "no bone named \"" + bit.key() + "\"");
             Object(*bit, bp);
             CheckKeys(*bit, bp, {"rotate", "translate", "scale"});
-            if (auto it = bit->find("rotate"); it != bit->end()) {
-                const std::string tp = Join(bp, "rotate");
-                Curve def;
-                bool hasDef;
-                const json& keys = TimelineKeys(*it, tp, def, hasDef);
-                RotateTimeline tl{bone, {}};
-                float last = 0;
-                std::vector<float> nums;
-                for (size_t k = 0; k < keys.size(); ++k) {
-                    const std::string kp = Index(it->is_object() ? Join(tp, "keys") : tp, k);
-                    const json& key = keys[k];
-                    float t = KeyTime(key, kp, last, a);
-                    last = t;
-                    FloatKey fk{t, 0, def};
-                    if (key.is_array()) {
-                        const json* c;
-                        ArrayKey(key, kp, 1, 1, nums, c);
-                        fk.value = nums[0];
-                        fk.curve = KeyCurve(c, Index(kp, 2), def);
-                    } else {
-                        Object(key, kp);
-                        CheckKeys(key, kp, {"time", "angle", "value", "curve"});
-                        fk.value = NumberOr(key, "angle", NumberOr(key, "value", 0, kp), kp);
-                        if (key.contains("curve")) fk.curve = ReadCurve(key["curve"], Join(kp, "curve"));
-                    }
-                    tl.keys.push_back(fk);
-                }
-                a.rotates.push_back(std::move(tl));
-            }
+            if (auto it = bit->find("rotate"); it != bit->end())
+                a.rotates.push_back({bone, FloatKeys(*it, Join(bp, "rotate"), "angle", 0, a)});
             for (const char* prop : {"translate", "scale"}) {
                 auto it = bit->find(prop);
                 if (it == bit->end()) continue;
@@ -521,34 +526,8 @@ private:
                 }
                 a.colors.push_back(std::move(tl));
             }
-            if (auto it = sit->find("alpha"); it != sit->end()) {
-                const std::string tp = Join(sp, "alpha");
-                Curve def;
-                bool hasDef;
-                const json& keys = TimelineKeys(*it, tp, def, hasDef);
-                AlphaTimeline tl{slot, {}};
-                float last = 0;
-                for (size_t k = 0; k < keys.size(); ++k) {
-                    const std::string kp = Index(it->is_object() ? Join(tp, "keys") : tp, k);
-                    const json& key = keys[k];
-                    float t = KeyTime(key, kp, last, a);
-                    last = t;
-                    FloatKey fk{t, 1, def};
-                    if (key.is_array()) {
-                        const json* c;
-                        ArrayKey(key, kp, 1, 1, nums, c);
-                        fk.value = nums[0];
-                        fk.curve = KeyCurve(c, Index(kp, 2), def);
-                    } else {
-                        Object(key, kp);
-                        CheckKeys(key, kp, {"time", "value", "alpha", "curve"});
-                        fk.value = NumberOr(key, "alpha", NumberOr(key, "value", 1, kp), kp);
-                        if (key.contains("curve")) fk.curve = ReadCurve(key["curve"], Join(kp, "curve"));
-                    }
-                    tl.keys.push_back(fk);
-                }
-                a.alphas.push_back(std::move(tl));
-            }
+            if (auto it = sit->find("alpha"); it != sit->end())
+                a.alphas.push_back({slot, FloatKeys(*it, Join(sp, "alpha"), "alpha", 1, a)});
         }
     }
 

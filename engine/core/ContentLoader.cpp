@@ -1,5 +1,6 @@
 #include "engine/core/ContentLoader.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -86,6 +87,7 @@ Fields::Fields(const json& data, LoadContext& ctx, GameObject& object, const cha
     : data_(data), ctx_(ctx), object_(object), typeName_(typeName) {}
 
 const json* Fields::Raw(const char* key) const {
+    asked_.emplace_back(key);
     if (!data_.is_object()) return nullptr;
     auto it = data_.find(key);
     return it == data_.end() ? nullptr : &*it;
@@ -96,6 +98,16 @@ void Fields::Fail(const char* key, const std::string& message) {
 }
 
 bool Fields::ok() const { return !ctx_.failed; }
+
+std::vector<std::string> Fields::Unread() const {
+    std::vector<std::string> out;
+    if (!data_.is_object()) return out;
+    for (auto& [key, value] : data_.items()) {
+        if (key == "type") continue;
+        if (std::find(asked_.begin(), asked_.end(), key) == asked_.end()) out.push_back(key);
+    }
+    return out;
+}
 
 std::string Fields::Describe(const json& v) {
     std::string s = v.dump();
@@ -231,6 +243,10 @@ void ReadComponent(Component* c, const json& data, LoadContext& ctx, Scope& scop
     ctx.current = &scope;
     Fields f(data, ctx, go, type);
     c->Read(f);
+    // A misspelt field would otherwise be ignored without a word.
+    if (!ctx.failed)
+        for (auto& key : f.Unread())
+            Log::Warning(scope.origin + ": " + go.Path() + ": " + type + "." + key + ": no such field (ignored)");
     ctx.current = saved;
 }
 

@@ -29,7 +29,7 @@ public:
     using Binder = std::function<const char*(GameObject*)>;
     Fields(const nlohmann::json& data, LoadContext& ctx, GameObject& object, const char* typeName);
 
-    bool Has(const char* key) const { return data_.contains(key); }
+    bool Has(const char* key) const { return Raw(key) != nullptr; }
     const nlohmann::json* Raw(const char* key) const;
 
     // Values: bool, integers, enums (as integers), float, double, text, Vec2, Vec3, Color
@@ -107,6 +107,8 @@ public:
     void Fail(const char* key, const std::string& message);
     bool ok() const;
     GameObject& object() const { return object_; }
+    // The fields of the data that Read never asked for (misspelt or unknown names).
+    std::vector<std::string> Unread() const;
 
 private:
     template <typename T>
@@ -161,6 +163,7 @@ private:
     }
 
     const nlohmann::json& data_;
+    mutable std::vector<std::string> asked_;  // every key Read looked at
     LoadContext& ctx_;
     GameObject& object_;
     const char* typeName_;

@@ -222,3 +222,14 @@ TEST_F(Content, PathsThatClimbOutOfTheResourceFolderAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(Content, AMisspeltFieldIsNamedInAWarningAndTheRestLoads) {
+    testing_support::LogCapture log;
+    ASSERT_TRUE(Load(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "cuont": 3, "text": "ok"}]}]})"));
+    auto* p = Runtime::Get().activeScene().Find("A")->GetComponent<Probe>();
+    EXPECT_EQ(p->text, "ok");
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_TRUE(log.Contains("A: Probe.cuont: no such field")) << log.lines.size();
+}
+}  // namespace

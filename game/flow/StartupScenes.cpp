@@ -5,6 +5,7 @@
 #include "engine/core/Registry.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/skeleton/AnimationNames.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/TweenPosition.h"
@@ -150,10 +151,17 @@ void TitleManage::ShowTitle() {
 
 engine::Seq TitleManage::Entrance() {
     App::MgrAudio().Play("car_com_crach", false, 1, 1);
-    for (auto* anim : {carAnim_1.get(), carAnim_2.get(), dinosaurAnim_1.get(), dinosaurAnim_2.get()}) {
-        if (!anim) continue;
-        anim->SetAnimation("10_shouyedonghua", false);
-        anim->QueueAnimation("11_idle", true, 0);
+    namespace machine = engine::skeleton::names::machine;
+    namespace dino = engine::skeleton::names::dinosaur;
+    for (auto* car : {carAnim_1.get(), carAnim_2.get()}) {
+        if (!car) continue;
+        car->SetAnimation(machine::titleEntrance, false);
+        car->QueueAnimation(machine::titleIdle, true, 0);
+    }
+    for (auto* dinosaur : {dinosaurAnim_1.get(), dinosaurAnim_2.get()}) {
+        if (!dinosaur) continue;
+        dinosaur->SetAnimation(dino::titleEntrance, false);
+        dinosaur->QueueAnimation(dino::titleIdle, true, 0);
     }
     InvokeRepeating("DinosaurCompeteAnimPlay", 2.36, 4, [this] { DinosaurCompeteAnimPlay(); });
     co_await Wait(1.15);
@@ -168,8 +176,9 @@ void TitleManage::DinosaurCompeteAnimPlay() {
     } while (b != 2 && a != 2);  // at least one of them roars
     auto play = [](engine::SkeletonAnimation* dino, int what) {
         if (!dino || what == 0) return;
-        dino->SetAnimation(what == 1 ? "12_kaixin2" : "13_houjiao2", false);
-        dino->QueueAnimation("11_idle", true, 0);
+        namespace names = engine::skeleton::names::dinosaur;
+        dino->SetAnimation(what == 1 ? names::titleHappy : names::titleRoar, false);
+        dino->QueueAnimation(names::titleIdle, true, 0);
     };
     play(dinosaurAnim_1.get(), b);
     play(dinosaurAnim_2.get(), a);

@@ -72,14 +72,7 @@ void MeshRenderer::Read(Fields& f) {
 }
 
 bool MeshRenderer::SetSprite(const std::string& name) {
-    if (name.empty()) {
-        sprite_.reset();
-        return true;
-    }
-    SpritePtr s = Sprites::Load(name);
-    if (!s) return false;
-    sprite_ = std::move(s);
-    return true;
+    return Sprites::Assign(sprite_, name);
 }
 
 bool MeshRenderer::WorldBounds(Rect& out) const {

@@ -171,6 +171,17 @@ SpritePtr Sprites::FromTexture(TexturePtr texture, Vec2 pivot, float pixelsPerUn
     return s;
 }
 
+bool Sprites::Assign(SpritePtr& slot, const std::string& name) {
+    if (name.empty()) {
+        slot.reset();
+        return true;
+    }
+    SpritePtr s = Load(name);
+    if (!s) return false;
+    slot = std::move(s);
+    return true;
+}
+
 int Sprites::ReleaseUnused() {
     int n = DropUnreferenced(Cache());
     return n + Textures::ReleaseUnused();

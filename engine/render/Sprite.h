@@ -46,6 +46,9 @@ public:
     // A sprite by name, cached and shared. nullptr with an error line naming the sprite and
     // the file that is missing or broken.
     static SpritePtr Load(const std::string& name);
+    // Sets `slot` to the sprite of that name ("" clears it); false, and `slot` unchanged,
+    // when there is no such sprite (the error is logged). The renderers' SetSprite.
+    static bool Assign(SpritePtr& slot, const std::string& name);
     static SpritePtr TryLoad(const std::string& name);
     // A sprite over a whole texture (or a region of it).
     static SpritePtr FromTexture(TexturePtr texture, Vec2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100);

@@ -76,14 +76,7 @@ const std::string& SpriteRenderer::spriteName() const {
 }
 
 bool SpriteRenderer::SetSprite(const std::string& name) {
-    if (name.empty()) {
-        sprite_.reset();
-        return true;
-    }
-    SpritePtr s = Sprites::Load(name);
-    if (!s) return false;
-    sprite_ = std::move(s);
-    return true;
+    return Sprites::Assign(sprite_, name);
 }
 
 Vec2 SpriteRenderer::size() const {

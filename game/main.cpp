@@ -49,8 +49,8 @@ std::string StartScene() {
         if (doc.is_object() && doc.contains("startScene") && doc["startScene"].is_string())
             return doc["startScene"].get<std::string>();
     }
-    engine::Log::Error((engine::Resources::root() / "project.json").string() + ": startScene: missing; opening 'boot'");
-    return "boot";
+    engine::Log::Error((engine::Resources::root() / "project.json").string() + ": startScene: missing; opening 'splash'");
+    return "splash";
 }
 
 }  // namespace

@@ -16,15 +16,9 @@ void AutoAnimatorEnable::Start() {
     renderer_ = gameObject().GetComponent<engine::Renderer>();
     SetAnimatorEnabled(false);
     if (!renderer_) return;
-    visibleSub_ = renderer_->becameVisible().Subscribe([this] { SetAnimatorEnabled(true); });
-    invisibleSub_ = renderer_->becameInvisible().Subscribe([this] { SetAnimatorEnabled(false); });
+    visibleSub_ = renderer_->becameVisible().Subscribe(*this, [this] { SetAnimatorEnabled(true); });
+    invisibleSub_ = renderer_->becameInvisible().Subscribe(*this, [this] { SetAnimatorEnabled(false); });
     if (renderer_->isVisible()) SetAnimatorEnabled(true);
-}
-
-void AutoAnimatorEnable::OnDestroy() {
-    if (!renderer_) return;
-    renderer_->becameVisible().Unsubscribe(visibleSub_);
-    renderer_->becameInvisible().Unsubscribe(invisibleSub_);
 }
 
 void AutoAnimatorEnable::SetAnimatorEnabled(bool on) {

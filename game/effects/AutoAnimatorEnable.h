@@ -18,7 +18,6 @@ public:
 
     void Read(engine::Fields& f) override;
     void Start() override;
-    void OnDestroy() override;
 
     void SetAnimatorEnabled(bool on);
     bool animatorEnabled() const { return on_; }
@@ -27,7 +26,7 @@ private:
     engine::Ref<engine::Renderer> renderer_;
     float timeScale_ = 1;  // the skeleton's own time scale, given back when it is switched on
     bool on_ = true;
-    engine::Subscription visibleSub_ = 0, invisibleSub_ = 0;
+    engine::Subscription visibleSub_, invisibleSub_;
 };
 
 }  // namespace game

@@ -29,13 +29,12 @@ void SelectLevelManage::Read(engine::Fields& f) {
 void SelectLevelManage::Awake() {
     _instance = this;
     // After every object of the scene exists and before any of them starts.
-    loadedSub_ = engine::Runtime::Get().sceneLoaded().Subscribe([this](engine::Scene& s) {
+    loadedSub_ = engine::Runtime::Get().sceneLoaded().Subscribe(*this, [this](engine::Scene& s) {
         if (&s == gameObject().scene()) OnMapLoaded();
     });
 }
 
 void SelectLevelManage::OnDestroy() {
-    engine::Runtime::Get().sceneLoaded().Unsubscribe(loadedSub_);
     if (_instance.get() == this) _instance = {};
 }
 

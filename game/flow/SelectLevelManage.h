@@ -38,7 +38,7 @@ public:
     void OnMapLoaded();
 
 private:
-    engine::Subscription loadedSub_ = 0;
+    engine::Subscription loadedSub_;
     bool opened_ = false;
 };
 

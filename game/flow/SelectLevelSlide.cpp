@@ -36,12 +36,12 @@ void SelectLevelSlide::Start() {
     for (size_t i = 0; i < levelPanels.size(); ++i) {
         if (!levelPanels[i]) continue;
         const int index = int(i);
-        engine::UIEventListener::Get(levelPanels[i]->gameObject()).onClick().Subscribe([this, index](engine::GameObject&) {
+        panelSubs_.push_back(engine::UIEventListener::Get(levelPanels[i]->gameObject()).onClick().Subscribe(*this, [this, index](engine::GameObject&) {
             if (canSlide) ToTargetLevelPanel(index);
-        });
+        }));
     }
-    downSub_ = engine::GestureInput::fingerDown().Subscribe([this](const engine::FingerEvent& e) { OnFingerDown(e); });
-    upSub_ = engine::GestureInput::fingerUp().Subscribe([this](const engine::FingerEvent& e) { OnFingerUp(e); });
+    downSub_ = engine::GestureInput::fingerDown().Subscribe(*this, [this](const engine::FingerEvent& e) { OnFingerDown(e); });
+    upSub_ = engine::GestureInput::fingerUp().Subscribe(*this, [this](const engine::FingerEvent& e) { OnFingerUp(e); });
 
     if (levelPanels.empty() || !targetObject) return;
     const int c = std::clamp(GameData::GetBoxSceneTheme(), 1, int(levelPanels.size()));
@@ -50,11 +50,6 @@ void SelectLevelSlide::Start() {
     targetObject->transform().SetLocalPosition({tempX, 0, 0});
     StartBuildings();
     canSlide = true;
-}
-
-void SelectLevelSlide::OnDestroy() {
-    engine::GestureInput::fingerDown().Unsubscribe(downSub_);
-    engine::GestureInput::fingerUp().Unsubscribe(upSub_);
 }
 
 engine::Vec3 SelectLevelSlide::FingerWorld(const engine::Vec2& screen) const {

@@ -41,7 +41,6 @@ public:
     void Read(engine::Fields& f) override;
     void Start() override;
     void FixedUpdate() override;
-    void OnDestroy() override;
 
     // levelNum: 0-based island index.
     void ToTargetLevelPanel(int levelNum);
@@ -57,7 +56,8 @@ private:
     void SetTarget(int index);
     void Centre(float x, float time, engine::TweenMethod method);
     void StartBuildings();
-    engine::Subscription downSub_ = 0, upSub_ = 0;
+    engine::Subscription downSub_, upSub_;
+    std::vector<engine::Subscription> panelSubs_;
     int finger_ = 0;  // the finger the strip follows
 };
 

@@ -58,8 +58,8 @@ void ThemeIsland::CheckIslandButton() {
 }
 
 engine::Seq ThemeIsland::BallPathMove(int m) {
-    auto* map = SelectLevelManage::_instance.get();
-    engine::GameObject* ball = map ? map->lightBallTran.get() : nullptr;
+    engine::Ref<engine::GameObject> ball;  // a handle: the map may go while the ball waits
+    if (auto* map = SelectLevelManage::_instance.get()) ball = map->lightBallTran;
     if (ball) ball->SetParent(&gameObject(), true);
     co_await engine::Wait(kBallStartWait);
     if (ball && m - 1 >= 0 && m - 1 < int(pathMove.size()) && pathMove[size_t(m - 1)])

@@ -126,7 +126,7 @@ void MachineAssemble::MachineSmokePlay() {
 }
 
 void MachineAssemble::MachineShakePlay(int num) {
-    App::MgrTool().YieldMethod(0.8f, [part = machinePart, num] {
+    App::MgrTool().YieldMethod(*this, 0.8f, [part = machinePart, num] {
         if (!part || !part->machineAnimation) return;
         part->machineAnimation->SetAnimation(machineAnim::shake, false);
         if (num == 4) part->machineAnimation->QueueAnimation(machineAnim::stand, true);

@@ -109,11 +109,10 @@ void DinosaurDriver::DinosaurDefeated() {
     gameObject().SetParent(nullptr, true);
     engine::Vec3 p = transform().position();  // it keeps the way it faced on its machine
     MyTween::PositionPlay(&gameObject(), 1, p.x, 5, 0, MyTween::Method::EaseInOut, MyTween::Style::Once);
-    App::MgrTool().YieldMethod(1, [self = engine::Ref<DinosaurDriver>(this)] {
-        if (!self || !self->floating_) return;
-        engine::Vec3 at = self->transform().localPosition();
-        MyTween::PositionPlay(&self->gameObject(), 1, at.x, at.y - 0.35f, 0, MyTween::Method::EaseInOut,
-                              MyTween::Style::PingPong);
+    App::MgrTool().YieldMethod(*this, 1, [this] {
+        if (!floating_) return;
+        engine::Vec3 at = transform().localPosition();
+        MyTween::PositionPlay(&gameObject(), 1, at.x, at.y - 0.35f, 0, MyTween::Method::EaseInOut, MyTween::Style::PingPong);
     });
 }
 

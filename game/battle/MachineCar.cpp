@@ -112,9 +112,7 @@ void MachineCar::Read(engine::Fields& f) {
 void MachineCar::Start() {
     if (carSkeletonAnim) {
         eventSub_ = carSkeletonAnim->animationEvent().Subscribe(
-            [self = engine::Ref<MachineCar>(this)](const std::string& name, const std::string&) {
-                if (self) self->OnSkeletonEvent(name);
-            });
+            *this, [this](const std::string& name, const std::string&) { OnSkeletonEvent(name); });
         // The shells per attack must match the events of the attack animations, or a volley
         // never lands its last shell.
         const int weak = EventCount(*carSkeletonAnim, AnimName.attack_1, engine::skeleton::names::machine::attackEvent_1);
@@ -137,7 +135,6 @@ void MachineCar::Start() {
 }
 
 void MachineCar::OnDestroy() {
-    if (carSkeletonAnim) carSkeletonAnim->animationEvent().Unsubscribe(eventSub_);
     // Shells in flight go with the machine that fired them: nothing is left to land later.
     for (auto& s : shells_)
         if (s) engine::GameObject::Destroy(s.get());
@@ -704,18 +701,14 @@ void Shell::ShellExplode() {
         if (engine::GameObject* blast = engine::ContentLoader::Instantiate(cloneBlastEffect, nullptr)) {
             blast->transform().SetPosition(at);
             if (auto* ps = blast->GetComponent<engine::ParticleSystem>()) ps->Play();
-            App::MgrTool().YieldMethod(delayBlastEffect, [ref = engine::Ref<engine::GameObject>(blast)] {
-                if (ref) engine::GameObject::Destroy(ref.get());
-            });
+            App::MgrTool().YieldMethod(*blast, delayBlastEffect, [blast] { engine::GameObject::Destroy(blast); });
         }
     }
     if (trailSmoke) {
         engine::GameObject& smoke = trailSmoke->gameObject();
         smoke.SetParent(nullptr, true);
         trailSmoke->Stop();
-        App::MgrTool().YieldMethod(2, [ref = engine::Ref<engine::GameObject>(&smoke)] {
-            if (ref) engine::GameObject::Destroy(ref.get());
-        });
+        App::MgrTool().YieldMethod(smoke, 2, [&smoke] { engine::GameObject::Destroy(&smoke); });
     }
     engine::GameObject::Destroy(&gameObject());
 }

@@ -157,7 +157,7 @@ private:
     void LifeGone();
     void AfterHitTimer(int lost, double shortWait, double longWait);
 
-    engine::Subscription eventSub_ = 0;
+    engine::Subscription eventSub_;
     std::vector<engine::Ref<engine::GameObject>> shells_;
     bool fireOn_ = false;
 };

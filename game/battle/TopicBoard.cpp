@@ -35,6 +35,7 @@ void TopicBoard::ReadBoard(engine::Fields& f) {
 void TopicBoard::Read(engine::Fields& f) { ReadBoard(f); }
 
 void TopicBoard::ParentStart() {
+    if (!machinePKManage) machinePKManage = MachinePKManage::instance();
     topicBoardTween = gameObject().GetComponent<engine::TweenPosition>();
     if (m_TopicFormula) topicFormula = m_TopicFormula->GetComponent<TopicFormula>();
 }

@@ -52,7 +52,10 @@ void TopicFormula::Read(engine::Fields& f) {
                                  std::to_string(boxAnswers.size()));
 }
 
-void TopicFormula::Start() { board = gameObject().GetComponent<engine::SpriteRenderer>(); }
+void TopicFormula::Start() {
+    board = gameObject().GetComponent<engine::SpriteRenderer>();
+    if (hintWrong) engine::UIRect::SetAlphaOf(*hintWrong, 0);  // shown only after a wrong answer
+}
 
 engine::SpritePtr TopicFormula::NumberSprite(int n) const {
     if (n >= 0 && size_t(n) < numberSprites.size()) return numberSprites[size_t(n)];
@@ -131,8 +134,8 @@ void TopicFormula::EndAnswerShow(int rightNum, bool isRight) {
         MyTween::AlphaPlay(hintWrong.get(), 0.2f, 0, 1);
     }
     if (board) board->SetSprite(wrongBoard);
-    App::MgrTool().YieldMethod(1, [self = engine::Ref<TopicFormula>(this)] {
-        if (self && self->board) self->board->SetSprite(self->normalBoard);
+    App::MgrTool().YieldMethod(*this, 1, [this] {
+        if (board) board->SetSprite(normalBoard);
     });
 }
 
@@ -153,10 +156,12 @@ void TopicButton::Read(engine::Fields& f) {
 }
 
 void TopicButton::Start() {
+    // The normal face shows; the right and wrong faces wait faded out.
+    if (normalButton) engine::UIRect::SetAlphaOf(*normalButton, 1);
+    if (rightButton) engine::UIRect::SetAlphaOf(*rightButton, 0);
+    if (wrongButton) engine::UIRect::SetAlphaOf(*wrongButton, 0);
     pressSub_ = engine::UIEventListener::Get(gameObject()).onPress().Subscribe(
-        [self = engine::Ref<TopicButton>(this)](engine::GameObject&, bool down) {
-            if (self) self->OnButtonPress(down);
-        });
+        *this, [this](engine::GameObject&, bool down) { OnButtonPress(down); });
 }
 
 void TopicButton::OnButtonPress(bool down) {

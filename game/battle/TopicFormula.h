@@ -83,7 +83,7 @@ public:
     void OnButtonPress(bool down);
 
 private:
-    engine::Subscription pressSub_ = 0;
+    engine::Subscription pressSub_;
 };
 
 }  // namespace game

@@ -319,7 +319,7 @@ def box_picture(i, a, b):
 
 
 def button(i, x):
-    return {"name": f"Button {i}", "id": f"button_{i}", "position": [x, -0.55, 0], "components": [
+    return {"name": f"Button {i}", "id": f"button_{i}", "position": [x, -0.35, 0], "scale": 1.3, "components": [
         {"type": "BoxCollider2D", "size": [1.9, 1.9]},
         {"type": "TopicButton", "topicBoard": "#board", "numberSprite": f"#button_{i}_number",
          "numberSprites": [f"digits/{n}" for n in range(21)], "buttonGo": f"#button_{i}_go",
@@ -413,9 +413,9 @@ def battleboard():
 
 def machinesheet():
     objs = backdrop()
-    objs[0]["components"][0]["size"] = 9.5
-    objs.append({"name": "Machine sheet", "components": [{"type": "MachineSheet", "columns": 5, "spacingX": 5.6, "spacingY": 4.4,
-                                                        "origin": [-11.2, 4.4]}]})
+    objs[0]["components"][0]["size"] = 10
+    objs.append({"name": "Machine sheet", "components": [{"type": "MachineSheet", "columns": 5, "spacingX": 5.6, "spacingY": 4.2,
+                                                        "origin": [-11.2, 6.4]}]})
     return {"objects": objs}
 
 

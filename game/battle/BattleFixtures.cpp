@@ -47,6 +47,9 @@ void MachineSheet::Start() {
     for (int key = 1; key <= 20; ++key) {
         engine::GameObject* car = engine::ContentLoader::Instantiate("Prefabs/machinecar_" + std::to_string(key), &gameObject());
         if (!car) continue;
+        // The sheet shows the machines alone, without their life displays and badges.
+        for (const char* part : {"Life", "Combo"})
+            if (engine::GameObject* go = car->Find(part)) go->SetActive(false);
         const int i = key - 1;
         car->transform().SetLocalPosition({origin.x + float(i % columns) * spacingX, origin.y - float(i / columns) * spacingY - 2, 0});
     }

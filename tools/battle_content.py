@@ -298,14 +298,14 @@ BOX_QUESTIONS = [  # (first group, second group): answers are their sums
 
 def crate_group(n, cx, tag):
     """n crates in columns of two, bottom up, centred on cx; 0.62 units each."""
-    s = 0.62
+    s = 0.7
     cols = (n + 1) // 2
     out = []
     for i in range(n):
         col, row = i // 2, i % 2
         x = cx + (col - (cols - 1) / 2) * s
-        y = -0.3 + row * s
-        out.append({"name": f"Crate {tag}{i + 1}", "position": [round(x, 3), round(y, 3), 0], "scale": 0.6,
+        y = -0.33 + row * s
+        out.append({"name": f"Crate {tag}{i + 1}", "position": [round(x, 3), round(y, 3), 0], "scale": 0.68,
                     "components": [{"type": "SpriteRenderer", "sprite": "battle/crate", "sortingOrder": 62}]})
     return out
 

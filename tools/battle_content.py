@@ -383,7 +383,7 @@ def driver(name, id_, skeleton, player, x):
     return {"name": name, "id": id_, "position": [x, -20, 0], "components": [
         {"type": "SkeletonAnimation", "skeleton": skeleton, "animation": "3_idle", "loop": True, "sortingOrder": 11},
         {"type": "DinosaurDriver", "dinosaurSA": f"#{id_}", "dinosaurParachuteSA": f"#{id_}_chute", "isPlayDinosaur": player}],
-        "children": [{"name": "Parachute", "id": f"{id_}_chute", "active": False, "position": [0, 0.6, 0], "components": [
+        "children": [{"name": "Parachute", "id": f"{id_}_chute", "active": False, "position": [0, 0.55, 0], "scale": 0.62, "components": [
             {"type": "SkeletonAnimation", "skeleton": "parachute", "animation": "chixu", "loop": True, "sortingOrder": 10}]}]}
 
 

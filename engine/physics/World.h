@@ -104,6 +104,8 @@ struct World {
     // Some collider has a shape to (re)build or a body to find: forces need the mass first.
     bool shapesPending = false;
     void SyncIfPending();
+    // Bodies whose fixtures took a new shape in place: the broad phase hears of it once each.
+    std::vector<b2Body*> reshaped;
     // The pairs that touched after the last step, sorted.
     std::vector<PairKey> touching;
 

@@ -114,6 +114,8 @@ bool Usable(const std::vector<b2Vec2>& piece) {
 Collider2D::Collider2D() { serial_ = World::Get().nextSerial++; }
 
 Collider2D::~Collider2D() {
+    // A notification being delivered may be walking its listeners.
+    if (World::Get().delivering > 0 && listeners_) World::Get().retiredListeners.push_back(std::move(listeners_));
     DestroyFixtures();
     if (handle_) World::Get().colliders.Remove(handle_);
     handle_ = 0;
@@ -421,25 +423,28 @@ void Collider2D::Build(const float rel[6]) {
     if (RigidBody2D* rb = attached_.get()) rb->ApplyMass();
 }
 
-Collider2D::ListenerList Collider2D::Listeners() {
+const std::vector<Collider2D::Listener>* Collider2D::Listeners() {
     const GameObject* own = &gameObject();
     const RigidBody2D* rb = attached_.get();
     const GameObject* bodyObject = rb && &rb->gameObject() != own ? &rb->gameObject() : nullptr;
     const std::uint32_t v0 = own->componentsVersion(), v1 = bodyObject ? bodyObject->componentsVersion() : 0;
     if (listenersKnown_ && listenedBody_ == bodyObject && listenedVersions_[0] == v0 && listenedVersions_[1] == v1)
-        return listeners_;
+        return listeners_.get();
+    World& w = World::Get();
+    if (w.delivering > 0 && listeners_) w.retiredListeners.push_back(std::move(listeners_));
     auto found = std::make_shared<std::vector<Listener>>();
     for (const GameObject* g : {own, bodyObject}) {
         if (!g) continue;
         for (auto& comp : g->components())
             if (auto* l = dynamic_cast<ContactListener2D*>(comp.get())) found->push_back({Ref<Component>(comp.get()), l});
     }
-    listeners_ = found->empty() ? nullptr : ListenerList(std::move(found));
+    listeners_.reset();
+    if (!found->empty()) listeners_ = std::move(found);
     listenedBody_ = bodyObject;
     listenedVersions_[0] = v0;
     listenedVersions_[1] = v1;
     listenersKnown_ = true;
-    return listeners_;
+    return listeners_.get();
 }
 
 bool Collider2D::OverlapPoint(Vec2 world) const {

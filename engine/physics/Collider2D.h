@@ -75,8 +75,9 @@ public:
         Ref<Component> comp;
         ContactListener2D* listener;
     };
-    using ListenerList = std::shared_ptr<const std::vector<Listener>>;
-    ListenerList Listeners();
+    // nullptr when there are none. The list stays valid until the next call, or, while
+    // notifications are being delivered, until the delivery ends.
+    const std::vector<Listener>* Listeners();
 
 protected:
     Collider2D();
@@ -111,7 +112,7 @@ private:
     int layer_ = 0;
     std::uint32_t filterEpoch_ = 0;       // CollisionLayers::epoch() the fixtures' filters are of
     std::uint32_t syncedVersion_ = 0;     // the object's transform version at the last Sync
-    ListenerList listeners_;
+    std::shared_ptr<const std::vector<Listener>> listeners_;
     const GameObject* listenedBody_ = nullptr;
     std::uint32_t listenedVersions_[2] = {0, 0};
     bool listenersKnown_ = false;

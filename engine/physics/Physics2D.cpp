@@ -138,10 +138,25 @@ void GatherTouches(World& w, std::vector<Touch>& out) {
             w.world.QueryAABB(&q, box);
         }
     }
-    std::sort(out.begin(), out.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
-    // Colliders made of several pieces touch once.
-    out.erase(std::unique(out.begin(), out.end(), [](const Touch& x, const Touch& y) { return x.key == y.key; }),
-              out.end());
+    // Sorted by pair (the keys alone: a touch is large to move about), and colliders made of
+    // several pieces touch once.
+    struct Order {
+        PairKey key;
+        std::uint32_t index;
+    };
+    static thread_local std::vector<Order> order;
+    order.clear();
+    order.reserve(out.size());
+    for (size_t i = 0; i < out.size(); ++i) order.push_back({out[i].key, std::uint32_t(i)});
+    std::sort(order.begin(), order.end(), [](const Order& x, const Order& y) {
+        return x.key < y.key || (x.key == y.key && x.index < y.index);
+    });
+    static thread_local std::vector<Touch> sorted;
+    sorted.clear();
+    sorted.reserve(order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        if (i == 0 || !(order[i].key == order[i - 1].key)) sorted.push_back(out[order[i].index]);
+    out.swap(sorted);
 }
 
 void Tell(Phase phase, bool trigger, std::uint64_t selfHandle, std::uint64_t otherHandle, const Touch* touch,
@@ -151,10 +166,17 @@ void Tell(Phase phase, bool trigger, std::uint64_t selfHandle, std::uint64_t oth
     Collider2D* other = w.colliders.Get(otherHandle);
     if (!self || !other) return;
     if (phase != Phase::Exit && (!self->inWorld() || !other->inWorld())) return;
-    // Held for the whole delivery: a handler that adds or removes components makes the
-    // collider look again, but the list being walked stays as it was.
-    const Collider2D::ListenerList list = self->Listeners();
+    // Walked as it is now: a handler that adds or removes components makes the collider look
+    // again, and the world keeps the list being walked until the delivery is over.
+    const std::vector<Collider2D::Listener>* list = self->Listeners();
     if (!list) return;
+    struct Delivering {
+        World& w;
+        explicit Delivering(World& world) : w(world) { ++w.delivering; }
+        ~Delivering() {
+            if (--w.delivering == 0) w.retiredListeners.clear();
+        }
+    } delivering(w);
     Collision2D col;
     if (!trigger && touch) {
         const Vec2 vSelf = selfIsA ? touch->velA : touch->velB;

@@ -86,7 +86,13 @@ TEST_F(Battlefield, VolleysFireTheShellCountOfTheirEventsAndEachShellHitsOnce) {
         const double t0 = engine::Time::time();
         const float x0 = foe->transform().position().x;
         field->PlayerAttack();  // the first of a combo: weak
-        Run(3.0);
+        Run(0.4);
+        std::vector<game::Shell*> flying;
+        engine::Runtime::Get().activeScene().FindComponents(flying);
+        ASSERT_FALSE(flying.empty());
+        for (auto* s : flying) EXPECT_EQ(s->gameObject().GetComponent<engine::Collider2D>()->layerName(), "Shells");
+        EXPECT_EQ(foe->gameObject().GetComponent<engine::Collider2D>()->layerName(), "Machines");
+        Run(2.6);
         EXPECT_EQ(Sounds("shell_launch", t0), c.weak);
         EXPECT_EQ(Sounds("shell_explode", t0), c.weak);
         EXPECT_EQ(ShellsInScene(), 0) << "every shell is gone after its hit";
@@ -244,6 +250,7 @@ TEST_F(Battlefield, LaserBarrierBlocks) {
     barrier->transform().SetPosition({-16, 2, 0});
     barrier->AddComponent<engine::BoxCollider2D>()->SetSize({1, 8});
     barrier->GetComponent<engine::BoxCollider2D>()->SetTrigger(true);
+    ASSERT_TRUE(barrier->GetComponent<engine::BoxCollider2D>()->SetLayer("Scenery"));
     auto* laser = barrier->AddComponent<game::LaserEvent>();
     Run(0.5);
     EXPECT_FALSE(laser->isEnd);

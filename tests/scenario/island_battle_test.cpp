@@ -1,7 +1,10 @@
 // An island battle played through the game: a bot reads the right number from the board
 // and taps its button (or always a wrong one), the battle ends, the island's statistics are
 // stored once, and the island map comes back.
+#include <map>
+
 #include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
 #include "engine/render/TextRenderer.h"
 #include "game/app/App.h"
 #include "game/app/GameData.h"
@@ -119,6 +122,19 @@ TEST_F(IslandBattle, ResultsAndDurations) {
     for (int i = 0; i < 8; ++i) interval = game::MachinePKManage::NextAttackInterval(interval, 3, {5, 30});
     EXPECT_FLOAT_EQ(interval, 5);
     EXPECT_FLOAT_EQ(game::MachinePKManage::NextAttackInterval(20, 60, {5, 30}), 30);
+}
+
+TEST_F(IslandBattle, TheEnemyIsNeverThePlayersMachineAndEveryOtherIsEquallyLikely) {
+    engine::Random::Seed(17);
+    std::map<std::string, int> seen;
+    const int draws = 190000;
+    for (int i = 0; i < draws; ++i) ++seen[game::MachinePKManage::EnemyMachineName("machinecar_7")];
+    EXPECT_EQ(seen.count("machinecar_7"), 0u);
+    EXPECT_EQ(seen.size(), 19u);
+    double chi = 0;
+    const double expected = draws / 19.0;
+    for (auto& [name, n] : seen) chi += (n - expected) * (n - expected) / expected;
+    EXPECT_LT(chi, 34.81) << "chi-square, 18 degrees of freedom, 1 %";
 }
 
 }  // namespace

@@ -219,8 +219,9 @@ def draw(island, li, qi, rng):
         want = {"moves": 3, "must": ["split", "combine"]}
     else:
         # two piles each cut before their parts are joined: two splits, then combines
-        sizes = [rng.randint(4, 10) for _ in range(2 + (stage == 2 and qi >= 4))]
-        want = {"moves": 4 + (len(sizes) == 3), "must": ["combine"], "splits": 2}
+        need = rng.randint(10 + stage, 14 + stage + qi // 2)
+        sizes = [rng.randint(4, 10) for _ in range(2)]
+        want = {"moves": 4, "must": ["combine"], "splits": 2}
     return need, [], sizes, want
 
 

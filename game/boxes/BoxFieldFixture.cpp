@@ -3,9 +3,8 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Registry.h"
 #include "game/app/App.h"
-#include "game/boxes/BoxLevelFile.h"
 #include "game/boxes/BoxLevelManage.h"
-#include "game/boxes/MathBoxCar.h"
+#include "game/boxes/BoxesData.h"
 #include "game/boxes/MathBoxesPile.h"
 
 namespace game {
@@ -24,10 +23,15 @@ void BoxFieldFixture::Restock() { StartSequence(Build(true)); }
 engine::Seq BoxFieldFixture::Build(bool clearFirst) {
     BoxLevelManage* c = BoxLevelManage::instance();
     if (!c) co_return;
-    BoxQuestion q;
-    std::string fault;
-    if (!ParseBoxQuestion(question, gameObject().Path() + ": BoxFieldFixture.question", q, fault)) {
-        App::LogError(fault);
+    // The question is read and checked as a level file whose five questions are all this one.
+    nlohmann::json doc = nlohmann::json::object();
+    for (int n = 1; n <= kBoxLevelQuestions; ++n) doc["Question_" + std::to_string(n)] = question;
+    LevelCheckOptions options;
+    options.solve = false;  // a fixture need not be answerable
+    const std::string where = gameObject().Path() + ": BoxFieldFixture.question";
+    LevelCheckResult result = LoadBoxLevel(doc.dump(), where, options);
+    if (!result.ok()) {
+        App::LogError(result.faults.front().Text());
         co_return;
     }
     if (clearFirst) {
@@ -39,22 +43,7 @@ engine::Seq BoxFieldFixture::Build(bool clearFirst) {
         co_await engine::Wait(0.4);
     }
     c->QuestionNumber = 1;
-    c->RightNumber = q.rightNumber;
-    c->NeedBoxNumber = q.rightNumber - int(q.car.carBoxesPosition.size());
-    if (MathBoxCar* car = c->mathBoxCar.get()) {
-        if (q.car.carBoxesPosition.empty()) car->BoxCarDataLoad(q.rightNumber);
-        else car->StartSequence(car->BoxCarDataLoad(q.rightNumber, q.car.carBoxesPilePosition, q.car.carBoxesPosition));
-        if (carDrivesIn) {
-            car->StartSequence(car->BoxCarCome());
-        } else {
-            engine::Vec3 p = car->transform().localPosition();
-            car->transform().SetLocalPosition({0, p.y, 0});
-        }
-    }
-    c->_BoxesDatas = q.piles;
-    for (auto& d : c->_BoxesDatas) c->CreatePile(d);
-    co_await engine::Wait(0.2);
-    c->boxCanPress = true;
+    co_await c->LoadQuestion(result.level.Question(1), false);
 }
 
 }  // namespace game

@@ -13,7 +13,6 @@
 #include "game/app/App.h"
 #include "game/app/GameData.h"
 #include "game/boxes/BoxFieldFixture.h"
-#include "game/boxes/BoxLevelFile.h"
 #include "game/boxes/MathBox.h"
 #include "game/boxes/MathBoxCar.h"
 #include "game/boxes/MathBoxesPile.h"
@@ -153,32 +152,26 @@ MathBoxesPile* BoxLevelManage::CreatePile(const BoxesData& data) {
 // --- The flow --------------------------------------------------------------------------------
 
 std::string BoxLevelManage::LevelFileName() const {
-    return "BoxLevelJson_" + std::to_string(boxLevelTheme) + "_" + std::to_string(boxLevel);
+    return BoxLevelJsonName(boxLevelTheme, boxLevel);
 }
 
 bool BoxLevelManage::LoadLevel() {
     const std::string name = LevelFileName();
-    const std::string file = std::string("Jsons/") + name;
     auto text = App::MgrResource().JsonRead(name);
     if (!text) {
-        LeaveBroken(file + ": the level file is missing or empty");
+        LeaveBroken(name + ": the level file is missing or empty");
+        return false;
+    }
+    LevelCheckResult result = LoadBoxLevel(*text, name);
+    if (!result.ok()) {
+        std::string message = result.faults.front().Text();
+        if (result.faults.size() > 1) message += " (and " + std::to_string(result.faults.size() - 1) + " more)";
+        LeaveBroken(message);
         return false;
     }
     jsonData = nlohmann::json::parse(*text, nullptr, false);
-    if (jsonData.is_discarded()) {
-        LeaveBroken(file + ": not valid JSON");
-        return false;
-    }
-    std::string fault;
-    if (!ParseLevel(jsonData, questions, fault)) {
-        LeaveBroken(file + ": " + fault);
-        return false;
-    }
+    level = std::move(result.level);
     return true;
-}
-
-bool BoxLevelManage::ParseLevel(const nlohmann::json& doc, std::vector<BoxQuestion>& out, std::string& fault) {
-    return ParseBoxLevel(doc, out, fault);
 }
 
 void BoxLevelManage::LeaveBroken(const std::string& message) {
@@ -197,14 +190,18 @@ engine::Seq BoxLevelManage::StartLevel() {
 }
 
 engine::Seq BoxLevelManage::LevelDataLoadByJson(int questionNum) {
-    if (questionNum < 1 || size_t(questionNum) > questions.size() || !mathBoxCar) co_return;
-    const BoxQuestion& q = questions[size_t(questionNum - 1)];
-    RightNumber = q.rightNumber;
+    if (questionNum < 1 || questionNum > kBoxLevelQuestions) co_return;
+    co_await LoadQuestion(level.Question(questionNum), true);
+}
+
+engine::Seq BoxLevelManage::LoadQuestion(BoxQuestionData q, bool staggered) {
+    if (!mathBoxCar) co_return;
+    RightNumber = q.RightNumber;
     NeedBoxNumber = RightNumber;
-    if (q.car.carBoxesPosition.empty()) {
+    if (!q.HaveCarBoxes()) {
         mathBoxCar->BoxCarDataLoad(RightNumber);
     } else {
-        _CarBoxesData = q.car;
+        _CarBoxesData = q._CarBoxesData;
         mathBoxCar->StartSequence(
             mathBoxCar->BoxCarDataLoad(RightNumber, _CarBoxesData.carBoxesPilePosition, _CarBoxesData.carBoxesPosition));
         NeedBoxNumber -= int(_CarBoxesData.carBoxesPosition.size());
@@ -212,12 +209,13 @@ engine::Seq BoxLevelManage::LevelDataLoadByJson(int questionNum) {
     co_await engine::EndOfFrame();
     if (!mathBoxCar) co_return;
     mathBoxCar->StartSequence(mathBoxCar->BoxCarCome());
-    co_await engine::Wait(1.2);
-    _BoxesDatas = questions[size_t(questionNum - 1)].piles;
+    co_await engine::Wait(staggered ? 1.2 : 0.3);
+    _BoxesDatas = q._BoxesDatas;
     for (size_t i = 0; i < _BoxesDatas.size(); ++i) {
         CreatePile(_BoxesDatas[i]);
-        co_await engine::Wait(0.2);
+        if (staggered) co_await engine::Wait(0.2);
     }
+    if (!staggered) co_await engine::Wait(0.2);
     boxCanPress = true;
 }
 

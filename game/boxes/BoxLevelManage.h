@@ -37,13 +37,6 @@ class MathBox;
 class MathBoxesPile;
 class MathBoxCar;
 
-// One question of a level file, read once when the level starts.
-struct BoxQuestion {
-    int rightNumber = 0;
-    CarBoxesData car;  // carBoxesPosition empty: the cart starts empty
-    std::vector<BoxesData> piles;
-};
-
 class BoxLevelManage : public engine::Component {
     ENGINE_COMPONENT(BoxLevelManage)
 public:
@@ -125,13 +118,14 @@ public:
     engine::Seq IE_FinishCombine(engine::Ref<engine::GameObject> pileObject);
 
     // The parsed level (five questions), filled by LoadLevel.
-    std::vector<BoxQuestion> questions;
+    BoxLevelData level;
     // The resource name of the level file of this scene.
     std::string LevelFileName() const;
-    // Reads and checks the level file; false (one error logged) when it cannot be played.
+    // Reads and checks the level file; false when it cannot be played: one error then names
+    // the file and the fault, and the child goes back to _BackScene.
     bool LoadLevel();
-    // Parses a level document into five questions; false with `fault` naming the member.
-    static bool ParseLevel(const nlohmann::json& doc, std::vector<BoxQuestion>& out, std::string& fault);
+    // The question loader's work on one question record (the level's or a fixture's).
+    engine::Seq LoadQuestion(BoxQuestionData q, bool staggered);
 
 private:
     void LeaveBroken(const std::string& message);

@@ -53,13 +53,8 @@ void MathBox::Awake() {
     for (auto* line : {topLine.get(), bottomLine.get(), leftLine.get(), rightLine.get()})
         if (line) line->SetSprite(engine::SpritePtr{});
     if (ctrl) ctrl->allMathBoxList.emplace_back(this);
-    pressSub_ = engine::UIEventListener::Get(gameObject()).onPress().Subscribe([this](engine::GameObject&, bool down) {
-        OnPress(down);
-    });
-}
-
-void MathBox::OnDestroy() {
-    if (auto* l = gameObject().GetComponent<engine::UIEventListener>()) l->onPress().Unsubscribe(pressSub_);
+    pressSub_ = engine::UIEventListener::Get(gameObject()).onPress().Subscribe(
+        *this, [this](engine::GameObject&, bool down) { OnPress(down); });
 }
 
 void MathBox::OnPress(bool down) {

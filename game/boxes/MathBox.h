@@ -47,7 +47,6 @@ public:
 
     void Read(engine::Fields& f) override;
     void Awake() override;  // BoxDataLoad
-    void OnDestroy() override;
 
     engine::Vec3 position() const;
     engine::Vec3 spritePosition() const;
@@ -79,7 +78,7 @@ private:
     void OnPress(bool down);
     engine::SpriteRenderer* Line(Edge e) const;
     void SetSolid(engine::SpriteRenderer* line, bool show);
-    engine::Subscription pressSub_ = 0;
+    engine::Subscription pressSub_;
 };
 
 }  // namespace game

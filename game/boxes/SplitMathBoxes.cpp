@@ -55,13 +55,8 @@ void SplitMathBoxes::Start() {
         if (_lineRender && i < lineRendererColors.size()) _lineRender->SetColors(lineRendererColors[i], lineRendererColors[i]);
         cloneMathBoxesParent = c->cloneMathBoxesParent;
     }
-    downSub_ = engine::GestureInput::fingerDown().Subscribe([this](const engine::FingerEvent& e) { OnFingerDown(e); });
-    upSub_ = engine::GestureInput::fingerUp().Subscribe([this](const engine::FingerEvent& e) { OnFingerUp(e); });
-}
-
-void SplitMathBoxes::OnDestroy() {
-    engine::GestureInput::fingerDown().Unsubscribe(downSub_);
-    engine::GestureInput::fingerUp().Unsubscribe(upSub_);
+    downSub_ = engine::GestureInput::fingerDown().Subscribe(*this, [this](const engine::FingerEvent& e) { OnFingerDown(e); });
+    upSub_ = engine::GestureInput::fingerUp().Subscribe(*this, [this](const engine::FingerEvent& e) { OnFingerUp(e); });
 }
 
 MathBox* SplitMathBoxes::BoxAt(Vec2 world) {

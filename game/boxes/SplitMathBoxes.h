@@ -46,7 +46,6 @@ public:
 
     void Read(engine::Fields& f) override;
     void Start() override;
-    void OnDestroy() override;
     void FixedUpdate() override;
 
     void OnFingerDown(const engine::FingerEvent& e);
@@ -70,7 +69,7 @@ public:
 private:
     MathBox* PileBoxAt(float x, float y) const;
     static bool Contains(const std::vector<engine::Ref<MathBox>>& list, const MathBox* b);
-    engine::Subscription downSub_ = 0, upSub_ = 0;
+    engine::Subscription downSub_, upSub_;
 };
 
 }  // namespace game

@@ -82,8 +82,16 @@ int BoxLevelManage::BackMachineIndex(int level) {
 }
 
 Vec3 BoxLevelManage::FingerWorldPosition() {
-    static Vec2 last{};  // where the first finger was last seen: a lifted finger keeps its place
-    if (auto f = engine::GestureInput::FirstFingerDown()) last = f->position;
+    // The first finger down; once it is lifted, where it went up (a release lands where the
+    // finger left the screen, even when the last move came in the same frame).
+    static int lastFinger = -1;
+    static Vec2 last{};
+    if (auto f = engine::GestureInput::FirstFingerDown()) {
+        lastFinger = f->finger;
+        last = f->position;
+    } else if (lastFinger >= 0) {
+        if (auto p = engine::GestureInput::FingerPosition(lastFinger)) last = *p;
+    }
     engine::Camera* cam = engine::Camera::main();
     if (!cam) return {};
     Vec3 w = cam->ScreenToWorldPoint({last.x, last.y, 10});

@@ -149,19 +149,22 @@ TEST_F(BoxScenario, AStackedPileFallsOneCellPerStepToTheTopFieldRow) {
     MakePile({{2.25f, -0.5f}});  // onTop comes to rest on this one
     MathBoxesPile* mover = MakePile({{-6.75f, -6.5f}});
     Frames(10);
-    Drag({-6.75f, -6.5f}, {-8.25f, -6.5f});  // a free drop starts the fall checks
+    DragTo({-6.75f, -6.5f}, {-8.25f, -6.5f});
     ASSERT_NE(mover, nullptr);
-    // The drop happened at the end of a frame a few frames ago; follow the fall from here.
+    runner->Up(0, Screen({-8.25f, -6.5f}));  // a free drop starts the fall checks
     std::vector<float> ys;
     for (int i = 0; i < 12; ++i) {
-        ys.push_back(high->_mathBox[0]->position().y);
         Frames(1);
+        ys.push_back(high->_mathBox[0]->position().y);
     }
     EXPECT_FLOAT_EQ(ys.back(), 1.0f);
+    int moves = 0;
     for (size_t i = 1; i < ys.size(); ++i) {
         const float step = ys[i - 1] - ys[i];
+        moves += step > kEps;
         EXPECT_TRUE(std::fabs(step) < kEps || std::fabs(step - 1.5f) < kEps) << "one cell per step at most: " << step;
     }
+    EXPECT_GE(moves, 3) << "the fall is seen cell by cell, frame by frame";
     EXPECT_NEAR(onTop->_mathBox[0]->position().y, 1.0f, kEps) << "stops on the pile below";
     EXPECT_FALSE(high->isCheckCanFall);
 }
@@ -354,7 +357,7 @@ TEST_F(BoxScenario, AWrongNumberTintsTheMaskAndSoundsOncePerChange) {
     Frames(10);
     const int before = SoundCount("put_car_error");
     DragTo({-8.25f, -2.0f}, {0.75f, 4.5f});
-    Frames(10);
+    Run(1.5);  // held there: once, not again and again
     EXPECT_EQ(Ctrl()->maskSprite->color(), Ctrl()->wrongColor);
     EXPECT_EQ(SoundCount("put_car_error"), before + 1);
     MoveTo({0.75f, -2.0f});

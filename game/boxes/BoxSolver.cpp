@@ -164,6 +164,7 @@ private:
     int need_;
     std::vector<float> surface_;  // height of each slot's surface above the cart's, raised by preset boxes
     std::vector<int> grid_;       // scratch: pile index per cell, -1 for none
+    std::vector<char> shiftSeen_; // scratch of the combine placements
     std::vector<Node> nodes_;
 
     BoxSolution Finish(int n, std::vector<BoxMove> tail, int states) {
@@ -196,11 +197,14 @@ private:
     // Piles whose bottom row is above the top field row come down one cell per step, ten at
     // most, until a box of another pile stands right below one of theirs.
     void Fall(State& s) {
+        bool any = false;
+        for (auto& p : s.piles) any = any || Bottom(p) >= BoxField::kFieldRows;
+        if (!any) return;
+        std::vector<int> keep = grid_;  // the grid of the state being expanded
         std::vector<int> steps(s.piles.size(), 0);
         std::vector<bool> falling(s.piles.size(), false);
-        bool any = false;
         for (std::size_t i = 0; i < s.piles.size(); ++i)
-            if (Bottom(s.piles[i]) >= BoxField::kFieldRows) falling[i] = any = true;
+            if (Bottom(s.piles[i]) >= BoxField::kFieldRows) falling[i] = true;
         while (any) {
             any = false;
             for (std::size_t i = 0; i < s.piles.size(); ++i) {
@@ -217,6 +221,7 @@ private:
                 any = any || falling[i];
             }
         }
+        grid_ = std::move(keep);
     }
 
     // The cut of the split gesture: the boxes that go to the new pile when the first box is
@@ -306,6 +311,7 @@ private:
     template <typename Emit>
     void Children(const State& s, bool targeted, Emit&& emit) {
         const std::size_t count = s.piles.size();
+        Fill(s);
         // Splits.
         for (std::size_t pi = 0; pi < count; ++pi) {
             const Pile& p = s.piles[pi];
@@ -320,7 +326,6 @@ private:
                         if (n == static_cast<int>(p.size())) continue;
                         if (targeted && n != need_ && static_cast<int>(p.size()) - n != need_) continue;
                         if (std::find(cuts.begin(), cuts.end(), inNew) != cuts.end()) continue;
-                        Fill(s);
                         BoxMove m;
                         if (!SlideFor(p, p[bi], horizontal, plus, m)) continue;
                         cuts.push_back(inNew);
@@ -342,13 +347,16 @@ private:
                 int sum = static_cast<int>(A.size() + B.size());
                 if (sum > BoxField::kMaxNumber) continue;
                 if (targeted && sum != need_) continue;
-                Fill(s);
+                // Every shift of A that puts one of its boxes beside one of B's, each once.
+                const int spanC = field_.columns + 1, spanR = BoxField::kAllRows + 1;
+                shiftSeen_.assign(static_cast<std::size_t>((2 * spanC + 1) * (2 * spanR + 1)), 0);
                 std::vector<Cell> shifts;
                 for (auto& ac : A)
                     for (auto& bc : B)
                         for (Cell d : {Cell{1, 0}, Cell{-1, 0}, Cell{0, 1}, Cell{0, -1}}) {
                             Cell t{bc.c + d.c - ac.c, bc.r + d.r - ac.r};
-                            if (std::find(shifts.begin(), shifts.end(), t) == shifts.end()) shifts.push_back(t);
+                            auto& seenShift = shiftSeen_[static_cast<std::size_t>((t.r + spanR) * (2 * spanC + 1) + t.c + spanC)];
+                            if (!seenShift) seenShift = 1, shifts.push_back(t);
                         }
                 struct Placement {
                     Cell t;

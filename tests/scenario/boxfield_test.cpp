@@ -436,11 +436,15 @@ TEST_F(BoxScenario, OneBoxCannotBeCutAndAStartOnABoxPressesIt) {
     Slide({-8.5f, -5.0f}, {-5.0f, -5.0f}, 0.15f);
     EXPECT_EQ(PileCount(), 2);
     EXPECT_EQ(one->MathNumber, 1);
-    // Starting on a box: no trail, the pile is pressed.
+    // Starting on a box: no slide and no trail, the pile is pressed.
+    auto* split = engine::Runtime::Get().activeScene().FindComponent<game::SplitMathBoxes>();
     Down({-2.25f, -5.0f});
     Frames(1);
     EXPECT_TRUE(PileAt({-2.25f, -5.0f})->isPressed);
-    Up({-2.25f, -5.0f});
+    for (int i = 1; i <= 6; ++i) MoveTo({-2.25f + 0.3f * float(i), -5.0f});
+    EXPECT_FALSE(split->isPressDown);
+    for (auto& p : split->_lineRender->positions()) EXPECT_EQ(p, Vec3{});
+    Up({-0.45f, -5.0f});
     EXPECT_EQ(SoundCount("number_cut"), cuts);
 }
 

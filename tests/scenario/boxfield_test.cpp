@@ -2,6 +2,8 @@
 // falling, dragging and combining, the cart and splitting, with touches through the real input.
 #include <cmath>
 
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/CollisionLayers.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
@@ -82,6 +84,20 @@ INSTANTIATE_TEST_SUITE_P(Levels, BoxSkins,
                          ::testing::Values(SkinCase{4, "boxes/skin_1"}, SkinCase{5, "boxes/skin_2"},
                                            SkinCase{10, "boxes/skin_2"}, SkinCase{11, "boxes/skin_3"}),
                          [](const auto& info) { return "level" + std::to_string(info.param.level); });
+
+TEST_F(BoxScenario, BoxCollidersAreOnTheBoxesLayerAndNeverMeetTheUi) {
+    OpenField();
+    const int boxes = engine::CollisionLayers::Find("Boxes"), ui = engine::CollisionLayers::Find("UI");
+    ASSERT_GE(boxes, 0);
+    ASSERT_GE(ui, 0);
+    EXPECT_FALSE(engine::CollisionLayers::Meets(boxes, ui));
+    for (MathBox* b : Ctrl()->AllBoxes()) {
+        auto* c = b->gameObject().GetComponent<engine::Collider2D>();
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->layerName(), "Boxes");
+        EXPECT_TRUE(b->gameObject().CompareTag("MathBox"));
+    }
+}
 
 // --- Piles ---------------------------------------------------------------------------------------
 
@@ -436,11 +452,15 @@ TEST_F(BoxScenario, OneBoxCannotBeCutAndAStartOnABoxPressesIt) {
     Slide({-8.5f, -5.0f}, {-5.0f, -5.0f}, 0.15f);
     EXPECT_EQ(PileCount(), 2);
     EXPECT_EQ(one->MathNumber, 1);
-    // Starting on a box: no trail, the pile is pressed.
+    // Starting on a box: no slide and no trail, the pile is pressed.
+    auto* split = engine::Runtime::Get().activeScene().FindComponent<game::SplitMathBoxes>();
     Down({-2.25f, -5.0f});
     Frames(1);
     EXPECT_TRUE(PileAt({-2.25f, -5.0f})->isPressed);
-    Up({-2.25f, -5.0f});
+    for (int i = 1; i <= 6; ++i) MoveTo({-2.25f + 0.3f * float(i), -5.0f});
+    EXPECT_FALSE(split->isPressDown);
+    for (auto& p : split->_lineRender->positions()) EXPECT_EQ(p, Vec3{});
+    Up({-0.45f, -5.0f});
     EXPECT_EQ(SoundCount("number_cut"), cuts);
 }
 

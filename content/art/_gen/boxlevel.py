@@ -30,7 +30,7 @@ ISLANDS = {
             edge="#d9a440", accent="#f08a3c", mach=("#4e2f63", "#7a4e8c"), deco="canyon"),
     5: dict(sky=("#a9ddf5", "#f7fbff"), hill=("#dce9f5", "#5fb4e0"), ground=("#f7fbff", "#e6f0fa"),
             edge="#a9ddf5", accent="#5fb4e0", mach=("#233a6b", "#5fb4e0"), deco="snow"),
-    6: dict(sky=("#ff9a6a", "#ffd9a8"), hill=("#5b5358", "#3a3438"), ground=("#8a7f84", "#7a6f74"),
+    6: dict(sky=("#ff9a6a", "#ffd9a8"), hill=("#5b5358", "#3a3438"), ground=("#9a7670", "#8a6660"),
             edge="#3a3438", accent="#ffb627", mach=("#a8282a", "#e2483d"), deco="volcano"),
 }
 

@@ -424,7 +424,9 @@ TEST_F(BoxScenario, ACutAboveTheThirdBoxOfAColumnOfFiveLeavesThreeBelow) {
     EXPECT_EQ(PileAt({-6.75f, -3.5f})->_mathBox.size(), 3u);
     using E = MathBox::Edge;
     for (MathBox* b : PileAt({-6.75f, -3.5f})->Boxes())
-        if (Near(b->position().xy(), {-6.75f, -3.5f})) EXPECT_EQ(b->EdgeState(E::Top), 2) << "the new seam is solid";
+        if (Near(b->position().xy(), {-6.75f, -3.5f})) {
+            EXPECT_EQ(b->EdgeState(E::Top), 2) << "the new seam is solid";
+        }
 }
 
 TEST_F(BoxScenario, ACutThroughAUShapeGivesTwoPiles) {

@@ -119,7 +119,9 @@ struct BoxField {
 struct LevelCheckOptions {
     BoxField field{};
     bool solve = true;            // also prove every question answerable
-    int maxSearchStates = 200000; // per question; a bigger search is reported as a fault
+    // Per question. A question that needs a bigger search is reported as a fault: it bounds the
+    // time (a few tens of milliseconds) and memory the game spends checking a level it loads.
+    int maxSearchStates = 20000;
 };
 
 // Tests parsed records against the rules of the field (see the file comment). Adds one fault

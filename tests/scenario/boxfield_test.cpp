@@ -225,16 +225,33 @@ TEST_F(BoxScenario, AReleaseInTheFirstTouchingFrameDoesNotCombine) {
     EXPECT_EQ(moved->MathNumber, 1);
 }
 
-TEST_F(BoxScenario, OneBoxPilesDragAndCombine) {
+TEST_F(BoxScenario, OneBoxPilesDragCombineAndLoad) {
     OpenField();
+    Run(1.5);  // the cart has arrived
     ClearField();
     MakePile({{-6.75f, -6.5f}});
     MakePile({{-3.75f, -6.5f}});
+    MathBoxesPile* loaded = MakePile({{6.75f, -6.5f}});
     Frames(10);
-    Drag({-6.75f, -6.5f}, {-5.25f, -6.5f});
+    // A press in the frames of a release that is still finishing is ignored.
+    DragTo({-6.75f, -6.5f}, {-5.25f, -6.5f});
+    runner->Up(0, Screen({-5.25f, -6.5f}));
+    Frames(1);
+    Down({-3.75f, -6.5f});
     Frames(3);
-    ASSERT_EQ(PileCount(), 1);
-    EXPECT_EQ(Ctrl()->AllMathBoxesPileList[0]->MathNumber, 2);
+    ASSERT_EQ(PileCount(), 2);
+    EXPECT_EQ(PileAt({-5.25f, -6.5f})->MathNumber, 2);
+    EXPECT_FALSE(PileAt({-5.25f, -6.5f})->isPressed);
+    Up({-3.75f, -6.5f});
+    // A single box onto a cart asking for one.
+    if (auto* preset = Car()->PresetPile()) engine::GameObject::DestroyImmediate(&preset->gameObject());
+    Car()->BoxCarDataLoad(1);
+    Ctrl()->RightNumber = Ctrl()->NeedBoxNumber = 1;
+    DragTo({6.75f, -6.5f}, {0.75f, 3.6f});
+    EXPECT_TRUE(loaded->canInCar);
+    Up({0.75f, 3.6f});
+    EXPECT_EQ(loaded->gameObject().parent(), Car()->boxPileParent.get());
+    EXPECT_EQ(PileCount(), 1);
 }
 
 TEST_F(BoxScenario, ADropOntoAnotherPileGoesBackWithoutDust) {

@@ -114,8 +114,9 @@ def island_panel(k):
             {"type": "BoxCollider2D", "size": [1.9, 2.0], "offset": [0, 1.0]},
             {"type": "BuildingTween", "ConstructionGo": f"#i{k}b{j}art",
              "audiosName": ["building_squash1", "building_squash2", "building_squash3"]}],
-            "children": [{"name": "Art", "id": f"i{k}b{j}art", "scale": 0.75, "components": [
-                {"type": "SpriteRenderer", "sprite": f"selectlevel/{name}", "sortingOrder": 10}]}]})
+            # The squash scales the art about 1; the holder gives the building its size.
+            "children": [{"name": "Holder", "scale": 0.75, "children": [{"name": "Art", "id": f"i{k}b{j}art", "components": [
+                {"type": "SpriteRenderer", "sprite": f"selectlevel/{name}", "sortingOrder": 10}]}]}]})
     children += builds
     children += [level_button(k, l) for l in range(1, n + 1)]
     return {

@@ -67,7 +67,7 @@ void MachineAssemble::Start() {
         // child never played. Back to the map, progress untouched.
         App::LogWarning("machineassemble: level " + std::to_string(levelNum) + " of island " +
                         std::to_string(themeNum) + " is a battle level and adds no part");
-        App::MgrLevel().Load("selectlevel", 0, LoadType::LoadingCacheStreamFadeAsync);
+        StartSequence(BackToMap());
         return;
     }
     if (GameData::GetMaxBoxThemeLevel(themeNum) == levelNum) GameData::SetBoolAddMaxThemeLevel(themeNum, true);
@@ -118,6 +118,12 @@ engine::Seq MachineAssemble::MachineShow(int level) {
     if (m.bodyParts[size_t(p)]) m.bodyParts[size_t(p)]->SetActive(true);
     co_await engine::Wait(5);
     GameAnalytic::LogEvent(ExitEvent(themeNum, carNum, carCount));
+    App::MgrLevel().Load("selectlevel", 0, LoadType::LoadingCacheStreamFadeAsync);
+}
+
+engine::Seq MachineAssemble::BackToMap() {
+    // The loader stays busy for a moment after this scene arrived: ask once it is free.
+    co_await engine::WaitUntil([] { return !App::MgrLevel().m_Loading; });
     App::MgrLevel().Load("selectlevel", 0, LoadType::LoadingCacheStreamFadeAsync);
 }
 

@@ -3,11 +3,12 @@
 #include <functional>
 
 #include "engine/core/GameObject.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/TweenAlpha.h"
 #include "game/app/App.h"
 #include "game/app/GameData.h"
 #include "game/flow/MgrLevel.h"
-#include "game/machines/AssemblyBoxesPile.h"
+#include "game/boxes/MathBoxCar.h"
 #include "game/machines/MachineAssemble.h"
 #include "scenario/ScenarioFixture.h"
 
@@ -101,15 +102,19 @@ TEST_F(AssemblyScenario, LevelOneBuildsTheFirstPartOfTheFirstMachineAndOpensLeve
     EXPECT_EQ(assemble->bodyShadow.get(), assemble->_MachinePart[0]->bodyShadows[0].get());
 
     Run(3.3);  // the outline fades, the first pile is on its way
-    std::vector<game::AssemblyBoxesPile*> piles;
+    std::vector<game::CarBoxesPile*> piles;
     engine::Runtime::Get().activeScene().FindComponents(piles);
     ASSERT_EQ(piles.size(), 1u);
-    EXPECT_EQ(piles[0]->boxes.size(), 3u) << "one box per recorded position";
+    EXPECT_EQ(piles[0]->carBoxes.size(), 3u) << "one box per recorded position";
+    ASSERT_NE(piles[0]->carBoxes[0], nullptr);
+    EXPECT_EQ(piles[0]->carBoxes[0]->gameObject().child(0)->GetComponent<engine::SpriteRenderer>()->spriteName(),
+              "boxes/skin_1")
+        << "the first machine's boxes are crates";
     Run(2.5);
     piles.clear();
     engine::Runtime::Get().activeScene().FindComponents(piles);
     EXPECT_EQ(piles.size(), 5u);
-    EXPECT_EQ(piles[3]->boxes.size(), 7u);
+    EXPECT_EQ(piles[3]->carBoxes.size(), 7u);
     EXPECT_EQ(PartsShown(0), (std::vector<bool>{true, false, false, false})) << "part 0 is on";
     EXPECT_FALSE(HasEvent("退出岛屿_1_车1_组装1"));
 

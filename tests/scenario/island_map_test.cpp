@@ -283,8 +283,10 @@ TEST_F(MapScenario, ABuildingSquashesOncePerPressWithOneSound) {
     Run(0.1);
     EXPECT_NE(art->transform().localScale().x, 1.0f) << "it squashes";
     tap();  // during the squash: nothing
+    building->ClickTween();  // nor does the map's own squash
     Run(0.1);
     EXPECT_EQ(SoundCount("building_squash"), 1);
+    EXPECT_EQ(building->RunningSequenceCount(), 1) << "one squash at a time";
     Run(0.4);  // 0.45 s of squash in all
     EXPECT_TRUE(building->canPress);
     EXPECT_NEAR(art->transform().localScale().x, 1.0f, 1e-4f);

@@ -56,18 +56,19 @@ struct Game {
 
 void MapFirstFrame(benchmark::State& state) {
     Game game(state.range(0) != 0);
+    const bool cold = state.range(1) != 0;
     for (auto _ : state) {
         state.PauseTiming();
         Runtime::Get().LoadScene("Loading");  // a small scene in between
         game.runner->Step(2);
-        Resources::ReleaseUnused();  // textures and templates go: the next load is a first one
+        if (cold) Resources::ReleaseUnused();  // textures and templates go: the next load is a first one
         state.ResumeTiming();
         if (!Runtime::Get().LoadScene("selectlevel")) state.SkipWithError("no selectlevel scene");
         game.runner->Step();  // built now, active at the end of this frame
         game.runner->Step();  // the map's first frame
     }
 }
-BENCHMARK(MapFirstFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(MapFirstFrame)->Args({0, 1})->Args({1, 1})->Args({1, 0})->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void MapSwipeFrame(benchmark::State& state) {
     Game game(false);

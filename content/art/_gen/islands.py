@@ -193,7 +193,7 @@ def sea():
         waves.append(f'<path d="M{x:.0f},{y:.0f} q{w / 4:.0f},-14 {w / 2:.0f},0 q{w / 4:.0f},14 {w / 2:.0f},0" stroke="#ffffff" '
                      f'stroke-width="7" fill="none" stroke-linecap="round" opacity="0.55"/>')
     body = f'<rect width="{W}" height="{H}" fill="url(#sea)"/>' + "".join(waves)
-    write("selectlevel/sea", svg(W, H, body, defs, extra=' data-export-scale="0.5"'))
+    write("selectlevel/sea", svg(W, H, body, defs, extra=' data-export-scale="0.25"'))
 
 
 # ---------------------------------------------------------------- buildings (pivot on the ground)

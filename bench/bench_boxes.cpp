@@ -96,13 +96,12 @@ void BM_BoxFieldFrame20Piles(benchmark::State& state) {
     Session s("boxfield");
     if (!s.ok || !s.Ready()) return state.SkipWithError("boxfield did not open");
     s.Clear();
-    // 20 piles of one to four boxes, every other column, four rows.
+    // 20 piles: five rows of four, each a row of one to three boxes in its own three columns.
     int made = 0;
-    for (int j = 0; j < 6 && made < 20; j += 2)
-        for (int i = 0; i < 12 && made < 20; i += 2, ++made) {
-            std::vector<Vec2> boxes{{Col(i), Row(j)}};
-            if (made % 2) boxes.push_back({Col(i) + 1.5f, Row(j)});
-            if (made % 3 == 0) boxes.push_back({Col(i), Row(j) + 1.5f});
+    for (int j = 0; j < 5; ++j)
+        for (int i = 0; i < 12; i += 3, ++made) {
+            std::vector<Vec2> boxes;
+            for (int k = 0; k <= made % 3; ++k) boxes.push_back({Col(i + k), Row(j)});
             s.Pile(boxes);
         }
     s.ctrl()->CheckAllMathBoxSoildLineShow();
@@ -139,6 +138,9 @@ void BM_DragPileOf20(benchmark::State& state) {
         right = !right;
         s.runner->Step();
     }
+    // 1 when the block was held all along (the figure is of a drag, not of a field at rest).
+    const auto& piles = s.ctrl()->AllMathBoxesPileList;
+    state.counters["held"] = !piles.empty() && piles[0] && piles[0]->isPressed && piles[0]->MathNumber == 20;
     s.runner->Up(0, s.Screen(grab));
     s.runner->Step(3);
     state.counters["boxes"] = double(s.ctrl()->allMathBoxList.size());

@@ -68,6 +68,7 @@ void GameObject::DestroyImmediate(Component* c) {
     auto& list = go->components_;
     auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
     if (it != list.end()) list.erase(it);
+    ++go->componentsVersion_;
 }
 
 void GameObject::DestroyNow() {
@@ -145,6 +146,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, std::uint8_t phases) {
     raw->gameObject_ = this;
     raw->phases_ = phases;
     components_.push_back(std::move(c));
+    ++componentsVersion_;
     Runtime::Get().RegisterPhases(raw);
     raw->RefreshActive();
 }

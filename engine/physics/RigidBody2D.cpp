@@ -106,6 +106,7 @@ void RigidBody2D::DestroyBody() {
     velocity_ = {body_->GetLinearVelocity().x, body_->GetLinearVelocity().y};
     angularVelocity_ = body_->GetAngularVelocity() * kRad2Deg;
     w.DetachAll(body_);
+    std::erase(w.reshaped, body_);
     w.world.DestroyBody(body_);
     body_ = nullptr;
     ++w.attachEpoch;

@@ -98,9 +98,10 @@ bool ParseBoxLevel(std::string_view text, std::string_view file, BoxLevelData& o
 struct BoxField {
     int columns = 12;                                       // even; symmetric about x = 0
     std::vector<float> cartSlotX{-2.25f, -0.75f, 0.75f, 2.25f};
-    // The part of the world the child can touch (the screen at the narrowest aspect).
-    float screenHalfWidth = 9.6f;
-    float screenHalfHeight = 7.2f;
+    // The part of the world the child can touch: the level camera shows 15 units of height
+    // (half height 7.5) and, on the narrowest screen the game supports (5:4), 18.75 of width.
+    float screenHalfWidth = 9.3f;
+    float screenHalfHeight = 7.4f;
 
     static constexpr float kCell = 1.5f;
     static constexpr float kFirstRow = -6.5f;

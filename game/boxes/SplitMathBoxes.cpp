@@ -40,9 +40,11 @@ void SplitMathBoxes::Read(engine::Fields& f) {
     f.Ref("_lineRender", _lineRender);
     f.Read("lineRendererColors", lineRendererColors);
     f.Read("linePosCount", linePosCount);
+    f.Read("boxLayers", boxLayers);
 }
 
 void SplitMathBoxes::Start() {
+    boxMask_ = boxLayers.empty() ? engine::Physics2D::AllLayers : engine::Physics2D::LayerMask(boxLayers);
     if (linePosCount < 1) linePosCount = 10;
     linePointPosition.assign(size_t(linePosCount), Vec3{});
     if (_lineRender) {
@@ -59,8 +61,8 @@ void SplitMathBoxes::Start() {
     upSub_ = engine::GestureInput::fingerUp().Subscribe(*this, [this](const engine::FingerEvent& e) { OnFingerUp(e); });
 }
 
-MathBox* SplitMathBoxes::BoxAt(Vec2 world) {
-    engine::Collider2D* col = engine::Physics2D::OverlapPoint(world);
+MathBox* SplitMathBoxes::BoxAt(Vec2 world, std::uint32_t layerMask) {
+    engine::Collider2D* col = engine::Physics2D::OverlapPoint(world, layerMask);
     if (!col || !col->gameObject().CompareTag("MathBox")) return nullptr;
     return col->gameObject().GetComponent<MathBox>();
 }

@@ -4,6 +4,8 @@
 //
 // Every finger-up ends the slide, also one that arrives while touch is closed (a child who
 // lifts every finger expects the trail to go).
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -29,6 +31,8 @@ public:
 
     engine::Ref<engine::LineRenderer> _lineRender;
     std::vector<engine::Color> lineRendererColors;  // index: island - 1
+    // Content: the collision layers the point test looks at (the boxes' layer).
+    std::vector<std::string> boxLayers{"Boxes"};
     bool isPressDown = false;
     std::string cloneMathBoxesParent;
     engine::Ref<MathBox> _firstMathBox;
@@ -60,8 +64,9 @@ public:
     void CloneNewMathBoxesParent();
     void SetNewBoxListNull();
 
-    // The box under a world point (a collider tagged "MathBox"), or nullptr.
-    static MathBox* BoxAt(engine::Vec2 world);
+    // The box under a world point (a collider tagged "MathBox" on `layerMask`), or nullptr.
+    static MathBox* BoxAt(engine::Vec2 world, std::uint32_t layerMask);
+    MathBox* BoxAt(engine::Vec2 world) const { return BoxAt(world, boxMask_); }
     // The cut of a pile given its boxes' positions: which of them go to the new pile.
     // Exposed for tests; the gesture uses the same code.
     static bool FirstSide(SlideWay way, float x, float y, float limit);
@@ -70,6 +75,7 @@ private:
     MathBox* PileBoxAt(float x, float y) const;
     static bool Contains(const std::vector<engine::Ref<MathBox>>& list, const MathBox* b);
     engine::Subscription downSub_, upSub_;
+    std::uint32_t boxMask_ = 0xffffffffu;
 };
 
 }  // namespace game

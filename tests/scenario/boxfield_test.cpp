@@ -2,6 +2,8 @@
 // falling, dragging and combining, the cart and splitting, with touches through the real input.
 #include <cmath>
 
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/CollisionLayers.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
@@ -82,6 +84,20 @@ INSTANTIATE_TEST_SUITE_P(Levels, BoxSkins,
                          ::testing::Values(SkinCase{4, "boxes/skin_1"}, SkinCase{5, "boxes/skin_2"},
                                            SkinCase{10, "boxes/skin_2"}, SkinCase{11, "boxes/skin_3"}),
                          [](const auto& info) { return "level" + std::to_string(info.param.level); });
+
+TEST_F(BoxScenario, BoxCollidersAreOnTheBoxesLayerAndNeverMeetTheUi) {
+    OpenField();
+    const int boxes = engine::CollisionLayers::Find("Boxes"), ui = engine::CollisionLayers::Find("UI");
+    ASSERT_GE(boxes, 0);
+    ASSERT_GE(ui, 0);
+    EXPECT_FALSE(engine::CollisionLayers::Meets(boxes, ui));
+    for (MathBox* b : Ctrl()->AllBoxes()) {
+        auto* c = b->gameObject().GetComponent<engine::Collider2D>();
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->layerName(), "Boxes");
+        EXPECT_TRUE(b->gameObject().CompareTag("MathBox"));
+    }
+}
 
 // --- Piles ---------------------------------------------------------------------------------------
 
@@ -209,16 +225,33 @@ TEST_F(BoxScenario, AReleaseInTheFirstTouchingFrameDoesNotCombine) {
     EXPECT_EQ(moved->MathNumber, 1);
 }
 
-TEST_F(BoxScenario, OneBoxPilesDragAndCombine) {
+TEST_F(BoxScenario, OneBoxPilesDragCombineAndLoad) {
     OpenField();
+    Run(1.5);  // the cart has arrived
     ClearField();
     MakePile({{-6.75f, -6.5f}});
     MakePile({{-3.75f, -6.5f}});
+    MathBoxesPile* loaded = MakePile({{6.75f, -6.5f}});
     Frames(10);
-    Drag({-6.75f, -6.5f}, {-5.25f, -6.5f});
+    // A press in the frames of a release that is still finishing is ignored.
+    DragTo({-6.75f, -6.5f}, {-5.25f, -6.5f});
+    runner->Up(0, Screen({-5.25f, -6.5f}));
+    Frames(1);
+    Down({-3.75f, -6.5f});
     Frames(3);
-    ASSERT_EQ(PileCount(), 1);
-    EXPECT_EQ(Ctrl()->AllMathBoxesPileList[0]->MathNumber, 2);
+    ASSERT_EQ(PileCount(), 2);
+    EXPECT_EQ(PileAt({-5.25f, -6.5f})->MathNumber, 2);
+    EXPECT_FALSE(PileAt({-5.25f, -6.5f})->isPressed);
+    Up({-3.75f, -6.5f});
+    // A single box onto a cart asking for one.
+    if (auto* preset = Car()->PresetPile()) engine::GameObject::DestroyImmediate(&preset->gameObject());
+    Car()->BoxCarDataLoad(1);
+    Ctrl()->RightNumber = Ctrl()->NeedBoxNumber = 1;
+    DragTo({6.75f, -6.5f}, {0.75f, 3.6f});
+    EXPECT_TRUE(loaded->canInCar);
+    Up({0.75f, 3.6f});
+    EXPECT_EQ(loaded->gameObject().parent(), Car()->boxPileParent.get());
+    EXPECT_EQ(PileCount(), 1);
 }
 
 TEST_F(BoxScenario, ADropOntoAnotherPileGoesBackWithoutDust) {
@@ -408,7 +441,9 @@ TEST_F(BoxScenario, ACutAboveTheThirdBoxOfAColumnOfFiveLeavesThreeBelow) {
     EXPECT_EQ(PileAt({-6.75f, -3.5f})->_mathBox.size(), 3u);
     using E = MathBox::Edge;
     for (MathBox* b : PileAt({-6.75f, -3.5f})->Boxes())
-        if (Near(b->position().xy(), {-6.75f, -3.5f})) EXPECT_EQ(b->EdgeState(E::Top), 2) << "the new seam is solid";
+        if (Near(b->position().xy(), {-6.75f, -3.5f})) {
+            EXPECT_EQ(b->EdgeState(E::Top), 2) << "the new seam is solid";
+        }
 }
 
 TEST_F(BoxScenario, ACutThroughAUShapeGivesTwoPiles) {
@@ -436,11 +471,15 @@ TEST_F(BoxScenario, OneBoxCannotBeCutAndAStartOnABoxPressesIt) {
     Slide({-8.5f, -5.0f}, {-5.0f, -5.0f}, 0.15f);
     EXPECT_EQ(PileCount(), 2);
     EXPECT_EQ(one->MathNumber, 1);
-    // Starting on a box: no trail, the pile is pressed.
+    // Starting on a box: no slide and no trail, the pile is pressed.
+    auto* split = engine::Runtime::Get().activeScene().FindComponent<game::SplitMathBoxes>();
     Down({-2.25f, -5.0f});
     Frames(1);
     EXPECT_TRUE(PileAt({-2.25f, -5.0f})->isPressed);
-    Up({-2.25f, -5.0f});
+    for (int i = 1; i <= 6; ++i) MoveTo({-2.25f + 0.3f * float(i), -5.0f});
+    EXPECT_FALSE(split->isPressDown);
+    for (auto& p : split->_lineRender->positions()) EXPECT_EQ(p, Vec3{});
+    Up({-0.45f, -5.0f});
     EXPECT_EQ(SoundCount("number_cut"), cuts);
 }
 

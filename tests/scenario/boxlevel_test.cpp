@@ -101,7 +101,9 @@ TEST_F(BoxLevel, FivePilesLoadedHandOverToTheMachineAssembly) {
             EXPECT_FALSE(PileAt({8.25f, -6.5f})->isPressed);
             Up({8.25f, -6.5f});
         }
-        if (q + 1 < kFive.size()) ASSERT_TRUE(RunUntil([this, q] { return Ctrl()->QuestionNumber == int(q) + 2; }, 6));
+        if (q + 1 < kFive.size()) {
+            ASSERT_TRUE(RunUntil([this, q] { return Ctrl()->QuestionNumber == int(q) + 2; }, 6));
+        }
     }
     ASSERT_TRUE(RunUntil([] { return game::App::MgrLevel().m_LevelName == "machineassemble_1"; }, 6));
     EXPECT_TRUE(Analytics("退出岛屿_1_箱子关卡_1"));

@@ -75,20 +75,26 @@ TEST_P(BoxLevelShots, MidDragAndMidSplit) {
 
     // Mid-split: a slide from empty ground onto a pile that has a box behind the first one.
     bool split = false;
+    const Vec2 ways[] = {{1.5f, 0}, {-1.5f, 0}, {0, -1.5f}, {0, 1.5f}};
     for (auto& p : Ctrl()->AllMathBoxesPileList) {
         if (split || !p || p->_mathBox.size() < 2) continue;
         for (auto& b : p->_mathBox) {
+            if (split) break;
             const Vec2 at = b->position().xy();
-            const Vec2 left = at - Vec2{1.5f, 0};
-            if (at.x - 1.5f < Ctrl()->coordinateX.front() - 0.1f || Occupied(left) || !Occupied(at + Vec2{1.5f, 0})) continue;
-            if (PileAt(at + Vec2{1.5f, 0}) != p.get()) continue;
-            const Vec2 from = left + Vec2{-0.3f, 0.25f}, to = at + Vec2{0.2f, 0.25f};
-            Down(from);
-            for (int i = 1; i <= 12; ++i) MoveTo(from + (to - from) * (float(i) / 12));
-            Shot("boxlevel_" + tag + "_split.png", size.w, size.h);
-            Up(to);
-            split = true;
-            break;
+            for (const Vec2& d : ways) {
+                const Vec2 before = at - d;
+                const bool onField = before.x > Ctrl()->coordinateX.front() - 0.1f &&
+                                     before.x < Ctrl()->coordinateX.back() + 0.1f && before.y > -6.6f && before.y < 1.1f;
+                if (!onField || Occupied(before) || PileAt(at + d) != p.get()) continue;
+                const Vec2 side = d.x != 0 ? Vec2{0, 0.25f} : Vec2{0.25f, 0};
+                const Vec2 from = before - d * 0.2f + side, to = at + d * 0.1f + side;
+                Down(from);
+                for (int i = 1; i <= 12; ++i) MoveTo(from + (to - from) * (float(i) / 12));
+                Shot("boxlevel_" + tag + "_split.png", size.w, size.h);
+                Up(to);
+                split = true;
+                break;
+            }
         }
     }
     EXPECT_TRUE(split) << "no pile to slide across";

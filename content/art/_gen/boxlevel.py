@@ -30,7 +30,7 @@ ISLANDS = {
             edge="#d9a440", accent="#f08a3c", mach=("#4e2f63", "#7a4e8c"), deco="canyon"),
     5: dict(sky=("#a9ddf5", "#f7fbff"), hill=("#dce9f5", "#5fb4e0"), ground=("#f7fbff", "#e6f0fa"),
             edge="#a9ddf5", accent="#5fb4e0", mach=("#233a6b", "#5fb4e0"), deco="snow"),
-    6: dict(sky=("#ff9a6a", "#ffd9a8"), hill=("#5b5358", "#3a3438"), ground=("#8a7f84", "#7a6f74"),
+    6: dict(sky=("#ff9a6a", "#ffd9a8"), hill=("#5b5358", "#3a3438"), ground=("#9a7670", "#8a6660"),
             edge="#3a3438", accent="#ffb627", mach=("#a8282a", "#e2483d"), deco="volcano"),
 }
 
@@ -151,7 +151,7 @@ def deco(kind, c):
         out.append(f'<rect x="0" y="430" width="3000" height="{HORIZON - 430}" fill="{h1}"/>')
         out.append(f'<path d="M0,430 L3000,430" stroke="#ffffff" stroke-width="6" opacity="0.6"/>')
         out.append(f'<path d="M0,470 C200,460 400,480 600,470 C800,460 1000,480 1200,470 C1400,460 1600,480 1800,470 C2000,460 2200,480 2400,470 C2600,460 2800,480 3000,470" fill="none" stroke="#ffffff" stroke-width="8" opacity="0.45"/>')
-        out.append('<circle cx="450" cy="160" r="85" fill="#fff08a"/>')
+        out.append('<circle cx="750" cy="160" r="85" fill="#fff08a"/>')
         for x in (2350, 2620):
             out.append(f'<path d="M{x},{HORIZON} C{x + 10},480 {x + 30},400 {x + 60},330" fill="none" stroke="#8a5a35" stroke-width="24" stroke-linecap="round"/>')
             out.append(f'<g fill="#3f9a36"><path d="M{x + 60},330 C{x - 40},300 {x - 90},340 {x - 110},380 C{x - 40},340 {x + 10},340 {x + 60},330 Z"/>'

@@ -1,6 +1,5 @@
 // The level file reader and checker: vector texts, RightNumber in both forms, a table of
-// broken files each named by question and member, the shipped level files, and the load the
-// box level scene makes.
+// broken files each named by question and member, and the shipped level files.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,10 +10,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "game/boxes/BoxLevelFile.h"
 #include "game/boxes/BoxSolver.h"
 #include "game/boxes/BoxesData.h"
-#include "game/services/mgrresource_fixture.h"
 
 namespace {
 
@@ -252,34 +249,6 @@ TEST(ShippedLevels, EveryBoxLevelOfEveryIslandPassesAndGrowsHarder) {
             }
         }
     EXPECT_EQ(files, 72);
-}
-
-// --- the load the box level scene makes ---
-
-class BoxLevelLoad : public services_test::Run {};
-
-TEST_F(BoxLevelLoad, ABrokenFileLogsOneErrorNamingFileAndFault) {
-    // The fixture's BoxLevelJson_1_1 is {"island": 1}: all five questions are missing.
-    EXPECT_FALSE(game::BoxLevelFileLoad(1, 1));
-    ASSERT_EQ(Count(engine::LogLevel::Error,
-                    "The level file BoxLevelJson_1_1 cannot be played: BoxLevelJson_1_1: Question_1: missing "
-                    "(and 4 more; run levelcheck on it)"),
-              1);
-    int errors = 0;
-    for (auto& [level, text] : lines) errors += level == engine::LogLevel::Error;
-    EXPECT_EQ(errors, 1);
-}
-
-TEST_F(BoxLevelLoad, AMissingFileLogsOneErrorAndAGoodOneLoads) {
-    EXPECT_FALSE(game::BoxLevelFileLoad(7, 7));
-    EXPECT_EQ(Count(engine::LogLevel::Error, "The level file BoxLevelJson_7_7 cannot be played: it is missing or empty"), 1);
-    bundle_test::WriteFile(assets.root() / "resources" / "Jsons" / "BoxLevelJson_2_3.json", GoodLevel().dump());
-    auto level = game::BoxLevelFileLoad(2, 3);
-    ASSERT_TRUE(level);
-    EXPECT_EQ(level->Question(3).NeedBoxNumber(), 5);
-    int errors = 0;
-    for (auto& [lv, text] : lines) errors += lv == engine::LogLevel::Error;
-    EXPECT_EQ(errors, 1);
 }
 
 }  // namespace

@@ -242,7 +242,7 @@ def machine_template(key):
     car.pop("comment")
     return {"name": f"machinecar_{key}", "tag": "Player",
             "components": [{"type": "RigidBody2D", "bodyType": "Kinematic"},
-                           {"type": "BoxCollider2D", "isTrigger": True, "size": [4.0, 2.2], "offset": [0, 1.4]},
+                           {"type": "BoxCollider2D", "isTrigger": True, "layer": "Machines", "size": [4.0, 2.2], "offset": [0, 1.4]},
                            car],
             "children": children}
 
@@ -257,7 +257,7 @@ def shell_template(kind):
     return {"name": f"Shell_{kind}", "components": [
         {"type": "SpriteRenderer", "sprite": spr, "sortingOrder": 20},
         {"type": "RigidBody2D", "gravityScale": grav, "freezeRotation": True},
-        {"type": "BoxCollider2D", "isTrigger": True, "size": [size, size]},
+        {"type": "BoxCollider2D", "isTrigger": True, "layer": "Shells", "size": [size, size]},
         shell],
         "children": [particle("Trail", [-0.3, 0, 0], "common/smoke", id_="trail", rate=24, startLifetime=[0.3, 0.5],
                               startSpeed=[0.1, 0.3], startSize=[0.15, 0.25], endSize=2, startColor="#ffffffcc",
@@ -298,14 +298,14 @@ BOX_QUESTIONS = [  # (first group, second group): answers are their sums
 
 def crate_group(n, cx, tag):
     """n crates in columns of two, bottom up, centred on cx; 0.62 units each."""
-    s = 0.62
+    s = 0.7
     cols = (n + 1) // 2
     out = []
     for i in range(n):
         col, row = i // 2, i % 2
         x = cx + (col - (cols - 1) / 2) * s
-        y = -0.3 + row * s
-        out.append({"name": f"Crate {tag}{i + 1}", "position": [round(x, 3), round(y, 3), 0], "scale": 0.6,
+        y = -0.33 + row * s
+        out.append({"name": f"Crate {tag}{i + 1}", "position": [round(x, 3), round(y, 3), 0], "scale": 0.68,
                     "components": [{"type": "SpriteRenderer", "sprite": "battle/crate", "sortingOrder": 62}]})
     return out
 
@@ -320,7 +320,7 @@ def box_picture(i, a, b):
 
 def button(i, x):
     return {"name": f"Button {i}", "id": f"button_{i}", "position": [x, -0.35, 0], "scale": 1.3, "components": [
-        {"type": "BoxCollider2D", "size": [1.9, 1.9]},
+        {"type": "BoxCollider2D", "layer": "UI", "size": [1.9, 1.9]},
         {"type": "TopicButton", "topicBoard": "#board", "numberSprite": f"#button_{i}_number",
          "numberSprites": [f"digits/{n}" for n in range(21)], "buttonGo": f"#button_{i}_go",
          "normalButton": f"#button_{i}_normal", "rightButton": f"#button_{i}_right", "wrongButton": f"#button_{i}_wrong",
@@ -369,7 +369,7 @@ def board_template():
 # ---------------------------------------------------------------- scenes
 def backdrop(camera_extra=None):
     cam = {"name": "Main Camera", "id": "camera", "tag": "MainCamera", "position": [0, 0, -10],
-           "components": [{"type": "Camera", "size": 7.5, "backgroundColor": "#8FD3FF"}, {"type": "UICamera"}]}
+           "components": [{"type": "Camera", "size": 7.5, "backgroundColor": "#8FD3FF"}, {"type": "UICamera", "eventReceiverMask": ["UI"]}]}
     if camera_extra:
         cam["components"].append(camera_extra)
     return [cam,
@@ -383,7 +383,7 @@ def driver(name, id_, skeleton, player, x):
     return {"name": name, "id": id_, "position": [x, -20, 0], "components": [
         {"type": "SkeletonAnimation", "skeleton": skeleton, "animation": "3_idle", "loop": True, "sortingOrder": 11},
         {"type": "DinosaurDriver", "dinosaurSA": f"#{id_}", "dinosaurParachuteSA": f"#{id_}_chute", "isPlayDinosaur": player}],
-        "children": [{"name": "Parachute", "id": f"{id_}_chute", "active": False, "position": [0, 0.6, 0], "components": [
+        "children": [{"name": "Parachute", "id": f"{id_}_chute", "active": False, "position": [0, 0.55, 0], "scale": 0.62, "components": [
             {"type": "SkeletonAnimation", "skeleton": "parachute", "animation": "chixu", "loop": True, "sortingOrder": 10}]}]}
 
 

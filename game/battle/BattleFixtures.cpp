@@ -1,6 +1,9 @@
 #include "game/battle/BattleFixtures.h"
 
+#include <algorithm>
+
 #include "engine/core/ContentLoader.h"
+#include "engine/render/Camera.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Registry.h"
 #include "game/app/App.h"
@@ -44,6 +47,8 @@ void MachineSheet::Read(engine::Fields& f) {
 }
 
 void MachineSheet::Start() {
+    // The whole sheet in view at any shape of screen: five columns need about 29 units.
+    if (auto* cam = engine::Camera::main()) cam->SetSize(std::max(10.0f, 14.5f / std::max(0.5f, cam->aspect())));
     for (int key = 1; key <= 20; ++key) {
         engine::GameObject* car = engine::ContentLoader::Instantiate("Prefabs/machinecar_" + std::to_string(key), &gameObject());
         if (!car) continue;

@@ -28,9 +28,28 @@ void BattlefieldManage::Read(engine::Fields& f) {
 
 void BattlefieldManage::Start() {
     if (!enemyDriver && !enemyDrivers.empty()) enemyDriver = enemyDrivers.front();
+    LoadMachines(playerMachineName, enemyMachineName);
+}
+
+void BattlefieldManage::LoadMachines(const std::string& playerName, const std::string& enemyName) {
+    ready_ = false;
+    playerCombo = false;
+    pKState = PKState::Underway;
+    CancelInvoke("Restart");
+    for (auto* car : {playerMachineCar.get(), enemyMachineCar.get()}) {
+        if (!car) continue;
+        // The drivers stay in the scene for the next machines.
+        for (auto* d : {playerDriver.get(), enemyDriver.get()})
+            if (d && d->gameObject().IsChildOf(&car->gameObject())) d->gameObject().SetParent(nullptr, true);
+        engine::GameObject::Destroy(&car->gameObject());
+    }
+    playerMachineCar.Reset();
+    enemyMachineCar.Reset();
+    playerMachineName = playerName;
+    enemyMachineName = enemyName;
     auto& prefabs = App::MgrPrefab();
     engine::Ref<BattlefieldManage> self(this);
-    prefabs.Create(playerMachineName, engine::Vec3{0, 0, 0}, [self](engine::GameObject* go) {
+    prefabs.Create(playerName, engine::Vec3{0, 0, 0}, [self](engine::GameObject* go) {
         if (!self) return;
         self->playerMachineCar = go->GetComponent<MachineCar>();
         if (self->playerMachineCar)
@@ -38,7 +57,7 @@ void BattlefieldManage::Start() {
                                                       self->machineLifeValue);
         self->Loaded();
     });
-    prefabs.Create(enemyMachineName, engine::Vec3{0, 0, 0}, [self](engine::GameObject* go) {
+    prefabs.Create(enemyName, engine::Vec3{0, 0, 0}, [self](engine::GameObject* go) {
         if (!self) return;
         self->enemyMachineCar = go->GetComponent<MachineCar>();
         if (self->enemyMachineCar)

@@ -25,6 +25,8 @@ public:
     bool ready() const { return ready_; }
     void PlayerAttack();
     void EnemyAttack();
+    // Puts two new machines on the field (the old ones go), bound and started as at the start.
+    void LoadMachines(const std::string& playerName, const std::string& enemyName);
 
 private:
     void Loaded();

@@ -34,10 +34,8 @@ void DinosaurDriver::Read(engine::Fields& f) {
     for (auto& [key, out] : names) f.Read(key, *out);
 }
 
-void DinosaurDriver::Voice(const std::string& clip, int variants) {
-    if (!isPlayDinosaur) return;
-    const std::string name = variants > 0 ? clip + std::to_string(engine::Random::Range(1, variants + 1)) : clip;
-    App::MgrAudio().MultPlay(name, 1, 1);
+void DinosaurDriver::Voice(const std::vector<std::string>& clips) {
+    if (isPlayDinosaur) App::MgrAudio().RandomPlay(clips, false);
 }
 
 void DinosaurDriver::Set(const std::string& anim, bool loop) {
@@ -73,19 +71,19 @@ void DinosaurDriver::DinosaurBackSit() {
 
 void DinosaurDriver::DinosaurHappy() {
     StopLongIdle();
-    Voice("player_happy", 3);
+    Voice({"player_happy1", "player_happy2", "player_happy3"});
     Set(dinosaurAnimName.happy, false);
 }
 
 void DinosaurDriver::DinosaurBeAttacked() {
     StopLongIdle();
-    Voice("player_be_hit", 3);
+    Voice({"player_be_hit1", "player_be_hit2", "player_be_hit3"});
     Set(dinosaurAnimName.beAttacked, false);
 }
 
 void DinosaurDriver::DinosaurVictory() {
     StopLongIdle();
-    Voice("player_happy", 3);
+    Voice({"player_happy1", "player_happy2", "player_happy3"});
     Set(dinosaurAnimName.victory, true);
 }
 
@@ -97,7 +95,7 @@ void DinosaurDriver::DinosaurDizziness() {
 
 void DinosaurDriver::DinosaurDefeated() {
     App::MgrAudio().Play("parachute", false, 1, 1);
-    if (isPlayDinosaur) App::MgrAudio().MultPlay("player_die" + std::to_string(engine::Random::Range(1, 3)), 1, 1);
+    if (isPlayDinosaur) App::MgrAudio().RandomPlay({"player_die1", "player_die2"}, false);
     StopLongIdle();
     Set(dinosaurAnimName.die, true);
     if (dinosaurParachuteSA) {
@@ -137,7 +135,7 @@ engine::Seq BigDinosaur::Greeting() {
     namespace dino = engine::skeleton::names::dinosaur;
     if (dinosaurTween) dinosaurTween->PlayForward();
     co_await engine::Wait(0.8);
-    App::MgrAudio().MultPlay("player_happy" + std::to_string(engine::Random::Range(1, 4)), 1, 1);
+    App::MgrAudio().RandomPlay({"player_happy1", "player_happy2", "player_happy3"}, false);
     if (skeletonAnimation) {
         skeletonAnimation->SetAnimation(dino::standHappy, false);
         skeletonAnimation->QueueAnimation(dino::standIdle, true);

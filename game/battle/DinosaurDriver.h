@@ -6,6 +6,7 @@
 // leaning back when its machine fires, cheering, flinching, dizziness, victory, and the
 // bail-out under a parachute when its machine is destroyed. Only the player's driver speaks.
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -66,7 +67,8 @@ public:
 
 private:
     void StopLongIdle() { CancelInvoke(kLongIdle); }
-    void Voice(const std::string& clip, int variants);
+    // One of the clips at random (a voice with several takes), for the player's driver only.
+    void Voice(const std::vector<std::string>& clips);
     void Set(const std::string& anim, bool loop);
     bool floating_ = false;
 };

@@ -290,9 +290,8 @@ void MachineCar::MachineAttacking(bool isStrong) {
         WeakAttack();
         if (haveLaser) LaserAttack = StartSequence(LaserAttacking(laserStartDelay, laserAttackDelay));
     }
-    if (isFistCar) App::MgrAudio().MultPlay("fist_lift_up" + std::to_string(engine::Random::Range(1, 3)), 1, 1);
-    if (isGrowlRig)
-        Invoke("Growl", 0.35, [] { App::MgrAudio().MultPlay("dinosaur_attack" + std::to_string(engine::Random::Range(1, 3)), 1, 1); });
+    if (isFistCar) App::MgrAudio().RandomPlay({"fist_lift_up1", "fist_lift_up2"}, false);
+    if (isGrowlRig) Invoke("Growl", 0.35, [] { App::MgrAudio().RandomPlay({"dinosaur_attack1", "dinosaur_attack2"}, false); });
     if (otherMachineCar) otherMachineCar->lifeValue = std::max(0, otherMachineCar->lifeValue - (isStrong ? 2 : 1));
 }
 

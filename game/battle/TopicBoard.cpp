@@ -151,6 +151,7 @@ void TopicBoard_Basic::SetLevel(const std::string& levelKey) {
     lastBoxPicture_.Reset();
     tempNumberB = -1;
     if (!topicFormula) return;
+    if (topicFormula->formulaStyle != FormulaStyle::BoxValue || tempNumberA >= 0) topicFormula->ResetPanel();
     int first = -1;
     if (themeLevelName == "1-5") first = 0;
     if (themeLevelName == "1-10") first = 10;

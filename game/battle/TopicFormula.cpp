@@ -55,6 +55,24 @@ void TopicFormula::Read(engine::Fields& f) {
 void TopicFormula::Start() {
     board = gameObject().GetComponent<engine::SpriteRenderer>();
     if (hintWrong) engine::UIRect::SetAlphaOf(*hintWrong, 0);  // shown only after a wrong answer
+    answerSlot_ = answer;
+    if (hintWrong) {
+        hintParent_ = hintWrong->parent();
+        hintPosition_ = hintWrong->transform().localPosition();
+    }
+}
+
+void TopicFormula::ResetPanel() {
+    for (auto& p : boxFormulas)
+        if (p) p->SetActive(false);
+    if (answerSlot_) answer = answerSlot_;
+    if (hintWrong && hintParent_) {
+        hintWrong->SetParent(hintParent_.get(), false);
+        hintWrong->transform().SetLocalPosition(hintPosition_);
+    }
+    for (auto* slot : {number_1.get(), plusOrMinus_1.get(), number_2.get(), plusOrMinus_2.get(), number_3.get(), answer.get()})
+        if (slot) slot->SetSprite(engine::SpritePtr{});
+    formulaStyle = FormulaStyle::BoxValue;  // the next question lays the panel out again
 }
 
 engine::SpritePtr TopicFormula::NumberSprite(int n) const {

@@ -50,11 +50,17 @@ public:
     void FormulaUpdateShow(int num_1, OperatorSign opeSign_1, int num_2, OperatorSign opeSign_2, int num_3);
     void EndAnswerShow(int rightNum, bool isRight);
 
+    // Back to an empty panel with its own answer slot (a board that changes its level).
+    void ResetPanel();
+
     // The picture of a number; an empty one (and a warning) outside the panel's pictures.
     engine::SpritePtr NumberSprite(int n) const;
 
 private:
     void Show(engine::SpriteRenderer* slot, const engine::SpritePtr& sprite);
+    engine::Ref<engine::SpriteRenderer> answerSlot_;  // the panel's own answer slot
+    engine::Ref<engine::GameObject> hintParent_;
+    engine::Vec3 hintPosition_{};
 };
 
 class TopicButton : public engine::Component {

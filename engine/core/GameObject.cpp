@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
-#include "engine/seq/Scheduler.h"
+#include "engine/core/SequenceRunner.h"
 
 namespace engine {
 
@@ -48,14 +48,14 @@ void GameObject::DestroyImmediate(GameObject* go) {
 namespace {
 // Ends a component's life: OnDisable, its sequences and timers, OnDestroy.
 void TearDown(Component* c, bool& activeAndEnabled, bool awoken) {
-    Runtime::Get().scheduler().StopAll(c);
-    Runtime::Get().scheduler().CancelInvoke(c, nullptr);
+    Runtime::Get().sequences().StopAll(c);
+    Runtime::Get().sequences().CancelInvoke(c, nullptr);
     if (activeAndEnabled) {
         activeAndEnabled = false;
         c->OnDisable();
     }
     if (awoken) c->OnDestroy();
-    Runtime::Get().scheduler().StopAll(c);  // OnDestroy may have started one
+    Runtime::Get().sequences().StopAll(c);  // OnDestroy may have started one
 }
 }  // namespace
 

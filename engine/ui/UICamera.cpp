@@ -4,6 +4,7 @@
 #include <map>
 
 #include "engine/core/Fields.h"
+#include "engine/core/FieldsJson.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/input/Input.h"
@@ -234,7 +235,7 @@ void UICamera::Read(Fields& f) {
     if (f.Has("eventReceiverMask")) {
         std::vector<std::string> names;
         long long bits = 0;
-        if (f.Raw("eventReceiverMask")->is_number()) {  // a number: the layer bits themselves
+        if (RawJson(f, "eventReceiverMask")->is_number()) {  // a number: the layer bits themselves
             if (f.Read("eventReceiverMask", bits)) eventReceiverMask = std::uint32_t(bits);
         } else if (f.Read("eventReceiverMask", names)) {
             eventReceiverMask = 0;

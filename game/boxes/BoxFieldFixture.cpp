@@ -1,6 +1,7 @@
 #include "game/boxes/BoxFieldFixture.h"
 
 #include "engine/core/Fields.h"
+#include "engine/core/FieldsJson.h"
 #include "engine/core/Registry.h"
 #include "game/app/App.h"
 #include "game/boxes/BoxLevelManage.h"
@@ -12,7 +13,7 @@ namespace game {
 ENGINE_REGISTER_COMPONENT(BoxFieldFixture);
 
 void BoxFieldFixture::Read(engine::Fields& f) {
-    if (const nlohmann::json* q = f.Raw("question")) question = *q;
+    if (const nlohmann::json* q = engine::RawJson(f, "question")) question = *q;
     f.Read("carDrivesIn", carDrivesIn);
 }
 

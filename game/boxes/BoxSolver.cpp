@@ -66,7 +66,7 @@ public:
         for (auto& b : q._CarBoxesData.carBoxesPosition) {
             engine::Vec2 p = q._CarBoxesData.carBoxesPilePosition + b;
             for (std::size_t s = 0; s < f.cartSlotX.size(); ++s)
-                if (std::fabs(p.x - f.cartSlotX[s]) < 0.001f) surface_[s] += BoxField::kCell;
+                if (std::fabs(p.x - f.cartSlotX[s]) < BoxField::kExact) surface_[s] += BoxField::kCell;
         }
         grid_.assign(static_cast<std::size_t>(f.columns * BoxField::kAllRows), -1);
     }

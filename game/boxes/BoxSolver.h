@@ -55,6 +55,6 @@ struct BoxSolution {
 
 // Solves one question on `field` (its piles as the file places them, the cart's preset boxes
 // raising their slots). `maxStates` bounds the search.
-BoxSolution SolveBoxQuestion(const BoxQuestionData& question, const BoxField& field, int maxStates = 200000);
+BoxSolution SolveBoxQuestion(const BoxQuestionData& question, const BoxField& field, int maxStates = 20000);
 
 }  // namespace game

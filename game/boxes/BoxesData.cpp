@@ -238,14 +238,14 @@ std::string LevelFault::Text() const {
 int BoxField::ColumnOf(float x) const {
     float k = (x - ColumnX(0)) / kCell;
     float r = std::round(k);
-    if (!std::isfinite(k) || std::fabs(k - r) * kCell > 0.001f || r < 0 || r >= static_cast<float>(columns)) return -1;
+    if (!std::isfinite(k) || std::fabs(k - r) * kCell > BoxField::kExact || r < 0 || r >= static_cast<float>(columns)) return -1;
     return static_cast<int>(r);
 }
 
 int BoxField::RowOf(float y) {
     float k = (y - kFirstRow) / kCell;
     float r = std::round(k);
-    if (!std::isfinite(k) || std::fabs(k - r) * kCell > 0.001f || r < 0 || r >= static_cast<float>(kAllRows)) return -1;
+    if (!std::isfinite(k) || std::fabs(k - r) * kCell > BoxField::kExact || r < 0 || r >= static_cast<float>(kAllRows)) return -1;
     return static_cast<int>(r);
 }
 
@@ -309,14 +309,14 @@ void CheckQuestion(const BoxQuestionData& q, int n, std::string_view file, const
         std::string member = Index("CarBoxesData.CarBoxesPosition", k);
         int slot = -1;
         for (std::size_t s = 0; s < field.cartSlotX.size(); ++s)
-            if (std::fabs(p.x - field.cartSlotX[s]) < 0.001f) slot = static_cast<int>(s);
+            if (std::fabs(p.x - field.cartSlotX[s]) < BoxField::kExact) slot = static_cast<int>(s);
         float level = (p.y - 0.75f) / BoxField::kCell;
         float rl = std::round(level);
         if (slot < 0) {
             std::string slots;
             for (float x : field.cartSlotX) slots += (slots.empty() ? "" : ", ") + Num(x);
             fault(member, "the box stands at x = " + Num(p.x) + " on the cart, not on a slot (" + slots + ")");
-        } else if (std::fabs(level - rl) * BoxField::kCell > 0.001f || rl < 0) {
+        } else if (std::fabs(level - rl) * BoxField::kCell > BoxField::kExact || rl < 0) {
             fault(member, "the box stands at y = " + Num(p.y) + " on the cart; boxes stand at 0.75 + 1.5·k");
         } else {
             presetColumns[slot].push_back({static_cast<int>(rl), k});

@@ -108,10 +108,13 @@ struct BoxField {
     static constexpr int kFieldRows = 6;     // -6.5 … 1.0
     static constexpr int kAllRows = 11;      // -6.5 … 8.5
     static constexpr int kMaxNumber = 20;    // digit sprites 1–20 on piles and cart
+    // The box rules compare positions exactly (squared distance below 1e-10), so a box is on
+    // the grid only when it is this close to a grid point.
+    static constexpr float kExact = 1e-5f;
 
     float ColumnX(int i) const { return 0.75f - kCell * static_cast<float>(columns / 2) + kCell * static_cast<float>(i); }
     static float RowY(int j) { return kFirstRow + kCell * static_cast<float>(j); }
-    // Grid index of a coordinate, or -1 when it is not (within 0.001) on a column or row.
+    // Grid index of a coordinate, or -1 when it is not (within kExact) on a column or row.
     int ColumnOf(float x) const;
     static int RowOf(float y);
 };
@@ -119,7 +122,9 @@ struct BoxField {
 struct LevelCheckOptions {
     BoxField field{};
     bool solve = true;            // also prove every question answerable
-    int maxSearchStates = 200000; // per question; a bigger search is reported as a fault
+    // Per question. A question that needs a bigger search is reported as a fault: it bounds the
+    // time (a few tens of milliseconds) and memory the game spends checking a level it loads.
+    int maxSearchStates = 20000;
 };
 
 // Tests parsed records against the rules of the field (see the file comment). Adds one fault

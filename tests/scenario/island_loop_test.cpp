@@ -9,7 +9,13 @@
 #include "game/flow/SelectGameManage.h"
 #include "game/flow/StartupScenes.h"
 #include "game/flow/ThemeIsland.h"
+#include "game/boxes/BoxSolver.h"
+#include "game/boxes/BoxesData.h"
 #include "scenario/BoxScenario.h"
+#include "support/TempAssets.h"
+
+#include <fstream>
+#include <sstream>
 
 using namespace scenario;
 using game::App;
@@ -121,6 +127,57 @@ TEST_F(IslandLoop, FromTheTitleThroughABoxLevelAndItsAssemblyToTheNextLevel) {
     ASSERT_EQ(SceneName(), "selectlevel");
     EXPECT_TRUE(Button(1, 2)->canClick);
     EXPECT_FALSE(Button(1, 3)->canClick);
+}
+
+// The shipped first level of the meadow, played on the map's button by a finger that makes
+// the solver's moves: splits as slides, combines and loads as carried piles.
+TEST_F(IslandLoop, TheShippedFirstLevelPlayedByItsSolutionOpensTheSecond) {
+    std::ifstream in(std::filesystem::path(testing_support::BuiltAssets()) / "resources" / "Jsons" /
+                     "BoxLevelJson_1_1.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    auto file = game::LoadBoxLevel(text.str(), "BoxLevelJson_1_1");
+    ASSERT_TRUE(file.ok());
+    Open("selectlevel", 1, 1);
+    GameData::SetEnterGameNumber(2);
+    Run(1);
+    game::LevelButton* first = Button(1, 1);
+    ASSERT_NE(first, nullptr);
+    TapWorld(&first->gameObject());
+    ASSERT_TRUE(RunUntilScene("boxlevel_1", 8));
+    for (int q = 1; q <= game::kBoxLevelQuestions; ++q) {
+        SCOPED_TRACE("question " + std::to_string(q));
+        ASSERT_TRUE(RunUntil([this, q] { return Ctrl() && Ctrl()->QuestionNumber == q && Ctrl()->boxCanPress; }, 10));
+        Run(0.3);
+        auto solution = game::SolveBoxQuestion(file.level.Question(q), game::BoxField{});
+        ASSERT_EQ(solution.outcome, game::BoxSolution::Outcome::Solved);
+        for (const auto& m : solution.moves) {
+            SCOPED_TRACE(m.Text());
+            ASSERT_TRUE(RunUntil([this] { return Ctrl()->boxCanPress; }, 5));
+            switch (m.kind) {
+                case game::BoxMove::Kind::Split:
+                    Slide(m.from, m.to, 0.15f);
+                    break;
+                case game::BoxMove::Kind::Combine:
+                    DragTo(m.from, m.to, 12);
+                    Frames(12);  // held still: the combine arms on the second touching frame
+                    Up(m.to);
+                    break;
+                case game::BoxMove::Kind::Load:
+                    DragTo(m.from, m.to + Vec2{0, 3.0f}, 12);
+                    Frames(12);
+                    Up(m.to + Vec2{0, 3.0f});
+                    break;
+            }
+            Run(0.3);
+        }
+    }
+    ASSERT_TRUE(RunUntilScene("machineassemble_1", 12));
+    ASSERT_TRUE(RunUntilScene("selectlevel", 16));
+    Run(3);
+    EXPECT_EQ(GameData::GetMaxBoxThemeLevel(1), 2);
+    EXPECT_TRUE(Button(1, 2)->canClick) << "the ball opened level 2";
+    EXPECT_EQ(LogCount("warning") + LogCount("error"), 0);
 }
 
 }  // namespace

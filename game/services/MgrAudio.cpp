@@ -154,7 +154,14 @@ MgrAudio::Source* MgrAudio::DontDestroyPlay(const std::string& clipName, bool lo
     if (!clip) return nullptr;
     double length = clip->length();
     Source* source = PlayRegistered(m_DontDestroyAudios, clipName, std::move(clip), loop, volume, pitch, true);
-    if (!loop) DestroyAudio(clipName, length, true);
+    // On the sound's own timer, not MgrTool's: the scene loader clears those, and this sound
+    // outlives the scene change that follows it.
+    if (!loop) {
+        engine::Ref<MgrAudio> self(this);
+        source->Invoke("end", length, [self, clipName] {
+            if (MgrAudio* m = self.get()) m->DestroyNow(clipName, true);
+        });
+    }
     return source;
 }
 

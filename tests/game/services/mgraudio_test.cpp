@@ -177,7 +177,7 @@ TEST_F(Sound, ASoundThatOutlivesItsSceneGoesAfterItsClip) {
     engine::Ref<GameObject> go(&s->gameObject());
     EXPECT_TRUE(go->persistent());
     EXPECT_EQ(go->parent(), nullptr);
-    ASSERT_TRUE(engine::Runtime::Get().LoadScene("isle"));
+    ChangeScene("isle");  // as the scene loader does: its release stops MgrTool's delayed calls
     Frames(10);
     EXPECT_TRUE(go);
     EXPECT_TRUE(audio().IsPlaying("button_click"));

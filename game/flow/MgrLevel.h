@@ -64,6 +64,11 @@ public:
     // Progress of the scene load under way (0 to 1), for the loading scene.
     float Progress() const;
 
+    // The step of every load that lets go of the old scene: forget its sounds, unload every
+    // bundle, stop the shared delayed calls, destroy its widgets and click listeners at once,
+    // and release what nothing references any more.
+    void Release();
+
 private:
     engine::Seq Plain(std::string name, float delay);
     engine::Seq Fade(std::string name, float delay);
@@ -80,8 +85,6 @@ private:
     // which is then handled).
     engine::Seq FetchStream(std::string name, bool intermediateShown);
     void CloseStream();
-    // The step named "release": forget sounds, bundles, shared sequences, widgets.
-    void Release();
     void OnSceneLoaded();
     // What happens when a scene bundle could not be fetched: the error is logged, the busy
     // flag cleared, and the child is given a way back.

@@ -138,7 +138,7 @@ TEST_F(Flow, TheLoaderLetsGoOfTheOldScene) {
     ASSERT_FALSE(listeners.empty());
     std::vector<engine::Ref<engine::UIEventListener>> held(listeners.begin(), listeners.end());
     bool lateCall = false;
-    App::MgrTool().YieldMethod(0.1f, [&lateCall] { lateCall = true; });
+    App::MgrTool().YieldMethod(App::MgrTool(), 0.1f, [&lateCall] { lateCall = true; });
 
     App::MgrLevel().Release();
     EXPECT_TRUE(bundles.m_Bundlers.empty()) << "every bundle is unloaded";

@@ -61,6 +61,10 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+    // The scene the child was on when the latest load was asked for (never "Loading"): where
+    // the way back of a failed load leads.
+    const std::string& cameFrom() const { return cameFrom_; }
+
     // Progress of the scene load under way (0 to 1), for the loading scene.
     float Progress() const;
 
@@ -97,6 +101,7 @@ private:
 
     engine::Subscription sceneLoadedSub_;
     bool lastLoadFailed_ = false;
+    std::string cameFrom_;
     std::shared_ptr<engine::Bundle> streamBundle_;
     std::shared_ptr<engine::SceneLoad> current_;
 };

@@ -187,6 +187,20 @@ TEST_F(Flow, TheMenuTakesOneChoice) {
     EXPECT_EQ(App::MgrLevel().m_LevelName, "selectlevel");
 }
 
+// The title takes one tap: a second one neither clicks again nor shakes the button again.
+TEST_F(Flow, TheTitleTakesOneTap) {
+    game::GameData::SetEnterGameNumber(1);
+    Open("title");
+    Run(2.5);
+    auto* title = FindComponent<game::TitleManage>();
+    ASSERT_NE(title, nullptr);
+    TapObject(title->titleButton.get());
+    Run(0.1);
+    TapObject(title->titleButton.get());
+    Run(0.1);
+    EXPECT_EQ(SoundCount("button_click"), 1);
+}
+
 // The report button keeps its place from the screen's right edge on every screen shape.
 class ReportButton : public Flow, public ::testing::WithParamInterface<std::pair<int, int>> {};
 

@@ -195,7 +195,8 @@ TEST_F(Flow, TheTitleTakesOneTap) {
     auto* title = FindComponent<game::TitleManage>();
     ASSERT_NE(title, nullptr);
     TapObject(title->titleButton.get());
-    Run(0.1);
+    Run(0.7);  // the click has ended; the loader still waits
+    ASSERT_EQ(SceneName(), "title");
     TapObject(title->titleButton.get());
     Run(0.1);
     EXPECT_EQ(SoundCount("button_click"), 1);

@@ -18,6 +18,7 @@
 #include "engine/ui/UISprite.h"
 #include "game/app/App.h"
 #include "game/app/GameData.h"
+#include "game/effects/MyPathMove.h"
 #include "game/flow/MgrLevel.h"
 #include "game/flow/QuitApp.h"
 #include "game/flow/SelectGameManage.h"
@@ -280,6 +281,12 @@ TEST_P(LeavingAScene, KeepsEverythingButTheBackKeyUntilTheSceneIsLeft) {
     ASSERT_TRUE(App::MgrLevel().m_Loading);
     EXPECT_EQ(FindComponent<game::QuitApp>(), nullptr) << "the back key is dead";
     EXPECT_NE(FindComponent<game::BackgroundMusic>(), nullptr);
+    if (std::string(GetParam().scene) == "title") {
+        EXPECT_NE(FindComponent<game::TitleManage>(), nullptr) << "the controller lives on";
+    } else {
+        EXPECT_NE(FindComponent<game::SelectGameManage>(), nullptr) << "the controller lives on";
+        EXPECT_NE(FindComponent<game::MyPathMove>(), nullptr) << "the airship keeps flying";
+    }
     EXPECT_NE(FindComponent<game::SceneAnalyticLog>(), nullptr);
     EXPECT_TRUE(App::MgrAudio().IsPlaying(GetParam().music));
     EXPECT_LT(AnalyticsTime(std::string("Exit_") + GetParam().scene), 0) << "not left yet";

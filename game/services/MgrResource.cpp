@@ -3,7 +3,11 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+<<<<<<< HEAD
 #include "engine/skeleton/SkeletonCache.h"
+=======
+#include "engine/core/Template.h"
+>>>>>>> main
 #include "game/app/App.h"
 
 namespace game {

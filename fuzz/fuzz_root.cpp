@@ -14,6 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Template.h"
 
 namespace {
 std::filesystem::path Folder() {

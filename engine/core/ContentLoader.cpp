@@ -146,28 +146,16 @@ Fields::Fields(const FieldValue& data, LoadContext& ctx, GameObject& object, con
 
 const FieldValue* Fields::Raw(const char* key) const {
     asked_.emplace_back(key);
-<<<<<<< HEAD
-    if (!data_.is_object()) return nullptr;
-    auto it = data_.find(key);
-    if (it == data_.end()) return nullptr;
+    const json& data = AsJson(data_);
+    if (!data.is_object()) return nullptr;
+    auto it = data.find(key);
+    if (it == data.end()) return nullptr;
     if (DepthOf(*it, kMaxValueDepth) > kMaxValueDepth) {
         const_cast<Fields*>(this)->Fail(key, "the value nests deeper than " + std::to_string(kMaxValueDepth) + " levels");
         return nullptr;
     }
-    return &*it;
-=======
-    const json& data = AsJson(data_);
-    if (!data.is_object()) return nullptr;
-    auto it = data.find(key);
-    return it == data.end() ? nullptr : &AsFieldValue(*it);
->>>>>>> main
+    return &AsFieldValue(*it);
 }
-
-void Fields::Fail(const char* key, const std::string& message) {
-    ctx_.Error(ctx_.current ? ctx_.current->origin : "", object_.Path(), std::string(typeName_) + "." + key, message);
-}
-
-bool Fields::ok() const { return !ctx_.failed; }
 
 bool Fields::IsNull(const FieldValue& v) { return AsJson(v).is_null(); }
 const std::string* Fields::Text(const FieldValue& v) {
@@ -176,6 +164,12 @@ const std::string* Fields::Text(const FieldValue& v) {
 bool Fields::IsList(const FieldValue& v) { return AsJson(v).is_array(); }
 size_t Fields::ListSize(const FieldValue& v) { return AsJson(v).is_array() ? AsJson(v).size() : 0; }
 const FieldValue& Fields::ListItem(const FieldValue& v, size_t i) { return AsFieldValue(AsJson(v)[i]); }
+
+void Fields::Fail(const char* key, const std::string& message) {
+    ctx_.Error(ctx_.current ? ctx_.current->origin : "", object_.Path(), std::string(typeName_) + "." + key, message);
+}
+
+bool Fields::ok() const { return !ctx_.failed; }
 
 std::vector<std::string> Fields::Unread() const {
     std::vector<std::string> out;
@@ -188,16 +182,7 @@ std::vector<std::string> Fields::Unread() const {
     return out;
 }
 
-<<<<<<< HEAD
-std::string Fields::Describe(const json& v) { return DescribeJson(v); }
-=======
-std::string Fields::Describe(const FieldValue& fv) {
-    const json& v = AsJson(fv);
-    std::string s = v.dump();
-    if (s.size() > 40) s = s.substr(0, 37) + "...";
-    return s;
-}
->>>>>>> main
+std::string Fields::Describe(const FieldValue& v) { return DescribeJson(AsJson(v)); }
 
 void Fields::QueueRef(const char* key, const std::string& ref, Binder bind) {
     ctx_.refs.push_back({ctx_.current, object_.Path(), typeName_, key, ref, std::move(bind)});
@@ -221,7 +206,7 @@ void Fields::Asset(const char* key, std::vector<std::string>& templateNames) {
 bool Fields::Convert(const char* key, const FieldValue& fv, bool& out) {
     const json& v = AsJson(fv);
     if (!v.is_boolean()) {
-        Fail(key, "expected true or false, found " + Describe(fv));
+        Fail(key, "expected true or false, found " + DescribeJson(v));
         return false;
     }
     out = v.get<bool>();
@@ -231,73 +216,49 @@ bool Fields::Convert(const char* key, const FieldValue& fv, bool& out) {
 bool Fields::Convert(const char* key, const FieldValue& fv, std::string& out) {
     const json& v = AsJson(fv);
     if (!v.is_string()) {
-        Fail(key, "expected a text, found " + Describe(fv));
+        Fail(key, "expected a text, found " + DescribeJson(v));
         return false;
     }
     out = v.get<std::string>();
     return true;
 }
 
-<<<<<<< HEAD
-bool Fields::Convert(const char* key, const json& v, double& out) {
-    if (!v.is_number() || !std::isfinite(v.get<double>())) {
-        Fail(key, "expected a number, found " + Describe(v));
-=======
 bool Fields::Convert(const char* key, const FieldValue& fv, double& out) {
     const json& v = AsJson(fv);
-    if (!v.is_number()) {
-        Fail(key, "expected a number, found " + Describe(fv));
->>>>>>> main
+    if (!v.is_number() || !std::isfinite(v.get<double>())) {
+        Fail(key, "expected a number, found " + DescribeJson(v));
         return false;
     }
     out = v.get<double>();
     return true;
 }
 
-<<<<<<< HEAD
-bool Fields::Convert(const char* key, const json& v, float& out) {
+bool Fields::Convert(const char* key, const FieldValue& fv, float& out) {
+    const json& v = AsJson(fv);
     if (!ToFloat(v, out)) {
-        Fail(key, v.is_number() ? "the number " + Describe(v) + " is too large" : "expected a number, found " + Describe(v));
+        Fail(key, v.is_number() ? "the number " + DescribeJson(v) + " is too large" : "expected a number, found " + DescribeJson(v));
         return false;
     }
     return true;
 }
 
-bool Fields::ConvertInt(const char* key, const json& v, long long& out) {
-    if (!v.is_number_integer() ||
-        (v.is_number_unsigned() && v.get<unsigned long long>() > (unsigned long long)std::numeric_limits<long long>::max())) {
-        Fail(key, "expected a whole number, found " + Describe(v));
-=======
-bool Fields::Convert(const char* key, const FieldValue& fv, float& out) {
-    double d;
-    if (!Convert(key, fv, d)) return false;
-    out = float(d);
-    return true;
-}
-
 bool Fields::ConvertInt(const char* key, const FieldValue& fv, long long& out) {
     const json& v = AsJson(fv);
-    if (!v.is_number_integer()) {
-        Fail(key, "expected a whole number, found " + Describe(fv));
->>>>>>> main
+    if (!v.is_number_integer() ||
+        (v.is_number_unsigned() && v.get<unsigned long long>() > (unsigned long long)std::numeric_limits<long long>::max())) {
+        Fail(key, "expected a whole number, found " + DescribeJson(v));
         return false;
     }
     out = v.get<long long>();
     return true;
 }
 
-<<<<<<< HEAD
 void Fields::FailRange(const char* key, long long n) { Fail(key, "the number " + std::to_string(n) + " is out of range"); }
 
-bool Fields::Convert(const char* key, const json& v, Vec2& out) {
-    if (!v.is_array() || v.size() != 2 || !ToFloat(v[0], out.x) || !ToFloat(v[1], out.y)) {
-        Fail(key, "expected [x, y], found " + Describe(v));
-=======
 bool Fields::Convert(const char* key, const FieldValue& fv, Vec2& out) {
     const json& v = AsJson(fv);
-    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) {
-        Fail(key, "expected [x, y], found " + Describe(fv));
->>>>>>> main
+    if (!v.is_array() || v.size() != 2 || !ToFloat(v[0], out.x) || !ToFloat(v[1], out.y)) {
+        Fail(key, "expected [x, y], found " + DescribeJson(v));
         return false;
     }
     return true;
@@ -309,7 +270,7 @@ bool Fields::Convert(const char* key, const FieldValue& fv, Vec3& out) {
     float c[3] = {0, 0, 0};
     for (size_t i = 0; ok && i < v.size(); ++i) ok = ToFloat(v[i], c[i]);
     if (!ok) {
-        Fail(key, "expected [x, y] or [x, y, z], found " + Describe(fv));
+        Fail(key, "expected [x, y] or [x, y, z], found " + DescribeJson(v));
         return false;
     }
     out = {c[0], c[1], c[2]};
@@ -329,7 +290,7 @@ bool Fields::Convert(const char* key, const FieldValue& fv, Color& out) {
             return true;
         }
     }
-    Fail(key, "expected a colour (\"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a] from 0 to 1), found " + Describe(fv));
+    Fail(key, "expected a colour (\"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a] from 0 to 1), found " + DescribeJson(v));
     return false;
 }
 

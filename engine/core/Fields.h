@@ -30,9 +30,6 @@ class LoadContext;
 // One value of a component's content data (opaque here).
 struct FieldValue;
 
-// A short description of a value for a message: a list or object by its size, never whole.
-std::string DescribeJson(const nlohmann::json& v);
-
 class Fields {
 public:
     using Binder = std::function<const char*(GameObject*)>;
@@ -144,17 +141,6 @@ private:
     static size_t ListSize(const FieldValue& v);
     static const FieldValue& ListItem(const FieldValue& v, size_t i);
 
-<<<<<<< HEAD
-    bool Convert(const char* key, const nlohmann::json& v, bool& out);
-    bool Convert(const char* key, const nlohmann::json& v, std::string& out);
-    bool Convert(const char* key, const nlohmann::json& v, double& out);
-    bool Convert(const char* key, const nlohmann::json& v, float& out);
-    bool Convert(const char* key, const nlohmann::json& v, Vec2& out);
-    bool Convert(const char* key, const nlohmann::json& v, Vec3& out);
-    bool Convert(const char* key, const nlohmann::json& v, Color& out);
-    bool ConvertInt(const char* key, const nlohmann::json& v, long long& out);
-    void FailRange(const char* key, long long n);
-=======
     bool Convert(const char* key, const FieldValue& v, bool& out);
     bool Convert(const char* key, const FieldValue& v, std::string& out);
     bool Convert(const char* key, const FieldValue& v, double& out);
@@ -163,7 +149,7 @@ private:
     bool Convert(const char* key, const FieldValue& v, Vec3& out);
     bool Convert(const char* key, const FieldValue& v, Color& out);
     bool ConvertInt(const char* key, const FieldValue& v, long long& out);
->>>>>>> main
+    void FailRange(const char* key, long long n);
     template <typename T>
     bool Convert(const char* key, const FieldValue& v, T& out) requires(std::is_integral_v<T> || std::is_enum_v<T>) {
         long long n;

@@ -7,6 +7,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/ContentLoader.h"
 #include "engine/core/Fields.h"
+#include "engine/core/FieldsJson.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"

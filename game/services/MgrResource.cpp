@@ -3,11 +3,8 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
-<<<<<<< HEAD
-#include "engine/skeleton/SkeletonCache.h"
-=======
 #include "engine/core/Template.h"
->>>>>>> main
+#include "engine/skeleton/SkeletonCache.h"
 #include "game/app/App.h"
 
 namespace game {

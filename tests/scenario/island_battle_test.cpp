@@ -1,11 +1,14 @@
 // An island battle played through the game: a bot reads the right number from the board
 // and taps its button (or always a wrong one), the battle ends, the island's statistics are
 // stored once, and the island map comes back.
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/platform/CommandLine.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/TextRenderer.h"
 #include "game/app/App.h"
 #include "game/app/GameData.h"
@@ -101,6 +104,116 @@ TEST_F(IslandBattle, ABotThatAlwaysAnswersWrongStillEndsTheBattle) {
     EXPECT_EQ(GameData::GetBasic_AllTopicCount(3), taps);
     EXPECT_EQ(GameData::GetBasic_RightTopicCount(3), 0);
     EXPECT_EQ(GameData::Accuracy(GameData::GetBasic_RightTopicCount(3), GameData::GetBasic_AllTopicCount(3)), 0);
+}
+
+// The summary ignores touches while its stars come up; a touch after the last star leaves at
+// once, and without one it leaves by itself 4 s after the last star.
+TEST_F(IslandBattle, TheSummaryIsLeftByATouchOnlyAfterTheLastStar) {
+    for (bool touch : {true, false}) {
+        SCOPED_TRACE(touch ? "touch" : "no touch");
+        BasicPKManage* battle = Enter(1, 5, "machinecar_2");
+        ASSERT_NE(battle, nullptr);
+        Run(3);
+        battle->allTopicCount = battle->rightTopicCount = 8;
+        battle->enemyMachineCar->lifeValue = 0;
+        battle->enemyMachineCar->BeAttacked(0.5f, true);
+        const engine::Vec2 middle{float(engine::Screen::width()) / 2, float(engine::Screen::height()) / 2};
+        const double end = engine::Time::time() + 10;
+        while (!battle->summarizeUI->activeSelf() && engine::Time::time() < end) Run(0.05);
+        ASSERT_TRUE(battle->summarizeUI->activeSelf());
+        // Touches from the moment the summary shows until the last star has come up.
+        int touchesBefore = 0;
+        auto& lastStar = *battle->starsTween[2];  // enabling its tween shows the star
+        ASSERT_FALSE(lastStar.enabled());
+        while (!lastStar.enabled() && engine::Time::time() < end) {
+            runner->Tap(middle);
+            ++touchesBefore;
+            Run(0.1);
+            ASSERT_EQ(Events("退出岛屿_1_对战关卡_5"), 0) << "a touch before the last star does nothing";
+        }
+        ASSERT_TRUE(lastStar.enabled());
+        EXPECT_GE(touchesBefore, 18) << "1.5 s of waiting and three stars 0.3 s apart";
+        while (!battle->canEnd && engine::Time::time() < end) runner->Step();
+        ASSERT_TRUE(battle->canEnd);
+        EXPECT_EQ(SceneName(), "pkscene_1");
+        if (touch) {
+            runner->Tap(middle);
+            Run(0.1);
+            EXPECT_EQ(Events("退出岛屿_1_对战关卡_5"), 1);
+        } else {
+            Run(3.85);
+            EXPECT_EQ(Events("退出岛屿_1_对战关卡_5"), 0);
+            Run(0.2);
+            EXPECT_EQ(Events("退出岛屿_1_对战关卡_5"), 1);
+        }
+        EXPECT_TRUE(RunUntilScene("selectlevel", 10));
+        Run(5);
+        EXPECT_EQ(Events("退出岛屿_1_对战关卡_5"), 1) << "the scheduled leave does not come again after a touch";
+        runner.reset();
+    }
+}
+
+// The enemy's interval inside a live battle: a bot that answers right as soon as each question
+// takes a touch (3.5 s after the bout's start, then about 4.4 s after the enemy's timer restarts:
+// the next question slides in first) brings it down to 5 s in five answers; one that never
+// answers leaves it at 20 s. Either way the enemy then attacks on its own at that interval.
+TEST_F(IslandBattle, TheEnemysIntervalFollowsTheChildsPace) {
+    struct Case {
+        int answers;
+        float interval;
+    } cases[] = {{5, 5}, {0, 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answers);
+        BasicPKManage* battle = Enter(2, 10, "machinecar_5");
+        ASSERT_NE(battle, nullptr);
+        game::TopicBoard_Basic* board = battle->topicBoardBasic.get();
+        ASSERT_NE(board, nullptr);
+        // The bout starts once both machines exist.
+        for (int i = 0; i < 600 && !battle->enemyMachineCar; ++i) runner->Step();
+        runner->Step();
+        ASSERT_TRUE(battle->enemyMachineCar);
+        float previous = battle->e_AverageAttackTime;
+        EXPECT_FLOAT_EQ(previous, 20);
+        for (int answered = 0; answered < c.answers; ++answered) {
+            const double limit = engine::Time::time() + 10;
+            while (!board->buttonCanPress && engine::Time::time() < limit) runner->Step();
+            ASSERT_TRUE(board->buttonCanPress);
+            const double question = battle->e_StartAttackTime;
+            EXPECT_LT(engine::Time::time() - question, 4.5) << "answer " << answered + 1;
+            for (int i = 0; i < 3; ++i)
+                if (board->buttonNumbers[size_t(i)] == board->rightNumber) {
+                    TapObject(&board->topicButtons[size_t(i)]->gameObject());
+                    break;
+                }
+            // Wait for the attack and the next question.
+            const double next = engine::Time::time() + 10;
+            while (battle->e_StartAttackTime == question && engine::Time::time() < next) runner->Step();
+            ASSERT_NE(battle->e_StartAttackTime, question) << "answer " << answered + 1 << " was not taken";
+            // Half way towards the time the answer took, never below 5 s.
+            const float expected = std::max(5.0f, (previous + 4.5f) / 2);
+            EXPECT_LE(battle->e_AverageAttackTime, expected + 1e-3f) << "answer " << answered + 1;
+            EXPECT_GE(battle->e_AverageAttackTime, 5.0f);
+            previous = battle->e_AverageAttackTime;
+        }
+        EXPECT_FLOAT_EQ(battle->e_AverageAttackTime, c.interval);
+        // No more answers: the enemy's own attacks come at the interval, counted from the last
+        // question; a hit-back after the player's last shell is not one of them.
+        const double from = battle->e_StartAttackTime;
+        std::vector<double> attacks;
+        int count = battle->enemyMachineCar->attackCount;
+        while (engine::Time::time() < from + 3 * c.interval + 1 && !battle->ended()) {
+            runner->Step();
+            if (battle->enemyMachineCar->attackCount != count) {
+                count = battle->enemyMachineCar->attackCount;
+                if (engine::Time::time() > from + 4) attacks.push_back(engine::Time::time() - from);
+            }
+        }
+        ASSERT_FALSE(battle->ended());
+        ASSERT_EQ(attacks.size(), 3u);
+        for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(attacks[k], c.interval * float(k + 1), 0.05) << k;
+        EXPECT_FLOAT_EQ(battle->e_AverageAttackTime, c.interval) << "unanswered time does not move it";
+        runner.reset();
+    }
 }
 
 TEST_F(IslandBattle, ResultsAndDurations) {

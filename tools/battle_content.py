@@ -464,17 +464,17 @@ def pkscene(island):
     cam = objs[0]
     stars = []
     for i, x in enumerate((-2.0, 0, 2.0)):
-        stars.append({"name": f"Star place {i + 1}", "position": [x, 1.3 + (0.3 if i == 1 else 0), 0], "components": [
+        stars.append({"name": f"Star place {i + 1}", "position": [x, 1.25 + (0.3 if i == 1 else 0), 0], "components": [
             {"type": "SpriteRenderer", "sprite": "battle/star_empty", "sortingOrder": 310}]})
-        stars.append({"name": f"Star {i + 1}", "id": f"star_{i}", "position": [x, 1.3 + (0.3 if i == 1 else 0), 0], "scale": 0,
+        stars.append({"name": f"Star {i + 1}", "id": f"star_{i}", "position": [x, 1.25 + (0.3 if i == 1 else 0), 0], "scale": 0,
                       "components": [{"type": "SpriteRenderer", "sprite": "battle/star", "sortingOrder": 311},
                                      {"type": "TweenScale", "from": [0, 0, 1], "to": [1, 1, 1], "duration": 0.3, "method": "BounceOut", "enabled": False}]})
     summary = {"name": "Summary", "id": "summary", "active": False, "position": [0, 0.6, 10], "children": [
         {"name": "Panel", "components": [{"type": "SpriteRenderer", "sprite": "dialog/board", "sortingOrder": 305}]}] + stars + [
-        label("Score label", "battle.score", [-2.0, -0.3, 0]), value("Score", "score", [2.0, -0.3, 0]),
-        label("Answers label", "battle.answers", [-2.0, -1.1, 0]), value("Answers", "answers", [2.0, -1.1, 0]),
-        label("Accuracy label", "battle.accuracy", [-2.0, -1.9, 0]), value("Accuracy", "accuracy", [2.0, -1.9, 0]),
-        label("Time label", "battle.time", [-2.0, -2.7, 0]), value("Time", "time", [2.0, -2.7, 0]),
+        label("Score label", "battle.score", [-2.0, 0.1, 0]), value("Score", "score", [2.0, 0.1, 0]),
+        label("Answers label", "battle.answers", [-2.0, -0.55, 0]), value("Answers", "answers", [2.0, -0.55, 0]),
+        label("Accuracy label", "battle.accuracy", [-2.0, -1.2, 0]), value("Accuracy", "accuracy", [2.0, -1.2, 0]),
+        label("Time label", "battle.time", [-2.0, -1.85, 0]), value("Time", "time", [2.0, -1.85, 0]),
         {"name": "Big sister", "position": [-6.3, -3.6, 0], "scale": 1.5, "components": [
             {"type": "SkeletonAnimation", "id_": None, "skeleton": "dinosaur_sister", "animation": "idle", "loop": True, "sortingOrder": 320}],
          "id": "sister"},

@@ -5,10 +5,12 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/platform/CommandLine.h"
 #include "engine/render/TextRenderer.h"
 #include "game/app/App.h"
 #include "game/app/GameData.h"
 #include "game/battle/BasicPKManage.h"
+#include "game/battle/MachineCar.h"
 #include "game/battle/TopicBoard.h"
 #include "game/battle/TopicFormula.h"
 #include "game/flow/MgrLevel.h"
@@ -135,6 +137,63 @@ TEST_F(IslandBattle, TheEnemyIsNeverThePlayersMachineAndEveryOtherIsEquallyLikel
     const double expected = draws / 19.0;
     for (auto& [name, n] : seen) chi += (n - expected) * (n - expected) / expected;
     EXPECT_LT(chi, 34.81) << "chi-square, 18 degrees of freedom, 1 %";
+}
+
+// Mid-battle (a shell in flight, a hit, the laser barrier) and the summary with three stars,
+// in English and in Simplified Chinese, at 16:9 and 4:3, for people to look at.
+TEST_F(IslandBattle, ScreenshotsOfABattleAndItsSummary) {
+    struct Look {
+        const char* lang;
+        int w, h;
+    } looks[] = {{"en", 1280, 720}, {"zh-Hans", 1024, 768}};
+    for (const Look& look : looks) {
+        SCOPED_TRACE(look.lang);
+        engine::CommandLine::Set("lang", look.lang);
+        engine::Settings::Close();
+        data = testing_support::MakeTempDir("ti-data");
+        engine::RunOptions o;
+        o.headless = true;
+        o.assets = testing_support::BuiltAssets();
+        o.dataDir = data;
+        o.scene = "battlefield";
+        o.wantScreenshots = true;
+        o.seed = 4;
+        o.width = look.w;
+        o.height = look.h;
+        runner = std::make_unique<engine::Runner>(o);
+        ASSERT_TRUE(runner->Open(StartScene()));
+        runner->Step();
+        GameData::SetBoxSceneTheme(6);
+        GameData::SetBoxThemeLevel(5);
+        GameData::PlayerMachineName = "machinecar_18";
+        ASSERT_TRUE(game::App::MgrLevel().Load("pkscene_6", 0, game::LoadType::LoadingCacheStreamFadeInAsync));
+        ASSERT_TRUE(RunUntilScene("pkscene_6", 20));
+        auto* battle = dynamic_cast<BasicPKManage*>(game::MachinePKManage::instance());
+        ASSERT_NE(battle, nullptr);
+        Run(3);
+        auto dir = testing_support::BuiltAssets().parent_path() / "screenshots";
+        std::filesystem::create_directories(dir);
+        auto shot = [&](const std::string& name) {
+            auto file = dir / ("pk_" + name + "_" + look.lang + ".png");
+            ASSERT_TRUE(engine::Runner::screenshotHook()(file.string()));
+            runner->Step();
+            EXPECT_TRUE(std::filesystem::exists(file));
+        };
+        battle->playerMachineCar->MachineAttacking(false);
+        Run(0.45);
+        shot("shell");
+        Run(0.35);
+        shot("hit");
+        // Eight right answers of eight, and the enemy's last point goes.
+        battle->allTopicCount = battle->rightTopicCount = 8;
+        battle->enemyMachineCar->lifeValue = 0;
+        battle->enemyMachineCar->BeAttacked(0.5f, true);
+        Run(5);
+        shot("summary");
+        EXPECT_EQ(battle->scoreText->text(), "100");
+        runner.reset();
+    }
+    engine::CommandLine::Clear();
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace game {
 ENGINE_REGISTER_COMPONENT(DinosaurDriver);
 ENGINE_REGISTER_COMPONENT(BigDinosaur);
 
-namespace parachute = engine::skeleton::names::parachute;
+namespace parachute = game::names::parachute;
 
 void DinosaurDriver::Read(engine::Fields& f) {
     f.Ref("dinosaurSA", dinosaurSA);
@@ -132,7 +132,7 @@ void BigDinosaur::Start() {
 }
 
 engine::Seq BigDinosaur::Greeting() {
-    namespace dino = engine::skeleton::names::dinosaur;
+    namespace dino = game::names::dinosaur;
     if (dinosaurTween) dinosaurTween->PlayForward();
     co_await engine::Wait(0.8);
     App::MgrAudio().RandomPlay({"player_happy1", "player_happy2", "player_happy3"}, false);

@@ -11,7 +11,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/seq/Seq.h"
-#include "engine/skeleton/AnimationNames.h"
+#include "game/services/AnimationNames.h"
 #include "engine/ui/TweenPosition.h"
 
 namespace engine {
@@ -22,17 +22,17 @@ namespace game {
 
 // The driver's animation names; a driver may override them in its scene.
 struct DinosaurAnimaionName {
-    std::string debut = engine::skeleton::names::dinosaur::debut;
-    std::string drive = engine::skeleton::names::dinosaur::drive;
-    std::string idle = engine::skeleton::names::dinosaur::idle;
-    std::string idle_2 = engine::skeleton::names::dinosaur::idle_2;
-    std::string idle_3 = engine::skeleton::names::dinosaur::idle_3;
-    std::string backSit = engine::skeleton::names::dinosaur::backSit;
-    std::string happy = engine::skeleton::names::dinosaur::happy;
-    std::string beAttacked = engine::skeleton::names::dinosaur::beAttacked;
-    std::string victory = engine::skeleton::names::dinosaur::victory;
-    std::string die = engine::skeleton::names::dinosaur::die;
-    std::string dizziness = engine::skeleton::names::dinosaur::dizziness;
+    std::string debut = game::names::dinosaur::debut;
+    std::string drive = game::names::dinosaur::drive;
+    std::string idle = game::names::dinosaur::idle;
+    std::string idle_2 = game::names::dinosaur::idle_2;
+    std::string idle_3 = game::names::dinosaur::idle_3;
+    std::string backSit = game::names::dinosaur::backSit;
+    std::string happy = game::names::dinosaur::happy;
+    std::string beAttacked = game::names::dinosaur::beAttacked;
+    std::string victory = game::names::dinosaur::victory;
+    std::string die = game::names::dinosaur::die;
+    std::string dizziness = game::names::dinosaur::dizziness;
 };
 
 class DinosaurDriver : public engine::Component {

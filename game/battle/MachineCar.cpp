@@ -35,8 +35,8 @@ ENGINE_REGISTER_COMPONENT(LaserEvent);
 using engine::Wait;
 using Method = MyTween::Method;
 using Style = MyTween::Style;
-namespace laserNames = engine::skeleton::names::laser;
-namespace laserEndNames = engine::skeleton::names::laserEnd;
+namespace laserNames = game::names::laser;
+namespace laserEndNames = game::names::laserEnd;
 
 namespace {
 const char* const kMethods[] = {"Linear", "EaseIn", "EaseOut", "EaseInOut", "BounceIn", "BounceOut"};
@@ -115,8 +115,8 @@ void MachineCar::Start() {
             *this, [this](const std::string& name, const std::string&) { OnSkeletonEvent(name); });
         // The shells per attack must match the events of the attack animations, or a volley
         // never lands its last shell.
-        const int weak = EventCount(*carSkeletonAnim, AnimName.attack_1, engine::skeleton::names::machine::attackEvent_1);
-        const int strong = EventCount(*carSkeletonAnim, AnimName.attack_2, engine::skeleton::names::machine::attackEvent_2);
+        const int weak = EventCount(*carSkeletonAnim, AnimName.attack_1, game::names::machine::attackEvent_1);
+        const int strong = EventCount(*carSkeletonAnim, AnimName.attack_2, game::names::machine::attackEvent_2);
         if (weak >= 0 && weak != weakAttackNumber)
             App::LogError(gameObject().Path() + ": MachineCar.weakAttackNumber is " + std::to_string(weakAttackNumber) +
                           " but the skeleton " + carSkeletonAnim->skeletonName() + " fires " + std::to_string(weak) +
@@ -317,7 +317,7 @@ void MachineCar::StrongAttack() {
 }
 
 void MachineCar::OnSkeletonEvent(const std::string& name) {
-    namespace m = engine::skeleton::names::machine;
+    namespace m = game::names::machine;
     if (name == m::attackEvent_1)
         FireShell(false);
     else if (name == m::attackEvent_2)

@@ -18,7 +18,7 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Sprite.h"
 #include "engine/seq/Seq.h"
-#include "engine/skeleton/AnimationNames.h"
+#include "game/services/AnimationNames.h"
 #include "engine/ui/UITweener.h"
 #include "game/battle/BattleTypes.h"
 
@@ -39,13 +39,13 @@ class DinosaurDriver;
 
 // The machine's animation names; a template may override them.
 struct CarAnimaionName {
-    std::string idle = engine::skeleton::names::machine::idle;
-    std::string attack_1 = engine::skeleton::names::machine::attack_1;
-    std::string attack_2 = engine::skeleton::names::machine::attack_2;
-    std::string beAttacked = engine::skeleton::names::machine::beAttacked;
-    std::string forward = engine::skeleton::names::machine::forward;
-    std::string ejection = engine::skeleton::names::machine::ejection;
-    std::string die = engine::skeleton::names::machine::die;
+    std::string idle = game::names::machine::idle;
+    std::string attack_1 = game::names::machine::attack_1;
+    std::string attack_2 = game::names::machine::attack_2;
+    std::string beAttacked = game::names::machine::beAttacked;
+    std::string forward = game::names::machine::forward;
+    std::string ejection = game::names::machine::ejection;
+    std::string die = game::names::machine::die;
 };
 
 class MachineCar : public engine::Component {

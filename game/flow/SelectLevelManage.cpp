@@ -8,7 +8,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider2D.h"
-#include "engine/skeleton/AnimationNames.h"
+#include "game/services/AnimationNames.h"
 #include "game/flow/LevelButton.h"
 #include "game/flow/SelectLevelSlide.h"
 #include "game/flow/ThemeIsland.h"
@@ -17,7 +17,7 @@ namespace game {
 
 ENGINE_REGISTER_COMPONENT(SelectLevelManage);
 
-namespace dino = engine::skeleton::names::dinosaur;
+namespace dino = game::names::dinosaur;
 
 void SelectLevelManage::Read(engine::Fields& f) {
     f.Ref("_SelectLevelSlide", _SelectLevelSlide);

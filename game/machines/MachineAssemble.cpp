@@ -3,7 +3,7 @@
 #include "engine/core/ContentLoader.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Registry.h"
-#include "engine/skeleton/AnimationNames.h"
+#include "game/services/AnimationNames.h"
 #include "engine/ui/TweenPosition.h"
 #include "game/app/App.h"
 #include "game/app/GameData.h"
@@ -18,7 +18,7 @@ namespace game {
 ENGINE_REGISTER_COMPONENT(MachinePart);
 ENGINE_REGISTER_COMPONENT(MachineAssemble);
 
-namespace machineAnim = engine::skeleton::names::machine;
+namespace machineAnim = game::names::machine;
 
 void MachinePart::Read(engine::Fields& f) {
     f.Ref("machineBody", machineBody);

@@ -1,10 +1,12 @@
 #include "game/teach/TeachBoxManage.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/core/ContentLoader.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Registry.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
@@ -46,7 +48,6 @@ void TeachBoxManage::Read(engine::Fields& f) {
     f.Read("rightColor", rightColor);
     f.Read("wrongColor", wrongColor);
     f.Ref("teachBoxCar", teachBoxCar);
-    mathBoxCar = teachBoxCar;
 }
 
 void TeachBoxManage::Awake() {
@@ -55,6 +56,7 @@ void TeachBoxManage::Awake() {
     if (engine::Camera* cam = engine::Camera::main())
         rightEdge = cam->ScreenToWorldPoint({float(engine::Screen::width()), 0, 10}).x;
     SetupColumns(rightEdge);
+    mathBoxCar = teachBoxCar;  // the cart the box-level rules load onto
     if (maskSprite) maskSprite->SetColor(engine::Color::Clear());
 }
 
@@ -90,9 +92,27 @@ void TeachBoxesPile::BoxPressed(bool down) {
             fingerGuideSlide.Reset();
         }
         PressDownWork();
+        // The gesture recogniser learns of this finger later in the frame: take the hold
+        // point from the touch that pressed the box, as the box levels do after their wait.
+        if (auto p = PressPoint()) {
+            fingerPos = *p;
+            fingerToTargetOffset = fingerPos - transform().position();
+            fingerToTargetOffset.z = 0;
+        }
     } else if (isPressed) {
         SonMathBoxOnPressUpAtOnce();
     }
+}
+
+std::optional<Vec3> TeachBoxesPile::PressPoint() {
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) return std::nullopt;
+    for (const engine::Touch& t : engine::Input::touches())
+        if (t.phase == engine::TouchPhase::Began) {
+            const Vec3 w = cam->ScreenToWorldPoint({t.position.x, t.position.y, 10});
+            return Vec3{w.x, w.y, 0};
+        }
+    return std::nullopt;
 }
 
 void TeachBoxesPile::SonMathBoxOnPressUpAtOnce() {

@@ -7,6 +7,7 @@
 // - a pile above the field falls one cell per frame, at most 21 cells;
 // - each stage's action (a combine, a split, a load) reports to the teaching controller and
 //   closes touch, so it happens once.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,8 @@ protected:
 
 private:
     void FadeDrawLine();
+    // Where the touch that began this frame is, in world units (none: a mouse press).
+    static std::optional<engine::Vec3> PressPoint();
 };
 
 // The slide gesture of the split stage: opened by canSplit; new piles go under boxPra.

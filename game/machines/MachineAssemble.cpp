@@ -3,12 +3,13 @@
 #include "engine/core/ContentLoader.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Registry.h"
+#include "engine/render/SpriteRenderer.h"
 #include "game/services/AnimationNames.h"
 #include "engine/ui/TweenPosition.h"
 #include "game/app/App.h"
 #include "game/app/GameData.h"
 #include "game/flow/MgrLevel.h"
-#include "game/machines/AssemblyBoxesPile.h"
+#include "game/boxes/MathBoxCar.h"
 #include "game/promo/GameAnalytic.h"
 #include "game/services/MgrTool.h"
 #include "game/services/MyTween.h"
@@ -67,7 +68,7 @@ void MachineAssemble::Start() {
         // child never played. Back to the map, progress untouched.
         App::LogWarning("machineassemble: level " + std::to_string(levelNum) + " of island " +
                         std::to_string(themeNum) + " is a battle level and adds no part");
-        App::MgrLevel().Load("selectlevel", 0, LoadType::LoadingCacheStreamFadeAsync);
+        StartSequence(BackToMap());
         return;
     }
     if (GameData::GetMaxBoxThemeLevel(themeNum) == levelNum) GameData::SetBoolAddMaxThemeLevel(themeNum, true);
@@ -99,14 +100,24 @@ engine::Seq MachineAssemble::MachineShow(int level) {
     for (size_t i = 0; i < GameData::MathBoxesLocalPosition.size() && i < mathBoxStartParents.size(); ++i) {
         engine::GameObject* start = mathBoxStartParents[i].get();
         if (!start) continue;
-        engine::Ref<AssemblyBoxesPile> pile;
+        engine::Ref<CarBoxesPile> pile;
         if (engine::GameObject* go = engine::ContentLoader::Instantiate(cloneBoxesPile, start)) {
             go->transform().SetLocalPosition({0, 0, 0});
-            pile = go->GetComponent<AssemblyBoxesPile>();
-            if (pile) pile->CarBoxesDataLoad(cloneBox, GameData::MathBoxesLocalPosition[i], true, boxSkinSprite);
+            pile = go->GetComponent<CarBoxesPile>();
+            if (pile) {
+                pile->CarBoxesDataLoad(cloneBox, GameData::MathBoxesLocalPosition[i], true);
+                // Every box wears the machine's skin: the picture of its first child.
+                for (auto& box : pile->carBoxes)
+                    if (box && box->gameObject().childCount() > 0)
+                        if (auto* r = box->gameObject().child(0)->GetComponent<engine::SpriteRenderer>())
+                            r->SetSprite(boxSkinSprite);
+            }
         }
         co_await engine::EndOfFrame();
-        if (pile) pile->StartSequence(pile->MoveToMachine());
+        if (pile) {
+            pile->CheckCarBoxLineShow();
+            pile->StartSequence(pile->MoveToMachine());
+        }
         if (particleParent && mathBoxStartParents[i]) {
             mathBoxStartParents[i]->SetParent(particleParent.get(), true);
             engine::TweenPosition::Begin(*mathBoxStartParents[i], 1, {0, 0, 0});
@@ -118,6 +129,12 @@ engine::Seq MachineAssemble::MachineShow(int level) {
     if (m.bodyParts[size_t(p)]) m.bodyParts[size_t(p)]->SetActive(true);
     co_await engine::Wait(5);
     GameAnalytic::LogEvent(ExitEvent(themeNum, carNum, carCount));
+    App::MgrLevel().Load("selectlevel", 0, LoadType::LoadingCacheStreamFadeAsync);
+}
+
+engine::Seq MachineAssemble::BackToMap() {
+    // The loader stays busy for a moment after this scene arrived: ask once it is free.
+    co_await engine::WaitUntil([] { return !App::MgrLevel().m_Loading; });
     App::MgrLevel().Load("selectlevel", 0, LoadType::LoadingCacheStreamFadeAsync);
 }
 

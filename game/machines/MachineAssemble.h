@@ -74,6 +74,9 @@ public:
     engine::Seq MachineShow(int level);
     void MachineSmokePlay();
     void MachineShakePlay(int num);
+
+private:
+    engine::Seq BackToMap();
 };
 
 }  // namespace game

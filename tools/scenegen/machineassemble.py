@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the six machine assembly scenes, content/scenes/machineassemble_1.json ... _6.json,
-and the pile and box templates they use (Prefabs/AssembleBoxesPile, Prefabs/AssembleBox).
+with the cart's pile and box templates (Prefabs/CarBoxesPile, Prefabs/CarBox) for the piles.
 
 Each island assembles three machines (its first two battles' machines, then on islands 1, 4, 5
 and 6 a preview of a collectable one). A machine is set out from its parts with the joints of
@@ -16,7 +16,7 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
 MACHINES = {1: (1, 2, 16), 2: (3, 4, 5), 3: (6, 7, 8), 4: (9, 10, 17), 5: (11, 12, 18), 6: (13, 14, 19)}
-SKINS = ("assemble/box_wood", "assemble/box_block", "assemble/box_metal")
+SKINS = ("boxes/skin_1", "boxes/skin_2", "boxes/skin_3")  # crates, toy blocks, metal cubes
 FEATURES = ("fist", "laser", "jaw", "barrel")
 OUTLINE = "#3A4A8CB3"
 MACHINE_POS = (0.0, -3.45)
@@ -158,21 +158,11 @@ def scene(island):
         {"name": "Pile Starts", "children": starts},
         {"name": "Assembly", "components": [
             {"type": "MachineAssemble", "_MachinePart": ["#m0", "#m1", "#m2"],
-             "mathBoxStartParents": [f"#start{i}" for i in range(5)], "cloneBoxesPile": "Prefabs/AssembleBoxesPile",
-             "cloneBox": "Prefabs/AssembleBox", "boxesSkin": list(SKINS)},
+             "mathBoxStartParents": [f"#start{i}" for i in range(5)], "cloneBoxesPile": "Prefabs/CarBoxesPile",
+             "cloneBox": "Prefabs/CarBox", "boxesSkin": list(SKINS)},
             {"type": "BackgroundMusic", "audioName": "bgm_island"},
             {"type": "SceneAnalyticLog"}]},
     ]}
-
-
-def templates():
-    pile = {"name": "AssembleBoxesPile", "components": [
-        {"type": "AssemblyBoxesPile", "numberSign": "#sign", "numberSprite": "#digit"}],
-        "children": [{"name": "Sign", "id": "sign", "scale": 0.9, "components": [sprite("assemble/sign", 44)],
-                      "children": [{"name": "Digit", "id": "digit", "scale": 0.72, "position": [0, 0.03, 0],
-                                    "components": [sprite("digits/1", 45)]}]}]}
-    box = {"name": "AssembleBox", "children": [{"name": "Face", "components": [sprite(SKINS[0], 42)]}]}
-    return pile, box
 
 
 def dump(path, doc):
@@ -184,9 +174,6 @@ def main():
     islands = [int(a) for a in sys.argv[1:]] or list(MACHINES)
     for island in islands:
         dump(ROOT / f"content/scenes/machineassemble_{island}.json", scene(island))
-    pile, box = templates()
-    dump(ROOT / "content/resources/Prefabs/AssembleBoxesPile.json", pile)
-    dump(ROOT / "content/resources/Prefabs/AssembleBox.json", box)
     rig = {"extends": "machine", "slots": {s["name"]: {"attachment": None} for s in BASE["slots"]}}
     (ROOT / "content/skeletons/machine_assemble.json").write_text(json.dumps(rig, indent=2) + "\n", encoding="utf-8")
 

@@ -114,8 +114,9 @@ def island_panel(k):
             {"type": "BoxCollider2D", "size": [1.9, 2.0], "offset": [0, 1.0]},
             {"type": "BuildingTween", "ConstructionGo": f"#i{k}b{j}art",
              "audiosName": ["building_squash1", "building_squash2", "building_squash3"]}],
-            "children": [{"name": "Art", "id": f"i{k}b{j}art", "scale": 0.75, "components": [
-                {"type": "SpriteRenderer", "sprite": f"selectlevel/{name}", "sortingOrder": 10}]}]})
+            # The squash scales the art about 1; the holder gives the building its size.
+            "children": [{"name": "Holder", "scale": 0.75, "children": [{"name": "Art", "id": f"i{k}b{j}art", "components": [
+                {"type": "SpriteRenderer", "sprite": f"selectlevel/{name}", "sortingOrder": 10}]}]}]})
     children += builds
     children += [level_button(k, l) for l in range(1, n + 1)]
     return {
@@ -134,9 +135,11 @@ def scene():
     # The marker starts beside level 1 of the first island; on later visits it stands on the
     # button of the level last entered.
     islands[0]["children"].append({
-        "name": "Marker", "id": "marker", "position": [-9.05, -3.55, 0], "scale": 0.42, "components": [
-            {"type": "SkeletonAnimation", "skeleton": "dinosaur_player", "animation": "idle", "loop": True,
-             "sortingOrder": 50}]})
+        "name": "Marker", "id": "marker", "position": [-9.05, -3.55, 0], "children": [
+            # Beside the button's number, standing on its rim, so the number stays readable.
+            {"name": "Dino", "id": "dino", "position": [0.78, 0.1, 0], "scale": 0.5, "components": [
+                {"type": "SkeletonAnimation", "skeleton": "dinosaur_player", "animation": "idle", "loop": True,
+                 "sortingOrder": 50}]}]})
     objects = [
         {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [
             {"type": "Camera", "size": 7.5, "backgroundColor": "#7CC8F4"}, {"type": "UICamera"}]},
@@ -148,7 +151,7 @@ def scene():
         {"name": "Home", "template": "Prefabs/HomeButton"},
         {"name": "Map", "id": "map", "components": [
             {"type": "SelectLevelManage", "_SelectLevelSlide": "#map", "dinosaurFlagTran": "#marker",
-             "dinosaurAnimation": "#marker", "lightBallTran": "#ball"},
+             "dinosaurAnimation": "#dino", "lightBallTran": "#ball"},
             {"type": "SelectLevelSlide", "targetObject": "#strip", "slideScale": [1, 0], "dragSpeed": 10,
              "leftXLimit": -120, "rightXLimit": 5, "levelPanelX": [-SPACING * i for i in range(6)],
              "levelPanels": [f"#island{k}" for k in range(1, 7)]},

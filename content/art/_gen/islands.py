@@ -7,7 +7,7 @@
     selectlevel/button_*        level button pieces (bottom plate, top faces, lock)
     selectlevel/path_dot, light_ball, highlight
     assemble/background_1..6    the assembly backdrop per island (30x15, soft)
-    assemble/stage, box_wood, box_block, box_metal, sign
+    assemble/stage
 
 Deterministic: the same script writes the same bytes.
 Run: python3 content/art/_gen/islands.py
@@ -193,7 +193,7 @@ def sea():
         waves.append(f'<path d="M{x:.0f},{y:.0f} q{w / 4:.0f},-14 {w / 2:.0f},0 q{w / 4:.0f},14 {w / 2:.0f},0" stroke="#ffffff" '
                      f'stroke-width="7" fill="none" stroke-linecap="round" opacity="0.55"/>')
     body = f'<rect width="{W}" height="{H}" fill="url(#sea)"/>' + "".join(waves)
-    write("selectlevel/sea", svg(W, H, body, defs, extra=' data-export-scale="0.5"'))
+    write("selectlevel/sea", svg(W, H, body, defs, extra=' data-export-scale="0.25"'))
 
 
 # ---------------------------------------------------------------- buildings (pivot on the ground)
@@ -357,13 +357,6 @@ def assembly():
           f'<ellipse cx="350" cy="60" rx="330" ry="44" fill="url(#st)" stroke="{INK}" stroke-width="8"/>'
           '<path d="M100,48 C220,30 480,30 600,48" stroke="#ffffff" stroke-width="9" stroke-linecap="round" fill="none" opacity="0.6"/>',
           lg("st", [(0, "#ffffff"), (0.5, "#c9d2de"), (1, "#8592a8")])))
-    import boxes  # the shared box faces
-    for kind, name in (("wood", "box_wood"), ("block", "box_block"), ("metal", "box_metal")):
-        write(f"assemble/{name}", svg(150, 154, boxes.box(kind, 3, 1, 144), boxes.DEFS))
-    write("assemble/sign", svg(150, 120,
-          f'<rect x="8" y="10" width="134" height="104" rx="26" fill="{INK}"/>'
-          f'<rect x="8" y="4" width="134" height="104" rx="26" fill="url(#sg)" stroke="{INK}" stroke-width="7"/>',
-          lg("sg", [(0, "#8fd3ff"), (1, "#3a8fd1")])))
 
 
 def main():

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/ContentLoader.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
@@ -233,6 +234,34 @@ TEST_F(Teach, TheBattleAsksForTwoOnTheMiddleButtonRepeatsAfterAWrongAnswerAndThe
     watch(1.0);
     EXPECT_TRUE(teach->present->activeSelf()) << "the present falls in 3 s after the right answer";
     EXPECT_FALSE(enemyFired);
+}
+
+TEST_F(Teach, APileLeftAboveTheFieldFallsOneCellAFrameWhenAnotherPileIsDropped) {
+    OpenTeach();
+    Drag({-3.75f, -6.3f}, {0.75f, -6.3f}, 12);
+    Run(3.0);
+    Drag({-0.45f, -4.3f}, {-0.45f, -7.4f}, 20);
+    Run(5.2);
+    ASSERT_TRUE(teach->boxOnCar->activeSelf());
+    // A single box standing in the upper area, as one left behind when a pile under it went.
+    engine::GameObject* high = engine::ContentLoader::Instantiate("Prefabs/TeachBoxesPile", teach->boxOnCar.get());
+    ASSERT_NE(high, nullptr);
+    high->transform().SetPosition({-0.75f, 7.0f, 0});
+    engine::GameObject* box = engine::ContentLoader::Instantiate("Prefabs/TeachBox", high);
+    ASSERT_NE(box, nullptr);
+    box->transform().SetLocalPosition({0, 0, 0});
+    Frame();
+    ASSERT_EQ(PileCount(), 3);
+    auto y = [&] { return box->transform().position().y; };
+    EXPECT_FLOAT_EQ(y(), 7.0f) << "nothing moves it until a pile is dropped";
+    // A plain drop of the pile of 2 one column to the left arms the fall.
+    Drag({3.75f, -6.3f}, {2.25f, -6.3f}, 6);
+    std::vector<float> seen{y()};
+    for (int i = 0; i < 6; ++i) {
+        Frame();
+        seen.push_back(y());
+    }
+    EXPECT_EQ(seen, (std::vector<float>{5.5f, 4.0f, 2.5f, 1.0f, 1.0f, 1.0f, 1.0f})) << "one cell a frame down to the field's top row";
 }
 
 // --- The binary: the whole first run, then a second start on the same data folder -------------

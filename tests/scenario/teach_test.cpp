@@ -266,6 +266,13 @@ TEST_F(Teach, APileLeftAboveTheFieldFallsOneCellAFrameWhenAnotherPileIsDropped) 
 
 // --- The binary: the whole first run, then a second start on the same data folder -------------
 
+// Screenshots for people to look at, in <build>/screenshots/.
+fs::path ShotFolder() {
+    auto dir = testing_support::BuiltAssets().parent_path() / "screenshots";
+    fs::create_directories(dir);
+    return dir;
+}
+
 std::string ReadAll(const fs::path& p) {
     std::ifstream in(p);
     std::stringstream s;
@@ -274,7 +281,7 @@ std::string ReadAll(const fs::path& p) {
 }
 
 // The teaching scene's touches from `t0` on (the scene active at t0), at 1024x768.
-std::string TeachScript(double t0, const std::string& shots) {
+std::string TeachScript(double t0, const std::string& shots, int width = 1024, int height = 768) {
     std::ostringstream o;
     double t = t0 + 2.0;
     auto at = [&](double dt, const std::string& action) {
@@ -284,12 +291,13 @@ std::string TeachScript(double t0, const std::string& shots) {
         std::snprintf(buf, sizeof buf, "at %.3f ", t);
         o << buf << action << "\n";
     };
-    auto pt = [](Vec2 w) {
-        const Vec2 s = ScreenOf(w);
+    const std::string size = "_" + std::to_string(width) + "x" + std::to_string(height);
+    auto pt = [&](Vec2 w) {
+        const Vec2 s = ScreenOf(w, width, height);
         return std::to_string(int(s.x + 0.5f)) + " " + std::to_string(int(s.y + 0.5f));
     };
     auto shot = [&](const std::string& name) {
-        if (!shots.empty()) at(0, "screenshot " + (fs::path(shots) / (name + ".png")).string());
+        if (!shots.empty()) at(0, "screenshot " + (fs::path(shots) / (name + size + ".png")).string());
     };
     shot("teach_1_combine");
     at(0.2, "down 0 " + pt({-3.75f, -6.3f}));
@@ -318,12 +326,13 @@ std::string TeachScript(double t0, const std::string& shots) {
     return o.str();
 }
 
-nlohmann::json RunBinary(const fs::path& data, const std::string& name, double runFor, const std::string& script) {
+nlohmann::json RunBinary(const fs::path& data, const std::string& name, double runFor, const std::string& script,
+                         const std::string& extra = "") {
     std::ofstream(data / (name + ".txt")) << script;
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.2f", runFor);
     const fs::path report = data / (name + ".json");
-    const std::string cmd = std::string("\"") + std::getenv("TI_BINARY") + "\" --headless --seed 1 --run-for " + seconds +
+    const std::string cmd = std::string("\"") + std::getenv("TI_BINARY") + "\" --headless --seed 1 " + extra + " --run-for " + seconds +
                             " --script \"" + (data / (name + ".txt")).string() + "\" --report \"" + report.string() +
                             "\" --data-dir \"" + data.string() + "\" --assets \"" + std::getenv("TI_ASSETS") +
                             "\" > /dev/null 2>&1";
@@ -360,8 +369,7 @@ TEST(TeachBinary, AFreshInstallRunsFromTheSplashThroughTheTeachingSceneToTheMenu
     const double teachAt = SceneTime(seen, "teach");
     ASSERT_GT(teachAt, 0) << seen["scenes"].dump();
 
-    const char* shotDir = std::getenv("TI_SCREENSHOTS");
-    const std::string script = titleTap + TeachScript(teachAt, shotDir ? shotDir : "");
+    const std::string script = titleTap + TeachScript(teachAt, "");
     auto first = RunBinary(data, "first", teachAt + 34, script);
     const auto scenes = Scenes(first);
     const std::vector<std::string> road{"splash", "logo", "title", "Loading", "teach", "Loading", "selectgame"};
@@ -383,5 +391,28 @@ TEST(TeachBinary, AFreshInstallRunsFromTheSplashThroughTheTeachingSceneToTheMenu
     std::error_code ec;
     fs::remove_all(data, ec);
 }
+
+// The scene played from its start at both screen shapes, with a screenshot of every stage and
+// its guide, of the present and of the opened present.
+class TeachShots : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(TeachShots, EveryStageIsPlayedThroughAndPhotographed) {
+    const auto [width, height] = GetParam();
+    const fs::path data = testing_support::MakeTempDir("ti-teach-shots");
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    auto run = RunBinary(data, "shots", 34, TeachScript(1.0 / 60, ShotFolder().string(), width, height),
+                         "--scene teach --size " + size);
+    EXPECT_EQ(Scenes(run).back(), "selectgame") << run["scenes"].dump();
+    for (auto& l : run["log"]) EXPECT_EQ(l["level"], "info") << l["text"];
+    for (const char* stage : {"teach_1_combine", "teach_2_split", "teach_3_cart", "teach_4_battle", "teach_5_present", "teach_6_opened"})
+        EXPECT_TRUE(fs::exists(ShotFolder() / (std::string(stage) + "_" + size + ".png"))) << stage;
+    std::error_code ec;
+    fs::remove_all(data, ec);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, TeachShots, ::testing::Values(std::pair{1024, 768}, std::pair{1280, 720}),
+                         [](const ::testing::TestParamInfo<std::pair<int, int>>& i) {
+                             return std::to_string(i.param.first) + "x" + std::to_string(i.param.second);
+                         });
 
 }  // namespace

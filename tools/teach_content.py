@@ -35,8 +35,10 @@ def slide_guide(gid, pos, to, duration=1.2):
             "children":[{"name":"Hand","id":gid+"_hand",
                 "components":[{"type":"MyFinger","hand":"#"+gid+"_hand","depthTween":"#"+gid+"_finger","finger":"#"+gid+"_finger","fingerPoint":"#"+gid+"_point"}],
                 "children":[
-                  {"name":"Point","id":gid+"_point","scale":0,"components":[{"type":"SpriteRenderer","sprite":"teach/finger_point","sortingOrder":600}]},
-                  {"name":"Finger","id":gid+"_finger","components":[{"type":"SpriteRenderer","sprite":"teach/finger","sortingOrder":601},
+                  # Above the boxes (100) but under their number sign (110, 112), so the
+                  # hand never hides the number a child has to read.
+                  {"name":"Point","id":gid+"_point","scale":0,"components":[{"type":"SpriteRenderer","sprite":"teach/finger_point","sortingOrder":104}]},
+                  {"name":"Finger","id":gid+"_finger","components":[{"type":"SpriteRenderer","sprite":"teach/finger","sortingOrder":106},
                       {"type":"TweenPosition","from":[0,0,0],"to":[0,-0.25,0],"duration":duration,"method":"EaseInOut","enabled":False}]}]}]}
 
 def tap_guide(gid, pos):

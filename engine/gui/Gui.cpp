@@ -1,5 +1,9 @@
 #include "engine/gui/Gui.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include <SDL2/SDL.h>
@@ -49,6 +53,53 @@ void AddGameFont(ImGuiIO& io, std::vector<unsigned char>& bytes) {
     cfg.OversampleH = 1;
     cfg.PixelSnapH = true;
     io.Fonts->AddFontFromMemoryTTF(bytes.data(), int(bytes.size()), 15.0f, &cfg, ranges.Data);
+}
+
+// A fingerprint of everything the GUI draws this frame, and the pixels it covers; 0 and an
+// empty rectangle when it draws nothing.
+std::uint64_t Signature(const ImDrawData* data, PixelRect& bounds) {
+    bounds = {};
+    if (!data || data->CmdListsCount == 0) return 0;
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    auto mix = [&h](const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, b + i, 8);
+            h = (h ^ w) * 0x100000001b3ull;
+        }
+        for (; i < n; ++i) h = (h ^ b[i]) * 0x100000001b3ull;
+    };
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    bool any = false;
+    for (int n = 0; n < data->CmdListsCount; ++n) {
+        const ImDrawList* list = data->CmdLists[n];
+        if (list->CmdBuffer.Size == 0 || list->VtxBuffer.Size == 0) continue;
+        mix(list->VtxBuffer.Data, size_t(list->VtxBuffer.Size) * sizeof(ImDrawVert));
+        mix(list->IdxBuffer.Data, size_t(list->IdxBuffer.Size) * sizeof(ImDrawIdx));
+        for (const ImDrawCmd& cmd : list->CmdBuffer) {
+            const void* tex = cmd.GetTexID();
+            mix(&tex, sizeof tex);
+            mix(&cmd.ClipRect, sizeof cmd.ClipRect);
+            mix(&cmd.ElemCount, sizeof cmd.ElemCount);
+            mix(&cmd.IdxOffset, sizeof cmd.IdxOffset);
+            mix(&cmd.VtxOffset, sizeof cmd.VtxOffset);
+        }
+        for (const ImDrawVert& v : list->VtxBuffer) {
+            x0 = std::min(x0, v.pos.x);
+            y0 = std::min(y0, v.pos.y);
+            x1 = std::max(x1, v.pos.x);
+            y1 = std::max(y1, v.pos.y);
+            any = true;
+        }
+    }
+    if (!any) return 0;
+    const PixelRect screen{0, 0, int(data->DisplaySize.x + 0.5f), int(data->DisplaySize.y + 0.5f)};
+    auto clampi = [](float f) { return int(std::clamp(f, -1e6f, 1e6f)); };
+    bounds = PixelRect{clampi(std::floor(x0)) - 1, clampi(std::floor(y0)) - 1, clampi(std::ceil(x1)) + 1, clampi(std::ceil(y1)) + 1}
+                 .Intersect(screen);
+    return h == 0 ? 1 : h;
 }
 
 class GuiSystem : public System {
@@ -102,7 +153,11 @@ public:
         Runtime::Get().RunGuiPass();
         g_inFrame = false;
         ImGui::Render();
-        ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+        // The render backend draws it at the end of the frame, when it knows whether anything
+        // on the screen changed; the signature tells it whether the GUI did.
+        PixelRect bounds;
+        std::uint64_t sig = Signature(ImGui::GetDrawData(), bounds);
+        SetFrameOverlay(sig, bounds, [] { ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData()); });
         return true;
     }
 

@@ -176,17 +176,23 @@ int Runner::Run() {
     if (options_.headless) {
         while (!finished()) Step();
     } else {
+        // Frames start on a fixed 60 Hz grid: the runner sleeps to the next start (a present
+        // that waits for vsync has already used that time), never spins, and after a frame that
+        // ran long it picks the grid up again from now rather than hurrying to catch up.
         using Clock = std::chrono::steady_clock;
         auto last = Clock::now();
         const auto frame = std::chrono::microseconds(16667);
+        auto next = last + frame;
         while (!finished()) {
             auto now = Clock::now();
             double dt = std::chrono::duration<double>(now - last).count();
             last = now;
             Runtime::Get().Frame(dt);
             AfterFrame();
-            auto spent = Clock::now() - now;
-            if (spent < frame) std::this_thread::sleep_for(frame - spent);
+            auto done = Clock::now();
+            if (done >= next) next = done;
+            std::this_thread::sleep_until(next);
+            next += frame;
         }
     }
     return WriteReport() ? 0 : 1;

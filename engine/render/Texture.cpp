@@ -38,6 +38,11 @@ void EnsureImage() {
 }
 }  // namespace
 
+std::uint64_t Texture::NextId() {
+    static std::uint64_t next = 0;
+    return ++next;
+}
+
 bool ReadPngSize(const std::filesystem::path& file, int& width, int& height) {
     std::ifstream in(file, std::ios::binary);
     unsigned char h[24];

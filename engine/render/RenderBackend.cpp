@@ -33,7 +33,10 @@ struct Device {
     bool software = false;
 };
 Device g_device;
+class RenderSystem;
+RenderSystem* g_system = nullptr;
 bool g_partial = true;
+bool g_check = false;
 bool g_redrawAll = false;
 FrameStats g_stats;
 
@@ -187,6 +190,22 @@ std::string GlRendererName(SDL_Renderer* r) {
     return s ? reinterpret_cast<const char*>(s) : "";
 }
 
+// Whether the machine shows a graphics device a hardware renderer could use. Only Linux is
+// asked (the render nodes of its drivers, or NVIDIA's own); elsewhere the GL driver's name decides.
+bool HasGraphicsDevice() {
+#if defined(__linux__)
+    std::error_code ec;
+    if (std::filesystem::exists("/dev/nvidia0", ec)) return true;
+    for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        const std::string n = e.path().filename().string();
+        if (n.rfind("renderD", 0) == 0 || n.rfind("card", 0) == 0) return true;
+    }
+    return false;
+#else
+    return true;
+#endif
+}
+
 class RenderSystem : public System {
 public:
     ~RenderSystem() override {
@@ -204,6 +223,7 @@ public:
         if (canvas_) SDL_FreeSurface(canvas_);
         if (target_) SDL_FreeSurface(target_);
         g_device = Device{};
+        if (g_system == this) g_system = nullptr;
         window_.reset();
     }
 
@@ -224,12 +244,19 @@ public:
         } else {
             window_ = Window::Open(width, height, "Twenty Isles");
             if (!window_) return false;
-            if (choice != "software") {
+            std::string how = choice;
+            if (how == "auto" && !HasGraphicsDevice()) {
+                // Nothing but the processor to draw with: asking for a GL context would only load
+                // a software GL driver (tens of megabytes) to find that out.
+                Log::Info("No graphics device: the game draws on its own canvas");
+                how = "software";
+            }
+            if (how != "software") {
                 renderer_ = SDL_CreateRenderer(window_->sdl(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
                 if (!renderer_)
                     Log::Warning(std::string("No hardware renderer (") + SDL_GetError() + "); drawing in software");
             }
-            if (renderer_ && choice == "auto") {
+            if (renderer_ && how == "auto") {
                 // A GL driver that draws on the processor costs more than our own canvas, which
                 // redraws only what changed.
                 std::string gl = GlRendererName(renderer_);
@@ -255,6 +282,7 @@ public:
         g_device.window = window_ ? window_->sdl() : nullptr;
         g_device.mode = mode;
         g_device.generation = ++generations_;
+        g_system = this;
         writer_ = std::make_unique<ShotWriter>();
         Runner::screenshotHook() = [](const std::string& file) { return CaptureScreenshot(file); };
         ownsHook_ = true;
@@ -339,6 +367,12 @@ public:
         }
     }
 
+    void FinishShots() {
+        if (!writer_) return;
+        writer_->WaitAll();
+        writer_->Deliver();
+    }
+
 private:
     // The picture the software path composes the frame in.
     SDL_Surface* Target() {
@@ -367,6 +401,7 @@ private:
         }
         g_stats.drew = !dirty_.empty();
         g_stats.dirty = dirty_;
+        if (g_check && g_stats.drew) CheckAgainstWhole();
 
         present_ = dirty_;
         if (overlayChanged || !overlay.bounds.empty()) {
@@ -384,6 +419,24 @@ private:
         } else {
             present_.clear();  // only a screenshot was asked for: the target holds the frame
         }
+    }
+
+    // Draws the frame whole into a picture of its own and counts the pixels the canvas has
+    // otherwise.
+    void CheckAgainstWhole() {
+        SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormat(0, canvas_->w, canvas_->h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!whole) return;
+        SoftwareCanvas canvas(whole);
+        CanvasClear clear(canvas);
+        list_.Replay(canvas, clear);
+        long long differ = 0;
+        for (int y = 0; y < whole->h; ++y) {
+            const auto* a = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(whole->pixels) + y * whole->pitch);
+            const auto* b = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(canvas_->pixels) + y * canvas_->pitch);
+            for (int x = 0; x < whole->w; ++x) differ += a[x] != b[x];
+        }
+        SDL_FreeSurface(whole);
+        g_stats.pixelsUnlikeWhole = differ;
     }
 
     void DrawAccelerated(const Overlay& overlay) {
@@ -450,8 +503,12 @@ std::string RenderDevice::name() {
 }
 void RenderDevice::SetPartialRedraw(bool on) { g_partial = on; }
 bool RenderDevice::partialRedraw() { return g_partial; }
+void RenderDevice::SetCheckPartialRedraw(bool on) { g_check = on; }
 void RenderDevice::RedrawAll() { g_redrawAll = true; }
 const FrameStats& RenderDevice::lastFrame() { return g_stats; }
+void RenderDevice::FinishScreenshots() {
+    if (g_system) g_system->FinishShots();
+}
 
 void SetFrameOverlay(std::uint64_t signature, const PixelRect& bounds, std::function<void()> draw) {
     g_overlay = {signature, bounds, std::move(draw)};

@@ -39,6 +39,9 @@ struct FrameStats {
     bool presented = false;  // the window (or target) was updated
     std::vector<PixelRect> dirty;  // the rectangles redrawn (in software) or the changes seen
     long long pixelsRedrawn = 0;
+    // With SetCheckPartialRedraw: pixels of the partly redrawn world that differ from the same
+    // frame drawn whole (0 when partial redraw is right), or -1 when nothing was checked.
+    long long pixelsUnlikeWhole = -1;
 };
 
 // The renderer of this run, for the GUI backend and for textures.
@@ -58,9 +61,14 @@ public:
     // Redraw only what changed (the default), or everything on every changed frame.
     static void SetPartialRedraw(bool on);
     static bool partialRedraw();
+    // Every frame that redraws in part is also drawn whole aside and compared (tests).
+    static void SetCheckPartialRedraw(bool on);
     // The next frame is drawn whole, whether or not anything changed (benchmarks).
     static void RedrawAll();
     static const FrameStats& lastFrame();
+    // Waits until the screenshots asked for so far are written and their callers told (a window
+    // run writes them in the background).
+    static void FinishScreenshots();
 };
 
 // The GUI pass's drawing, handed over so the frame can tell whether it changed and draw it at the

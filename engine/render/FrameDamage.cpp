@@ -46,8 +46,11 @@ void DisplayList::Fill(const Color& color) {
 }
 
 void DisplayList::Replay(DrawSink& sink, RenderWorld::Clear& clear, const PixelRect* clip) const {
-    for (const Command& c : commands_) {
+    for (size_t i = 0; i < commands_.size(); ++i) {
+        const Command& c = commands_[i];
         if (c.clear) {
+            // A clear covers the whole screen: one straight after it leaves nothing of it.
+            if (i + 1 < commands_.size() && commands_[i + 1].clear) continue;
             clear.Fill(c.color);
             continue;
         }

@@ -325,15 +325,29 @@ public:
         rendered_ = true;
     }
 
+    // A new scene became active at the end of this frame and the loader is about to release what
+    // the old one used: the display list lets go of the old scene's pictures first. The old scene's
+    // last frame is not shown (the screen keeps the one before); the new one is drawn next frame.
+    void OnSceneActivated(Scene&) override {
+        if (!rendered_) return;
+        list_.Reset();
+        rendered_ = false;
+    }
+
     void EndFrame() override {
         if (!renderer_) return;
         g_stats = FrameStats{};
         Overlay overlay = std::move(g_overlay);
         g_overlay = Overlay{};
+        if (!rendered_) return;  // screenshots asked for wait for the next drawn frame
         auto shots = std::move(g_shots);
         g_shots.clear();
-        if (!rendered_) return;
         rendered_ = false;
+        // What was drawn is on the screen: the pictures go back to their owners.
+        struct ResetAfter {
+            DisplayList& l;
+            ~ResetAfter() { l.Reset(); }
+        } resetAfter{list_};
         const bool overlayChanged = overlay.signature != lastOverlay_.signature || !(overlay.bounds == lastOverlay_.bounds);
         if (dirty_.empty() && !overlayChanged && shots.empty()) return;  // the screen shows this frame already
 

@@ -5,8 +5,8 @@
         [--renderer auto|software|accelerated] [--peer NAME=COMMAND ...]
 
 Every case starts a fresh process in a 1024x768 window, lets it settle, then reads its processor
-time (all threads, from /proc/PID/stat) over the sampling window and its peak resident memory
-(VmHWM) 15 s after launch. The cases run interleaved, `--runs` times each; medians are printed.
+time (all threads, from /proc/PID/stat) over the sampling window, and its peak resident memory
+(VmHWM, in MB) and anonymous resident memory (RssAnon, in MiB) 15 s after launch. The cases run interleaved, `--runs` times each; medians are printed.
 
     menu      the mode menu, the airship moving
     title     the title screen
@@ -37,12 +37,15 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / TICK  # utime, stime
 
 
-def peak_mb(pid):
+def memory_mb(pid):
+    """Peak resident (VmHWM), resident (VmRSS) and anonymous resident (RssAnon) memory."""
+    out = {}
     with open(f"/proc/{pid}/status") as f:
         for line in f:
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1]) / 1024
-    return float("nan")
+            key = line.split(":")[0]
+            if key in ("VmHWM", "VmRSS", "RssAnon"):
+                out[key] = int(line.split()[1]) / 1024
+    return out
 
 
 def measure(argv, settle, sample, memory_at, env=None):
@@ -65,7 +68,8 @@ def measure(argv, settle, sample, memory_at, env=None):
             elif what == "stop":
                 out["cpu"] = 100 * (cpu_seconds(p.pid) - c0) / (now - w0)
             else:
-                out["peak"] = peak_mb(p.pid)
+                m = memory_mb(p.pid)
+                out["peak"], out["rss"], out["anon"] = m["VmHWM"], m["VmRSS"], m["RssAnon"]
     finally:
         if p.poll() is None:
             p.send_signal(signal.SIGTERM)
@@ -141,7 +145,7 @@ def main():
                 print(f"{name}: {e}", file=sys.stderr)
         print(f"run {run + 1} of {args.runs} done", file=sys.stderr)
 
-    print(f"{'case':10} {'CPU % of a core':>16} {'peak MB':>9}   (medians of {args.runs} runs; CPU from "
+    print(f"{'case':10} {'CPU % of a core':>16} {'peak MB':>9} {'anon MiB':>9}   (medians of {args.runs} runs; CPU from "
           f"{args.settle:g} s for {args.sample:g} s, memory at 15 s; road/direct: CPU 14-18 s, memory at 19 s)")
     summary = {}
     for name in wanted:
@@ -151,9 +155,10 @@ def main():
             continue
         cpu = statistics.median(r["cpu"] for r in rs)
         peak = statistics.median(r["peak"] for r in rs)
+        anon = statistics.median(r["anon"] for r in rs)
         lo, hi = min(r["cpu"] for r in rs), max(r["cpu"] for r in rs)
-        print(f"{name:10} {cpu:16.2f} {peak:9.1f}   (CPU {lo:.2f}-{hi:.2f})")
-        summary[name] = {"cpu": cpu, "peak": peak}
+        print(f"{name:10} {cpu:16.2f} {peak:9.1f} {anon:9.1f}   (CPU {lo:.2f}-{hi:.2f})")
+        summary[name] = {"cpu": cpu, "peak": peak, "anon": anon}
     print(json.dumps(summary))
 
 

@@ -34,11 +34,13 @@ ImU32 ToImColor(const Color& c, float alpha) {
 
 // The game's font, so the console can show the Chinese, Japanese and Korean log lines.
 // Only the common characters: the full sets would make a font atlas of tens of megabytes.
-void AddGameFont(ImGuiIO& io, std::vector<unsigned char>& bytes) {
+void AddGameFont(ImGuiIO& io) {
     io.Fonts->AddFontDefault();
     auto text = Resources::ReadFile(Resources::root() / "fonts" / "wqy-microhei.ttc");
     if (!text || text->empty()) return;  // the default font still shows Latin text
-    bytes.assign(text->begin(), text->end());
+    // The atlas owns the one copy of the font (it would copy bytes it does not own).
+    void* bytes = IM_ALLOC(text->size());
+    std::memcpy(bytes, text->data(), text->size());
     static ImVector<ImWchar> ranges;
     if (ranges.empty()) {
         ImFontGlyphRangesBuilder b;
@@ -49,10 +51,10 @@ void AddGameFont(ImGuiIO& io, std::vector<unsigned char>& bytes) {
     }
     ImFontConfig cfg;
     cfg.MergeMode = true;
-    cfg.FontDataOwnedByAtlas = false;
+    cfg.FontDataOwnedByAtlas = true;
     cfg.OversampleH = 1;
     cfg.PixelSnapH = true;
-    io.Fonts->AddFontFromMemoryTTF(bytes.data(), int(bytes.size()), 15.0f, &cfg, ranges.Data);
+    io.Fonts->AddFontFromMemoryTTF(bytes, int(text->size()), 15.0f, &cfg, ranges.Data);
 }
 
 // A fingerprint of everything the GUI draws this frame, and the pixels it covers; 0 and an
@@ -113,7 +115,7 @@ public:
         ImGuiIO& io = ImGui::GetIO();
         io.IniFilename = nullptr;  // nothing written beside the game
         io.LogFilename = nullptr;
-        AddGameFont(io, fontBytes_);
+        AddGameFont(io);
         ImGui::StyleColorsDark();
         if (window_) {
             ImGui_ImplSDL2_InitForSDLRenderer(window_);
@@ -136,6 +138,13 @@ public:
         if (!ctx_ || RenderDevice::renderer() != renderer_) return false;
         ImGuiIO& io = ImGui::GetIO();
         ImGui_ImplSDLRenderer_NewFrame();
+        if (!fontInputFreed_ && io.Fonts->TexID) {
+            // The atlas is on the renderer now: its pixels and the font file it was built from
+            // are not needed again (several megabytes with the CJK glyphs).
+            io.Fonts->ClearTexData();
+            io.Fonts->ClearInputData();
+            fontInputFreed_ = true;
+        }
         if (window_) {
             ImGui_ImplSDL2_NewFrame();
         } else {
@@ -165,7 +174,7 @@ private:
     ImGuiContext* ctx_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Window* window_ = nullptr;
-    std::vector<unsigned char> fontBytes_;
+    bool fontInputFreed_ = false;
 };
 
 std::unique_ptr<System> MakeGui(const RunOptions&) {

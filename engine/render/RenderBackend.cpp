@@ -1,11 +1,13 @@
 #include "engine/render/RenderBackend.h"
 
 #include <algorithm>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include <SDL2/SDL.h>
@@ -109,18 +111,26 @@ public:
             quit_ = true;
         }
         cv_.notify_all();
-        if (thread_.joinable()) thread_.join();
+        if (thread_) SDL_WaitThread(thread_, nullptr);
         for (auto& j : queue_) SDL_FreeSurface(j.pixels);
         Deliver();
     }
     // Takes the pixels.
     void Add(SDL_Surface* pixels, PendingShot shot) {
+        // An SDL thread: SDL keeps per-thread state (its error text) and frees it only for those.
+        if (!thread_) thread_ = SDL_CreateThread([](void* self) { static_cast<ShotWriter*>(self)->Work(); return 0; }, "screenshots", this);
+        Job j{pixels, std::move(shot), false, ""};
+        if (!thread_) {  // no thread to be had: write it here and now
+            Write(j);
+            std::lock_guard lock(m_);
+            finished_.push_back(std::move(j));
+            return;
+        }
         {
             std::lock_guard lock(m_);
-            queue_.push_back({pixels, std::move(shot), false, ""});
+            queue_.push_back(std::move(j));
             ++pending_;
         }
-        if (!thread_.joinable()) thread_ = std::thread([this] { Work(); });
         cv_.notify_all();
     }
     void WaitAll() {
@@ -151,6 +161,12 @@ private:
         bool ok;
         std::string why;
     };
+    static void Write(Job& j) {
+        j.ok = IMG_SavePNG(j.pixels, j.shot.file.string().c_str()) == 0;
+        if (!j.ok) j.why = IMG_GetError();
+        SDL_FreeSurface(j.pixels);
+        j.pixels = nullptr;
+    }
     void Work() {
         std::unique_lock lock(m_);
         for (;;) {
@@ -159,10 +175,7 @@ private:
             Job j = std::move(queue_.front());
             queue_.pop_front();
             lock.unlock();
-            j.ok = IMG_SavePNG(j.pixels, j.shot.file.string().c_str()) == 0;
-            if (!j.ok) j.why = IMG_GetError();
-            SDL_FreeSurface(j.pixels);
-            j.pixels = nullptr;
+            Write(j);
             lock.lock();
             finished_.push_back(std::move(j));
             --pending_;
@@ -175,7 +188,7 @@ private:
     std::vector<Job> finished_;
     int pending_ = 0;
     bool quit_ = false;
-    std::thread thread_;
+    SDL_Thread* thread_ = nullptr;
 };
 
 // The GL driver's own name, when SDL's renderer runs on OpenGL.
@@ -326,20 +339,29 @@ public:
     }
 
     // A new scene became active at the end of this frame and the loader is about to release what
-    // the old one used: the display list lets go of the old scene's pictures first. The old scene's
-    // last frame is not shown (the screen keeps the one before); the new one is drawn next frame.
+    // the old one used: the frame is finished now, so the display list lets go of the old
+    // scene's pictures before that.
     void OnSceneActivated(Scene&) override {
-        if (!rendered_) return;
-        list_.Reset();
-        rendered_ = false;
+        trimIn_ = 10;
+        Finish();
     }
 
     void EndFrame() override {
         if (!renderer_) return;
+#if defined(__GLIBC__)
+        // Some frames after a scene change the loader has released what the old scene used:
+        // give the freed memory back to the system rather than keep it for a scene that is gone.
+        if (trimIn_ > 0 && --trimIn_ == 0) malloc_trim(0);
+#endif
+        Finish();
+    }
+
+    // Draws (what changed of) the frame, the GUI over it, takes the screenshots and presents.
+    void Finish() {
+        if (!renderer_ || !rendered_) return;
         g_stats = FrameStats{};
         Overlay overlay = std::move(g_overlay);
         g_overlay = Overlay{};
-        if (!rendered_) return;  // screenshots asked for wait for the next drawn frame
         auto shots = std::move(g_shots);
         g_shots.clear();
         rendered_ = false;
@@ -495,6 +517,7 @@ private:
     bool ownsHook_ = false;
     bool software_ = false;
     bool rendered_ = false;
+    int trimIn_ = 0;  // frames until the freed memory is given back
     int width_ = 0, height_ = 0;
     DisplayList list_;
     std::vector<DrawItem> items_;

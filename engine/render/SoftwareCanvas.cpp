@@ -233,9 +233,8 @@ void SoftwareCanvas::BlitQuad(const Texture* texture, const DrawVertex* q, Blend
         }
         return;
     }
-    const TexturePixels* full = texture->Pixels(0);
-    if (!full) return;
-    float texelsPerPixel = std::min(std::abs(u1 - u0) * full->width / (x1 - x0), std::abs(v1 - v0) * full->height / (y1 - y0));
+    float texelsPerPixel = std::min(std::abs(u1 - u0) * float(texture->width()) / (x1 - x0),
+                                    std::abs(v1 - v0) * float(texture->height()) / (y1 - y0));
     const TexturePixels* img = texture->Pixels(LevelFor(texelsPerPixel));
     if (!img) return;
     const int W = img->width, H = img->height;
@@ -334,9 +333,7 @@ void SoftwareCanvas::FillTriangle(const Texture* texture, const DrawVertex& a, c
 
     const TexturePixels* img = nullptr;
     if (texture) {
-        const TexturePixels* full = texture->Pixels(0);
-        if (!full) return;
-        float texArea = std::abs((b.u - a.u) * (c.v - a.v) - (c.u - a.u) * (b.v - a.v)) * float(full->width) * float(full->height);
+        float texArea = std::abs((b.u - a.u) * (c.v - a.v) - (c.u - a.u) * (b.v - a.v)) * float(texture->width()) * float(texture->height());
         img = texture->Pixels(LevelFor(std::sqrt(texArea / area)));
         if (!img) return;
     }

@@ -6,6 +6,7 @@
 #endif
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -446,9 +447,19 @@ private:
             FrameDamage::Simplify(present_, {0, 0, target->w, target->h});
         }
         if (!dirty_.empty() || overlayChanged) {
+            // The window's picture is 32-bit RGB almost everywhere: rows are copied as they are
+            // (SDL's blit converts pixel by pixel between its two 32-bit formats).
+            const bool same = SoftwareCanvas::Fits(target) && !SDL_MUSTLOCK(target);
             for (const PixelRect& r : present_) {
                 SDL_Rect rect{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
-                SDL_BlitSurface(canvas_, &rect, target, &rect);
+                if (!same) {
+                    SDL_BlitSurface(canvas_, &rect, target, &rect);
+                    continue;
+                }
+                for (int y = r.y0; y < r.y1; ++y)
+                    std::memcpy(static_cast<std::uint8_t*>(target->pixels) + size_t(y) * size_t(target->pitch) + size_t(r.x0) * 4,
+                                static_cast<const std::uint8_t*>(canvas_->pixels) + size_t(y) * size_t(canvas_->pitch) + size_t(r.x0) * 4,
+                                size_t(r.x1 - r.x0) * 4);
             }
             if (overlay.draw) overlay.draw();
             g_stats.drew = true;

@@ -74,14 +74,14 @@ void BuildScene() {
 
 enum class Change { Whole, OneSprite, Nothing };
 
-void RunFrames(benchmark::State& state, RenderMode mode, Change change = Change::Whole) {
+void RunFrames(benchmark::State& state, RenderMode mode, Change change = Change::Whole, const char* renderer = "auto") {
     Log::SetEcho(false);
     if (!MountAssets()) {
         state.SkipWithError("no built assets (set TI_ASSETS)");
         return;
     }
     Screen::SetSize(1024, 768);
-    auto system = MakeRenderSystem(mode, 1024, 768);
+    auto system = MakeRenderSystem(mode, 1024, 768, renderer);
     if (!system) {
         state.SkipWithError("this renderer cannot be made here");
         return;
@@ -118,16 +118,19 @@ BENCHMARK(BM_SoftwareStillFrame)->Unit(benchmark::kMillisecond);
 void BM_NullFrame(benchmark::State& state) { RunFrames(state, RenderMode::Null); }
 BENCHMARK(BM_NullFrame)->Unit(benchmark::kMicrosecond);
 
-// A window with SDL's first renderer (the hardware one where there is one; set
-// SDL_RENDER_DRIVER=software to compare). Skipped without a display.
-void BM_WindowFrame(benchmark::State& state) {
+// A window drawn whole every frame: with SDL's hardware renderer (whatever OpenGL the machine
+// has, llvmpipe under Xvfb), and with the game's software canvas. Skipped without a display.
+void WindowFrames(benchmark::State& state, const char* renderer) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
         state.SkipWithError("no display (run it under xvfb-run)");
         return;
     }
-    RunFrames(state, RenderMode::Window);
+    RunFrames(state, RenderMode::Window, Change::Whole, renderer);
 }
+void BM_WindowFrame(benchmark::State& state) { WindowFrames(state, "accelerated"); }
 BENCHMARK(BM_WindowFrame)->Unit(benchmark::kMillisecond);
+void BM_WindowSoftwareFrame(benchmark::State& state) { WindowFrames(state, "software"); }
+BENCHMARK(BM_WindowSoftwareFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

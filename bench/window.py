@@ -112,7 +112,9 @@ def main():
 
     def ours(name, extra, script=None, run_for=end, data=None):
         data = data or os.path.join(tmp, name)
-        argv = [game, "--size", "1024x768", "--renderer", args.renderer, "--run-for", str(run_for), "--data-dir", data]
+        argv = [game, "--size", "1024x768", "--run-for", str(run_for), "--data-dir", data]
+        if args.renderer:  # '' for builds that know no --renderer
+            argv += ["--renderer", args.renderer]
         if script:
             path = os.path.join(tmp, name + ".txt")
             with open(path, "w") as f:
@@ -145,7 +147,7 @@ def main():
                 print(f"{name}: {e}", file=sys.stderr)
         print(f"run {run + 1} of {args.runs} done", file=sys.stderr)
 
-    print(f"{'case':10} {'CPU % of a core':>16} {'peak MB':>9} {'anon MiB':>9}   (medians of {args.runs} runs; CPU from "
+    print(f"{'case':10} {'CPU % of a core':>16} {'peak MiB':>9} {'anon MiB':>9}   (medians of {args.runs} runs; CPU from "
           f"{args.settle:g} s for {args.sample:g} s, memory at 15 s; road/direct: CPU 14-18 s, memory at 19 s)")
     summary = {}
     for name in wanted:

@@ -12,7 +12,7 @@
 
 #include <curl/curl.h>
 
-#include "engine/platform/Paths.h"
+#include "engine/core/Paths.h"
 
 namespace engine {
 

@@ -8,6 +8,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Template.h"
 
 using namespace engine;
 using bundle_test::Zip;

@@ -14,7 +14,7 @@
 
 #include "bundle_fixture.h"
 #include "engine/assets/Download.h"
-#include "engine/platform/Paths.h"
+#include "engine/core/Paths.h"
 
 using namespace engine;
 using bundle_test::TempDir;

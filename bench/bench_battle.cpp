@@ -5,6 +5,10 @@
 //   other, a weak, a weak and a strong volley each, over and over (target: at most 0.5 ms).
 // - IslandBattleFrame: an island battle scene, camera following and shaking, each machine
 //   firing its combos every 4 s in turn.
+// - IslandBattleFirstFrame/D/C: the first frame of "pkscene_2" after its load: every Start,
+//   the scene-start sequence making both machines from their templates, the frame's logic and,
+//   with D = 1 (the software renderer), its drawing; C = 1 releases textures and templates
+//   before each load (a first battle), C = 0 leaves them to the caches (target: at most 50 ms).
 // - InstantiateMachine: one machine template ("machinecar_20", the largest) made and destroyed
 //   (target: at most 2 ms).
 // The built assets are taken from TI_ASSETS, else from build/assets beside build/bench/.
@@ -15,10 +19,12 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/assets/Resources.h"
 #include "engine/core/ContentLoader.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/core/Runtime.h"
 #include "engine/platform/Runner.h"
 #include "engine/storage/Settings.h"
 #include "game/battle/BattlefieldManage.h"
@@ -107,6 +113,46 @@ void IslandBattleFrame(benchmark::State& state) {
     std::filesystem::remove_all(data);
 }
 BENCHMARK(IslandBattleFrame)->Unit(benchmark::kMicrosecond)->Iterations(2400);  // 40 s of battle
+
+// Each iteration: a small scene in between, then the battle scene built and activated (not
+// timed), then its first frame (timed).
+void IslandBattleFirstFrame(benchmark::State& state) {
+    const bool draw = state.range(0) != 0, cold = state.range(1) != 0;
+    std::filesystem::path data = std::filesystem::temp_directory_path() / "ti-bench-battle-first";
+    std::filesystem::create_directories(data);
+    engine::Log::SetEcho(false);
+    engine::Settings::Close();
+    engine::RunOptions o;
+    o.headless = true;
+    o.assets = Assets();
+    o.dataDir = data;
+    o.scene = "splash";
+    o.wantScreenshots = draw;  // a run that renders
+    o.seed = 1;
+    auto runner = std::make_unique<engine::Runner>(o);
+    if (!runner->Open("splash")) {
+        state.SkipWithError("the content did not open (build the content first)");
+        return;
+    }
+    runner->Step(30);
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::Runtime::Get().LoadScene("Loading");
+        runner->Step(2);
+        if (cold) engine::Resources::ReleaseUnused();
+        if (!engine::Runtime::Get().LoadScene("pkscene_2")) {
+            state.SkipWithError("no pkscene_2 scene");
+            break;
+        }
+        runner->Step();  // built now, active at the end of this frame
+        state.ResumeTiming();
+        runner->Step();  // the battle's first frame
+    }
+    runner.reset();
+    engine::Settings::Close();
+    std::filesystem::remove_all(data);
+}
+BENCHMARK(IslandBattleFirstFrame)->Args({0, 1})->Args({1, 1})->Args({1, 0})->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void InstantiateMachine(benchmark::State& state) {
     std::filesystem::path data;

@@ -1,6 +1,7 @@
 #include "engine/core/ContentLoader.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -78,6 +79,7 @@ public:
     std::vector<PendingRef> refs;
     bool failed = false;
     int depth = 0;
+    int built = 0;  // objects made so far
 
 private:
     std::vector<std::unique_ptr<Scope>> scopes_;
@@ -333,6 +335,7 @@ GameObject* BuildObject(const json& j, GameObject* parent, Scene* scene, LoadCon
     } else {
         go = parent ? GameObject::Create(name, parent) : GameObject::Create(name, *scene);
         go->BeginBuild();
+        ++ctx.built;
     }
     const std::string path = go->Path();
 
@@ -474,32 +477,85 @@ std::shared_ptr<json> ContentLoader::Parse(const std::string& text, const std::s
 }
 
 bool ContentLoader::BuildScene(const std::string& text, const std::string& origin, Scene& scene) {
-    auto doc = Parse(text, origin);
-    if (!doc) return false;
+    SceneBuilder build(text, origin, scene);
+    while (!build.done())
+        if (!build.Step(std::numeric_limits<int>::max())) return false;
+    return true;
+}
+
+struct ContentLoader::SceneBuilder::State {
+    State(std::string t, std::string o, Scene& s) : text(std::move(t)), origin(std::move(o)), scene(s) {}
+    std::string text, origin;
+    Scene& scene;
+    std::shared_ptr<json> doc;
     LoadContext ctx;
-    Scope* scope = ctx.NewScope(origin);
-    if (!doc->is_object() || !doc->contains("objects") || !(*doc)["objects"].is_array()) {
-        ctx.Error(origin, "", "objects", "a scene file is {\"objects\": [...]}");
+    Scope* scope = nullptr;
+    size_t next = 0, count = 0;  // top-level objects made, and in all
+    bool parsed = false, finished = false, failed = false;
+};
+
+ContentLoader::SceneBuilder::SceneBuilder(std::string text, std::string origin, Scene& scene)
+    : s_(std::make_unique<State>(std::move(text), std::move(origin), scene)) {}
+
+ContentLoader::SceneBuilder::~SceneBuilder() = default;
+
+bool ContentLoader::SceneBuilder::done() const { return s_->finished || s_->failed; }
+
+float ContentLoader::SceneBuilder::progress() const {
+    if (s_->finished) return 1;
+    if (!s_->parsed || s_->count == 0) return 0;
+    return float(s_->next) / float(s_->count);
+}
+
+bool ContentLoader::SceneBuilder::Step(int objectBudget) {
+    State& st = *s_;
+    if (st.failed) return false;
+    if (st.finished) return true;
+    LoadContext& ctx = st.ctx;
+    auto fail = [&st] {
+        st.failed = true;
+        st.scene.DestroyAll();
         return false;
-    }
-    if (auto it = doc->find("gravity"); it != doc->end()) {
-        if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number()) {
-            ctx.Error(origin, "", "gravity", "expected [x, y], found " + it->dump());
-            return false;
+    };
+    if (!st.parsed) {
+        const size_t bytes = st.text.size();
+        st.doc = Parse(st.text, st.origin);
+        st.text.clear();
+        if (!st.doc) return fail();
+        st.scope = ctx.NewScope(st.origin);
+        json& doc = *st.doc;
+        if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
+            ctx.Error(st.origin, "", "objects", "a scene file is {\"objects\": [...]}");
+            return fail();
         }
-        scene.gravityX = (*it)[0].get<float>();
-        scene.gravityY = (*it)[1].get<float>();
+        if (auto it = doc.find("gravity"); it != doc.end()) {
+            if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number()) {
+                ctx.Error(st.origin, "", "gravity", "expected [x, y], found " + it->dump());
+                return fail();
+            }
+            st.scene.gravityX = (*it)[0].get<float>();
+            st.scene.gravityY = (*it)[1].get<float>();
+        }
+        st.count = doc["objects"].size();
+        st.parsed = true;
+        // Reading a big file is a step of its own when the objects are to be spread out (by
+        // its size, so that the same file always takes the same steps).
+        constexpr size_t kReadAlone = 64 * 1024;
+        if (objectBudget < std::numeric_limits<int>::max() && bytes > kReadAlone) return true;
     }
-    for (auto& oj : (*doc)["objects"]) {
+    const json& objects = (*st.doc)["objects"];
+    const int before = ctx.built;
+    while (st.next < st.count && (ctx.built - before < objectBudget)) {
+        const json& oj = objects[st.next++];
         std::string rootName = oj.is_object() ? oj.value("name", std::string("GameObject")) : "";
-        BuildObject(oj, nullptr, &scene, ctx, *scope, rootName);
-        if (ctx.failed) break;
+        BuildObject(oj, nullptr, &st.scene, ctx, *st.scope, rootName);
+        if (ctx.failed) return fail();
     }
-    if (!ctx.failed) ctx.Resolve();
-    if (ctx.failed) {
-        scene.DestroyAll();
-        return false;
-    }
+    if (st.next < st.count) return true;
+    ctx.Resolve();
+    if (ctx.failed) return fail();
+    st.doc.reset();
+    st.finished = true;
     return true;
 }
 

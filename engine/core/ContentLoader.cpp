@@ -8,6 +8,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/FieldsJson.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Runtime.h"
@@ -468,11 +469,10 @@ TemplatePtr ContentLoader::FindTemplate(const std::string& name) {
 }
 
 std::shared_ptr<json> ContentLoader::Parse(const std::string& text, const std::string& origin) {
-    try {
-        return std::make_shared<json>(json::parse(text));
-    } catch (const json::parse_error& e) {
-        Log::Error(origin + ": not valid JSON at " + LineAndColumn(text, e.byte) + ": " + e.what());
-    }
+    JsonError bad;
+    auto doc = std::make_shared<json>(ParseJson(text, &bad));
+    if (!doc->is_discarded()) return doc;
+    Log::Error(origin + ": not valid JSON at " + LineAndColumn(text, bad.byte) + ": " + bad.message);
     return nullptr;
 }
 

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Json.h"
+
 namespace engine::skeleton {
 
 using nlohmann::json;
@@ -680,11 +682,10 @@ void ReadLook(const json& doc, SkeletonData& d) {
 
 ParseResult ParseSkeleton(const std::string& text, const std::string& name, const std::string& origin, const BaseLoader& loadBase) {
     ParseResult result;
-    json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        result.error = origin + ": not valid JSON: " + e.what();
+    JsonError bad;
+    json doc = ParseJson(text, &bad);
+    if (doc.is_discarded()) {
+        result.error = origin + ": not valid JSON: " + bad.message;
         return result;
     }
     auto data = std::make_shared<SkeletonData>();

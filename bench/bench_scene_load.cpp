@@ -3,14 +3,17 @@
 // The scene (made in a temporary folder) has 400 top-level objects with four children each,
 // a sprite renderer on every object and a collider on every top-level one. Each iteration
 // starts Runtime::LoadSceneAsync from an empty scene and runs frames until the scene is
-// active; counters: the longest frame (longest_frame_ms), how many frames the load took
-// (frames), and the largest step of the loading bar between two frames (largest_step).
+// active; counters: the longest frame of a load (longest_frame_ms, the median over the loads;
+// longest_frame_max_ms, the worst), how many frames a load takes (frames), the frame that
+// activates the scene (activation_frame_ms: every object wakes in it), and the largest step
+// of the loading bar between two frames (largest_step).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
@@ -52,7 +55,8 @@ struct Setup {
 void BM_AsyncLoad2000Objects(benchmark::State& state) {
     static Setup setup;
     Runtime& rt = Runtime::Get();
-    double longest = 0, largestStep = 0;
+    std::vector<double> longestOfEach, activation;
+    double largestStep = 0;
     long frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -61,20 +65,30 @@ void BM_AsyncLoad2000Objects(benchmark::State& state) {
         state.ResumeTiming();
         auto load = rt.LoadSceneAsync("big");
         float last = load->progress;
+        double longest = 0, lastFrame = 0;
         int n = 0;
         while (!load->isDone && n < 10000) {
             const auto t0 = std::chrono::steady_clock::now();
             rt.Frame(1.0 / 60);
             const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
             longest = std::max(longest, ms);
+            lastFrame = ms;
             largestStep = std::max(largestStep, double(load->progress - last));
             last = load->progress;
             ++n;
         }
         if (load->failed || rt.activeScene().rootCount() != 400) state.SkipWithError("the scene did not load");
         frames = n;
+        longestOfEach.push_back(longest);
+        activation.push_back(lastFrame);
     }
-    state.counters["longest_frame_ms"] = longest;
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["longest_frame_ms"] = median(longestOfEach);
+    state.counters["longest_frame_max_ms"] = *std::max_element(longestOfEach.begin(), longestOfEach.end());
+    state.counters["activation_frame_ms"] = median(activation);
     state.counters["frames"] = double(frames);
     state.counters["largest_step"] = largestStep;
     rt.Reset();

@@ -15,7 +15,7 @@
 #include "engine/core/ContentLoader.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/platform/Paths.h"
+#include "engine/core/Paths.h"
 #include "engine/platform/Runner.h"
 #include "engine/storage/Settings.h"
 #include "game/battle/BattlefieldManage.h"

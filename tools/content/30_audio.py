@@ -63,6 +63,10 @@ class RecipeError(Exception):
 
 def _run(args, data=None):
     args = [str(a) for a in args]
+    if args[0] == "sox":
+        # Repeatable mode: noise is drawn from a fixed seed, so a clip's bytes (and every
+        # check made on them) are the same on every build.
+        args.insert(1, "-R")
     try:
         proc = subprocess.run(args, input=data, capture_output=True, timeout=300)
     except FileNotFoundError:

@@ -6,6 +6,7 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/assets/SharedCache.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"
 
@@ -50,7 +51,7 @@ void ReadPlacement(const json& j, const std::string& origin, const std::string& 
 std::optional<json> ReadJson(const std::filesystem::path& file) {
     auto text = Resources::ReadFile(file);
     if (!text) return std::nullopt;
-    json j = json::parse(*text, nullptr, false);
+    json j = ParseJson(*text);
     if (j.is_discarded() || !j.is_object()) {
         Log::Error(file.string() + ": not a JSON object");
         return std::nullopt;

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <thread>
 
+#include "engine/assets/LocalJobs.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -142,9 +143,18 @@ bool Runner::Open(const std::string& startScene) {
 
 void Runner::Step(int frames) {
     for (int i = 0; i < frames && !Runtime::Get().quitRequested(); ++i) {
+        WaitForLocalJobs();
         Runtime::Get().Frame(kHeadlessFrame);
         AfterFrame();
     }
+}
+
+void Runner::WaitForLocalJobs() {
+    // A local read started in the last frame is done before this one polls it, on a busy
+    // machine as on a quiet one. The bound only guards against a file system that hangs.
+    if (LocalJobs::WaitIdle(std::chrono::seconds(30))) return;
+    if (!localJobsStuck_) Log::Error("A local file read has taken more than 30 s; the run goes on without waiting for it");
+    localJobsStuck_ = true;
 }
 
 void Runner::AfterFrame() {

@@ -87,7 +87,7 @@ private:
     // flag cleared, and the child is given a way back.
     void DownloadFailed(const std::string& error, bool intermediateShown);
     std::shared_ptr<engine::Bundle> OpenStream(const std::string& name);
-    std::string BundleUrl(const std::string& name) const { return m_URL + name + kBundleExtension; }
+    std::string BundleUrl(const std::string& name) const;
 
     // After a target scene that could not be built: the child gets the way back. True then.
     bool TargetFailed();

@@ -161,8 +161,14 @@ std::shared_ptr<Bundle> Bundle::Open(const std::string& name, std::shared_ptr<co
     }
     ++g_openCount;
     // Listing reads only the archive's directory; no entry is read until it is asked for.
-    auto listed = SearchPath::List(b->mount_, kMaxEntries, &why);
+    std::vector<std::string> damaged;
+    auto listed = SearchPath::List(b->mount_, kMaxEntries, &why, &damaged);
     if (!listed) return fail(why);
+    // The sound entries stay usable; the damaged ones are named once, here.
+    for (size_t i = 0; i < damaged.size() && i < 3; ++i)
+        Log::Error(origin + ":" + damaged[i] + ": a damaged entry, left out of the bundle");
+    if (damaged.size() > 3)
+        Log::Error(origin + ": " + std::to_string(damaged.size() - 3) + " more damaged entries left out of the bundle");
     b->entries_.insert(listed->begin(), listed->end());
     bool resources = false, topJson = false;
     for (auto& e : b->entries_) {

@@ -71,7 +71,7 @@ class Bundle : public std::enable_shared_from_this<Bundle> {
 public:
     // Limits on what a bundle may hold; beyond them it is refused with an error naming it.
     static constexpr std::uint64_t kMaxBytes = 256ull << 20;      // the archive file
-    static constexpr std::uint64_t kMaxEntryBytes = 64ull << 20;  // one entry, uncompressed
+    static constexpr std::uint64_t kMaxEntryBytes = 32ull << 20;  // one entry, uncompressed
     static constexpr size_t kMaxEntries = 4096;
 
     // Opens archive bytes. nullptr with `error` set when they are not a readable archive.

@@ -195,7 +195,8 @@ std::string SearchPath::Origin(const std::string& path) {
     return it->second.origin + ":" + entry;
 }
 
-std::optional<std::vector<std::string>> SearchPath::List(const std::string& dir, size_t limit, std::string* error) {
+std::optional<std::vector<std::string>> SearchPath::List(const std::string& dir, size_t limit, std::string* error,
+                                                         std::vector<std::string>* damaged) {
     std::vector<std::string> out;
     std::vector<std::pair<std::string, std::string>> todo{{Virtual(dir), ""}};
     while (!todo.empty()) {
@@ -207,7 +208,10 @@ std::optional<std::vector<std::string>> SearchPath::List(const std::string& dir,
             std::string full = d == "/" ? "/" + std::string(*i) : d + "/" + *i;
             std::string rel = prefix.empty() ? std::string(*i) : prefix + "/" + *i;
             PHYSFS_Stat st;
-            if (!PHYSFS_stat(full.c_str(), &st)) continue;
+            if (!PHYSFS_stat(full.c_str(), &st)) {
+                if (damaged) damaged->push_back(rel + " (" + PhysfsError() + ")");
+                continue;
+            }
             if (st.filetype == PHYSFS_FILETYPE_DIRECTORY) {
                 todo.push_back({full, rel});
             } else if (st.filetype == PHYSFS_FILETYPE_REGULAR) {

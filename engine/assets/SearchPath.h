@@ -43,8 +43,10 @@ public:
     // Where a path is found, for messages: the file of the folder, or "<bundle>:<entry>".
     static std::string Origin(const std::string& path);
     // The regular files under a directory of the search path, relative to it, sorted; at most
-    // `limit` (more is an error: nothing, `error` set).
-    static std::optional<std::vector<std::string>> List(const std::string& dir, size_t limit, std::string* error);
+    // `limit` (more is an error: nothing, `error` set). Entries the archive reader finds
+    // damaged (a size beyond the archive, say) are left out and named in `damaged`.
+    static std::optional<std::vector<std::string>> List(const std::string& dir, size_t limit, std::string* error,
+                                                        std::vector<std::string>* damaged = nullptr);
 
     static std::uint64_t generation();
 };

@@ -8,6 +8,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Runtime.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 using bundle_test::Zip;
@@ -136,6 +137,62 @@ TEST_F(Bundles, EveryOpenBundleIsClosedWhenNothingHoldsIt) {
         EXPECT_EQ(*c->Load<const std::string>("a"), "c");
     }
     EXPECT_EQ(Bundle::openCount(), before);
+}
+
+// The archive with the central directory's sizes of `entry` set to `claimed` (the entry's
+// bytes stay as they are): what a damaged or hostile bundle may say about itself.
+std::string Claiming(std::string zip, const std::string& entry, std::uint32_t claimed) {
+    const std::string sig("PK\x01\x02", 4);
+    for (size_t at = zip.find(sig); at != std::string::npos; at = zip.find(sig, at + 4)) {
+        const size_t nameLen = std::uint8_t(zip[at + 28]) | (std::uint8_t(zip[at + 29]) << 8);
+        if (zip.compare(at + 46, nameLen, entry) != 0) continue;
+        for (size_t field : {at + 20, at + 24})
+            for (int i = 0; i < 4; ++i) zip[field + size_t(i)] = char((claimed >> (8 * i)) & 0xff);
+    }
+    return zip;
+}
+
+// Bundles that are damaged, hostile or too large: each is refused or read as far as it is
+// sound, with an error naming the bundle, and none takes memory for what it only claims.
+TEST_F(Bundles, FaultyBundlesAreRefusedOrReadLazilyWithinTheirLimits) {
+    std::vector<std::pair<std::string, std::string>> many;
+    for (size_t i = 0; i <= Bundle::kMaxEntries; ++i) many.push_back({"e" + std::to_string(i) + ".txt", "x"});
+    const std::string sound = Zip({{"isle.json", kScene}, {"note.txt", "hello"}, {"huge.json", std::string(64, ' ')}});
+    const std::string over = Zip({{"isle.json", kScene}, {"note.txt", "hello"}, {"huge.json", std::string(Bundle::kMaxEntryBytes + 1, ' ')}});
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool opens;
+        const char* says;  // in the open error, or in the log when the bad entry is asked for
+    } cases[] = {
+        {"garbage", "this is not a zip, only text", false, "no end record"},
+        {"cut in half", sound.substr(0, sound.size() / 2), false, "not a readable bundle"},
+        {"more entries than the limit", Zip(many), false, "more than 4096 entries"},
+        {"an entry that claims 4 GB", Claiming(sound, "huge.json", 0xfffffff0u), true, "a damaged entry"},
+        {"an entry one byte over the entry limit", over, true, "more than the limit"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::LogCapture log;
+        std::string error;
+        auto b = Bundle::Open("isle", std::make_shared<const std::string>(c.bytes), "/x/isle.bundle", &error);
+        ASSERT_EQ(bool(b), c.opens) << error;
+        if (!c.opens) {
+            EXPECT_NE(error.find("/x/isle.bundle"), std::string::npos) << error;
+            EXPECT_NE(error.find(c.says), std::string::npos) << error;
+            continue;
+        }
+        // Opening read none of the entries (the lying one included); the sound ones still load.
+        EXPECT_EQ(*b->Load<const std::string>("note"), "hello");
+        EXPECT_TRUE(Runtime::Get().SceneExists("isle"));
+        EXPECT_FALSE(b->Load<const std::string>("huge"));
+        auto async = b->LoadAsync("huge", typeid(const std::string));
+        while (!async->Poll()) {
+        }
+        EXPECT_FALSE(async->asset());
+        EXPECT_TRUE(log.Contains("/x/isle.bundle:huge.json")) << log.Errors();
+        EXPECT_TRUE(log.Contains(c.says)) << log.Errors();
+    }
 }
 
 }  // namespace

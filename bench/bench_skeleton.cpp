@@ -63,6 +63,7 @@ struct Setup {
     fs::path dir;
     std::vector<SkeletonAnimation*> skeletons;
     int events = 0;
+    std::vector<Subscription> subs;
 
     Setup() {
         Log::SetEcho(false);
@@ -78,7 +79,7 @@ struct Setup {
             go->transform().SetLocalPosition({float(i % 8) * 3, float(i / 8) * 3, 0});
             auto* s = go->AddComponent<SkeletonAnimation>();
             if (!s->SetSkeleton("bench") || !s->SetAnimation("move", true)) std::abort();
-            s->animationEvent().Subscribe([this](const std::string&, const std::string&) { ++events; });
+            subs.push_back(s->animationEvent().SubscribeGlobal([this](const std::string&, const std::string&) { ++events; }));
             skeletons.push_back(s);
         }
         // Spread the skeletons over the loop: frame i advances skeleton j only when j > i.

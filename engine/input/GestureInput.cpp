@@ -45,7 +45,7 @@ GestureInput::GestureInput() {
 }
 
 GestureInput::~GestureInput() {
-    if (subDown_) OnDisable();
+    if (subDown_.active()) OnDisable();
     std::erase(Instances(), this);
 }
 
@@ -62,10 +62,10 @@ Event<const FingerEvent&>& GestureInput::fingerUp() { return UpEvent(); }
 void GestureInput::ResetFingers() { Fingers().clear(); }
 
 void GestureInput::OnEnable() {
-    if (subDown_) return;
-    subDown_ = Input::fingerDown().Subscribe([this](int f, Vec2 p) { OnDown(f, p); });
-    subMove_ = Input::fingerMove().Subscribe([this](int f, Vec2 p, Vec2) { OnMove(f, p); });
-    subUp_ = Input::fingerUp().Subscribe([this](int f, Vec2 p) { OnUp(f, p); });
+    if (subDown_.active()) return;
+    subDown_ = Input::fingerDown().Subscribe(*this, [this](int f, Vec2 p) { OnDown(f, p); });
+    subMove_ = Input::fingerMove().Subscribe(*this, [this](int f, Vec2 p, Vec2) { OnMove(f, p); });
+    subUp_ = Input::fingerUp().Subscribe(*this, [this](int f, Vec2 p) { OnUp(f, p); });
     // Fingers that went up while it was off must not read as still down; fingers that are down
     // now went down unseen and are not reported, as if they had touched before it existed.
     for (auto& f : Fingers()) {
@@ -75,10 +75,9 @@ void GestureInput::OnEnable() {
 }
 
 void GestureInput::OnDisable() {
-    Input::fingerDown().Unsubscribe(subDown_);
-    Input::fingerMove().Unsubscribe(subMove_);
-    Input::fingerUp().Unsubscribe(subUp_);
-    subDown_ = subMove_ = subUp_ = 0;
+    subDown_.Reset();
+    subMove_.Reset();
+    subUp_.Reset();
 }
 
 void GestureInput::OnDown(int finger, Vec2 pos) {

@@ -53,7 +53,7 @@ private:
     void OnUp(int finger, Vec2 pos);
     static void ResetFingers();
 
-    std::uint64_t subDown_ = 0, subMove_ = 0, subUp_ = 0;
+    Subscription subDown_, subMove_, subUp_;
 };
 
 }  // namespace engine

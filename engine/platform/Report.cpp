@@ -10,7 +10,7 @@ namespace {
 struct State {
     bool recording = false;
     nlohmann::json data = nlohmann::json::object();
-    Subscription logSub = 0, sceneSub = 0;
+    Subscription logSub, sceneSub;
 };
 State& S() {
     static State s;
@@ -23,10 +23,10 @@ void RunReport::Start() {
     if (s.recording) return;
     s.recording = true;
     Clear();
-    s.logSub = Log::Messages().Subscribe([](LogLevel level, const std::string& text, const std::string&) {
+    s.logSub = Log::Messages().SubscribeGlobal([](LogLevel level, const std::string& text, const std::string&) {
         Add("log", {{"level", LogLevelName(level)}, {"text", text}, {"t", Time::time()}});
     });
-    s.sceneSub = Runtime::Get().sceneLoaded().Subscribe([](Scene& scene) {
+    s.sceneSub = Runtime::Get().sceneLoaded().SubscribeGlobal([](Scene& scene) {
         Add("scenes", {{"name", scene.name()}, {"t", Time::time()}});
     });
 }
@@ -34,8 +34,8 @@ void RunReport::Start() {
 void RunReport::Stop() {
     State& s = S();
     if (!s.recording) return;
-    Log::Messages().Unsubscribe(s.logSub);
-    Runtime::Get().sceneLoaded().Unsubscribe(s.sceneSub);
+    s.logSub.Reset();
+    s.sceneSub.Reset();
     s.recording = false;
 }
 

@@ -61,7 +61,7 @@ Runner::Runner(RunOptions options) : options_(std::move(options)) {}
 
 Runner::~Runner() {
     auto& rt = Runtime::Get();
-    if (firstSceneSub_ && !firstFrameTimed_) rt.sceneLoaded().Unsubscribe(firstSceneSub_);
+    firstSceneSub_.Reset();
     rt.Reset();
     if (feed_) rt.RemoveSystem(feed_.get());
     if (input_) rt.RemoveSystem(input_.get());
@@ -133,7 +133,7 @@ bool Runner::Open(const std::string& startScene) {
     if (!fed) rt.AddSystem(feed_.get());
 
     const std::string& first = options_.scene.empty() ? startScene : options_.scene;
-    firstSceneSub_ = rt.sceneLoaded().Subscribe([this](Scene&) {
+    firstSceneSub_ = rt.sceneLoaded().SubscribeGlobal([this](Scene&) {
         if (firstSceneFrame_ < 0) firstSceneFrame_ = Time::frameCount();
     });
     if (!rt.LoadScene(first)) return false;
@@ -162,7 +162,7 @@ void Runner::AfterFrame() {
     // end of that frame is the launch's first rendered frame.
     if (firstFrameTimed_ || firstSceneFrame_ < 0 || Time::frameCount() <= firstSceneFrame_) return;
     firstFrameTimed_ = true;
-    Runtime::Get().sceneLoaded().Unsubscribe(firstSceneSub_);
+    firstSceneSub_.Reset();
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - kLaunch).count();
     RunReport::Add("startup", {{"firstFrameSeconds", seconds}, {"scene", Runtime::Get().activeScene().name()}});
 }

@@ -87,7 +87,7 @@ private:
     std::int64_t firstSceneFrame_ = -1;  // the frame the first scene became active in
     bool firstFrameTimed_ = false;
     bool localJobsStuck_ = false;
-    Subscription firstSceneSub_ = 0;
+    Subscription firstSceneSub_;
 };
 
 }  // namespace engine

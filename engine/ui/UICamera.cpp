@@ -25,6 +25,7 @@ struct UIDispatch {
     std::vector<std::pair<Ref<UICamera>, bool>> pending;
     std::map<int, Held> touches;
     bool subscribed = false;
+    Subscription subs[3];  // the dispatcher lives for the run; its handlers touch only itself
 
     static UIDispatch& Get() {
         static UIDispatch d;
@@ -52,9 +53,9 @@ struct UIDispatch {
     void Subscribe() {
         if (subscribed) return;
         subscribed = true;
-        Input::fingerDown().Subscribe([](int f, Vec2 p) { Get().Down(f, p); });
-        Input::fingerMove().Subscribe([](int f, Vec2 p, Vec2 d) { Get().Move(f, p, d); });
-        Input::fingerUp().Subscribe([](int f, Vec2 p) { Get().Up(f, p); });
+        subs[0] = Input::fingerDown().SubscribeGlobal([](int f, Vec2 p) { Get().Down(f, p); });
+        subs[1] = Input::fingerMove().SubscribeGlobal([](int f, Vec2 p, Vec2 d) { Get().Move(f, p, d); });
+        subs[2] = Input::fingerUp().SubscribeGlobal([](int f, Vec2 p) { Get().Up(f, p); });
     }
 
     std::vector<UICamera*> Ordered() const {

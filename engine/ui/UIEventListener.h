@@ -1,8 +1,11 @@
 #pragma once
 // Touch notifications of one object, for any number of handlers:
 //
-//   UIEventListener::Get(*button).onClick().Subscribe([](GameObject& go) { ... });
-//   UIEventListener::Get(*box).onPress().Subscribe([](GameObject& go, bool down) { ... });
+//   clickSub_ = UIEventListener::Get(*button).onClick().Subscribe(*this, [this](GameObject& go) { ... });
+//   pressSub_ = UIEventListener::Get(*box).onPress().Subscribe(*this, [this](GameObject& go, bool down) { ... });
+//
+// The subscriber passes itself as the owner and keeps the token as a member: its handler
+// then never runs after the subscriber is gone (see engine/core/Event.h).
 //
 // The UI camera's event system raises them (see UICamera): a press when a finger goes down
 // on the object's collider (true) and when that finger comes up again, wherever it is

@@ -40,13 +40,12 @@ TestConsole::LogType TypeOf(engine::LogLevel level) {
 }
 
 // With --console every scene gets a console as it loads (before its objects' Start).
-[[maybe_unused]] const bool kConsoleEverywhere = [] {
-    engine::Runtime::Get().sceneLoaded().Subscribe([](engine::Scene& scene) {
+const engine::Subscription kConsoleEverywhere = [] {
+    return engine::Runtime::Get().sceneLoaded().SubscribeGlobal([](engine::Scene& scene) {
         if (!engine::CommandLine::Has("console")) return;
         engine::GameObject* go = engine::GameObject::Create("TestConsole", scene);
         go->AddComponent<TestConsole>();
     });
-    return true;
 }();
 
 // The labels carry colour tags ("<color=#RRGGBBAA>…</color>"); the panel draws the text
@@ -93,7 +92,7 @@ void TestConsole::Read(engine::Fields& f) {
 }
 
 void TestConsole::Awake() {
-    logSub_ = engine::Log::Messages().Subscribe(
+    logSub_ = engine::Log::Messages().Subscribe(*this,
         [this](engine::LogLevel level, const std::string& text, const std::string& stackTrace) {
             HandleLog(text, stackTrace, TypeOf(level));
         });
@@ -104,8 +103,7 @@ void TestConsole::Awake() {
 }
 
 void TestConsole::OnDestroy() {
-    if (logSub_) engine::Log::Messages().Unsubscribe(logSub_);
-    logSub_ = 0;
+    logSub_.Reset();
 }
 
 void TestConsole::HandleLog(const std::string& logString, const std::string& stackTrace, LogType type) {

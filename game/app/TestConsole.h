@@ -62,7 +62,7 @@ public:
     };
 
 private:
-    engine::Subscription logSub_ = 0;
+    engine::Subscription logSub_;
 };
 
 }  // namespace game

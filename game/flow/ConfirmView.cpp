@@ -32,8 +32,8 @@ void ConfirmView::Start() {
     for (int i = 0; i < 5; ++i)
         if (texts[i]) texts[i]->SetActive(i == chosen);
     engine::Time::SetTimeScale(0);
-    if (closeButton) engine::UIEventListener::Get(*closeButton).onClick().Subscribe([this](engine::GameObject&) { OnClose(); });
-    if (trueButton) engine::UIEventListener::Get(*trueButton).onClick().Subscribe([this](engine::GameObject&) { OnConfirm(); });
+    if (closeButton) closeSub_ = engine::UIEventListener::Get(*closeButton).onClick().Subscribe(*this, [this](engine::GameObject&) { OnClose(); });
+    if (trueButton) trueSub_ = engine::UIEventListener::Get(*trueButton).onClick().Subscribe(*this, [this](engine::GameObject&) { OnConfirm(); });
 }
 
 void ConfirmView::OnDestroy() {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 
@@ -31,6 +32,7 @@ public:
 
 private:
     static inline engine::Ref<ConfirmView> s_open;
+    engine::Subscription closeSub_, trueSub_;
 };
 
 }  // namespace game

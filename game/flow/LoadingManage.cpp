@@ -30,7 +30,7 @@ void LoadingManage::OnDestroy() {
 void LoadingManage::Start() {
     if (backButton) {
         backButton->SetActive(false);
-        engine::UIEventListener::Get(*backButton).onClick().Subscribe([this](engine::GameObject&) {
+        backClickSub_ = engine::UIEventListener::Get(*backButton).onClick().Subscribe(*this, [this](engine::GameObject&) {
             App::MgrAudio().MultPlay("button_press", 1, 1);
             if (!backScene_.empty()) App::MgrLevel().Load(backScene_, 0, LoadType::LoadingCacheStreamFadeAsync);
         });

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 
@@ -34,6 +35,7 @@ private:
     float shown_ = 0;
     double frameClock_ = 0;
     size_t frame_ = 0;
+    engine::Subscription backClickSub_;
 };
 
 }  // namespace game

@@ -33,10 +33,10 @@ void MgrLevel::Awake() { m_URL = MgrBundle::StreamingAssetsUrl(); }
 std::string MgrLevel::BundleUrl(const std::string& name) const { return MgrBundle::BundleFileUrl(m_URL, name); }
 
 void MgrLevel::OnEnable() {
-    sceneLoadedSub_ = Runtime::Get().sceneLoaded().Subscribe([this](engine::Scene&) { OnSceneLoaded(); });
+    sceneLoadedSub_ = Runtime::Get().sceneLoaded().Subscribe(*this, [this](engine::Scene&) { OnSceneLoaded(); });
 }
 
-void MgrLevel::OnDisable() { Runtime::Get().sceneLoaded().Unsubscribe(sceneLoadedSub_); }
+void MgrLevel::OnDisable() { sceneLoadedSub_.Reset(); }
 
 float MgrLevel::Progress() const {
     if (m_Asy) return m_Asy->progress;
@@ -241,10 +241,7 @@ void MgrLevel::Release() {
 }
 
 void MgrLevel::OnSceneLoaded() {
-    auto clear = [self = engine::Ref<MgrLevel>(this)] {
-        if (self) self->m_Loading = false;
-    };
-    App::MgrTool().YieldMethod(0.3f, clear);
+    App::MgrTool().YieldMethod(*this, 0.3f, [this] { m_Loading = false; });
     engine::DownloadCache::Clear();
     engine::Resources::ReleaseUnused();
 }

@@ -92,7 +92,7 @@ private:
     // After a target scene that could not be built: the child gets the way back. True then.
     bool TargetFailed();
 
-    engine::Subscription sceneLoadedSub_ = 0;
+    engine::Subscription sceneLoadedSub_;
     bool lastLoadFailed_ = false;
     std::shared_ptr<engine::Bundle> streamBundle_;
     std::shared_ptr<engine::SceneLoad> current_;

@@ -37,7 +37,7 @@ void SelectGameManage::Awake() {
 void SelectGameManage::Start() {
     if (myPathMove && airship) myPathMove->PathMove(*airship);
     for (auto* b : {reportButton.get(), boxPkButton.get(), freedomPKButton.get(), carportButton.get()})
-        if (b) engine::UIEventListener::Get(*b).onClick().Subscribe([this](engine::GameObject& go) { OnButton(go); });
+        if (b) buttonSubs_.push_back(engine::UIEventListener::Get(*b).onClick().Subscribe(*this, [this](engine::GameObject& go) { OnButton(go); }));
 }
 
 void SelectGameManage::OnButton(engine::GameObject& button) {

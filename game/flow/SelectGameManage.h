@@ -1,6 +1,9 @@
 #pragma once
 // The mode menu: report, islands, free battles and the garage. One choice per visit.
+#include <vector>
+
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 
@@ -22,6 +25,9 @@ public:
     void Start() override;
 
     void OnButton(engine::GameObject& button);
+
+private:
+    std::vector<engine::Subscription> buttonSubs_;
 };
 
 }  // namespace game

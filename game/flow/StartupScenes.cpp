@@ -134,7 +134,7 @@ void TitleManage::Read(engine::Fields& f) {
 void TitleManage::Start() {
     Invoke("ShowTitle", 1, [this] { ShowTitle(); });
     if (titleButton)
-        engine::UIEventListener::Get(*titleButton).onClick().Subscribe([this](engine::GameObject&) { OnTitleClick(); });
+        titleClickSub_ = engine::UIEventListener::Get(*titleButton).onClick().Subscribe(*this, [this](engine::GameObject&) { OnTitleClick(); });
     StartSequence(Entrance());
 }
 
@@ -204,8 +204,8 @@ void Home::Read(engine::Fields& f) {
 void Home::Start() {
     if (_UnlockSprite) _UnlockSprite->transform().SetLocalScale({0, 0, 0});
     auto& listener = engine::UIEventListener::Get(gameObject());
-    listener.onPress().Subscribe([this](engine::GameObject&, bool down) { OnPress(down); });
-    listener.onClick().Subscribe([this](engine::GameObject&) { OnClick(); });
+    pressSub_ = listener.onPress().Subscribe(*this, [this](engine::GameObject&, bool down) { OnPress(down); });
+    clickSub_ = listener.onClick().Subscribe(*this, [this](engine::GameObject&) { OnClick(); });
 }
 
 engine::GameObject* Home::Shown() const { return m_Lock ? _LockSprite.get() : _UnlockSprite.get(); }
@@ -239,9 +239,7 @@ engine::Seq Home::RelockAfter(float seconds) {
 void Home::OnClick() {
     if (m_PressLock) return;
     m_PressLock = true;
-    App::MgrTool().YieldMethod(0.8f, [self = engine::Ref<Home>(this)] {
-        if (self) self->m_PressLock = false;
-    });
+    App::MgrTool().YieldMethod(*this, 0.8f, [this] { m_PressLock = false; });
     if (m_Lock) {
         SetLock(false);
         App::MgrAudio().Play("button_press", false, 1, 1);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/seq/Seq.h"
@@ -73,6 +74,7 @@ public:
 private:
     engine::Seq Entrance();
     void ShowTitle();
+    engine::Subscription titleClickSub_;
 };
 
 // A home button that needs two taps: the first unlocks it, a second between 0.8 s and 2 s
@@ -95,6 +97,7 @@ private:
     void OnPress(bool pressed);
     void OnClick();
     engine::GameObject* Shown() const;
+    engine::Subscription pressSub_, clickSub_;
 };
 
 }  // namespace game

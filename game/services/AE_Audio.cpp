@@ -13,18 +13,16 @@ ENGINE_REGISTER_COMPONENT(AE_Audio);
 
 void AE_Audio::Start() {
     m_Sprite = gameObject().GetComponent<engine::SpriteRenderer>();
-    if (auto* sk = gameObject().GetComponent<engine::SkeletonAnimation>(); sk && !skeletonEvents_) {
+    if (auto* sk = gameObject().GetComponent<engine::SkeletonAnimation>(); sk && !skeletonEvents_.active()) {
         skeleton_ = sk;
-        engine::Ref<AE_Audio> self(this);
-        skeletonEvents_ = sk->animationEvent().Subscribe([self](const std::string& name, const std::string& argument) {
-            if (self) self->HandleEvent(name, argument);
+        skeletonEvents_ = sk->animationEvent().Subscribe(*this, [this](const std::string& name, const std::string& argument) {
+            HandleEvent(name, argument);
         });
     }
 }
 
 void AE_Audio::OnDestroy() {
-    if (skeleton_ && skeletonEvents_) skeleton_->animationEvent().Unsubscribe(skeletonEvents_);
-    skeletonEvents_ = 0;
+    skeletonEvents_.Reset();
 }
 
 bool AE_Audio::Visible() const { return m_Sprite && m_Sprite->isVisible(); }

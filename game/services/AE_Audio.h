@@ -39,7 +39,7 @@ public:
 private:
     bool Visible() const;
     engine::Ref<engine::SkeletonAnimation> skeleton_;
-    engine::Subscription skeletonEvents_ = 0;
+    engine::Subscription skeletonEvents_;
 };
 
 }  // namespace game

@@ -16,7 +16,7 @@ void MgrAudio::Later(double delay, std::function<void()> fn) {
     // On the shared manager of delayed calls: the scene loader stops them all (MgrTool.Clear)
     // at a scene change, so no call of the old scene removes a sound of the new one that has
     // the same name.
-    App::MgrTool().YieldMethod(float(delay), std::move(fn));
+    App::MgrTool().YieldMethod(*this, float(delay), std::move(fn));
 }
 
 engine::AudioClipPtr MgrAudio::LoadClip(const std::string& clipName) {

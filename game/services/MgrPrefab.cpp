@@ -160,13 +160,13 @@ void MgrPrefab::UnloadNow(engine::Ref<engine::GameObject> go, bool immediate) {
 void MgrPrefab::Unload(engine::GameObject* go, double delay) {
     engine::Ref<engine::GameObject> ref(go);
     if (delay == 0) return UnloadNow(ref, false);
-    App::MgrTool().YieldMethod(float(delay), [this, ref] { UnloadNow(ref, false); });
+    App::MgrTool().YieldMethod(*this, float(delay), [this, ref] { UnloadNow(ref, false); });
 }
 
 void MgrPrefab::UnloadImmediate(engine::GameObject* go, double delay) {
     engine::Ref<engine::GameObject> ref(go);
     if (delay == 0) return UnloadNow(ref, true);
-    App::MgrTool().YieldMethod(float(delay), [this, ref] { UnloadNow(ref, true); });
+    App::MgrTool().YieldMethod(*this, float(delay), [this, ref] { UnloadNow(ref, true); });
 }
 
 }  // namespace game

@@ -20,20 +20,22 @@ using engine::Vec3;
 
 // --- Delayed calls -------------------------------------------------------------------------------
 
-void MgrTool::YieldMethod(float yieldTime, std::function<void()> method) {
-    StartSequence(IE_YieldMethod(yieldTime, std::move(method)));
+void MgrTool::YieldMethod(const engine::Object& owner, float yieldTime, std::function<void()> method) {
+    StartSequence(IE_YieldMethod(engine::Alive(&owner), yieldTime, std::move(method)));
 }
 
-void MgrTool::YieldMethod(std::function<void()> method) { StartSequence(IE_EndOfFrame(std::move(method))); }
+void MgrTool::YieldMethod(const engine::Object& owner, std::function<void()> method) {
+    StartSequence(IE_EndOfFrame(engine::Alive(&owner), std::move(method)));
+}
 
-Seq MgrTool::IE_YieldMethod(double yieldTime, std::function<void()> method) {
+Seq MgrTool::IE_YieldMethod(engine::Alive owner, double yieldTime, std::function<void()> method) {
     co_await engine::Wait(yieldTime);
-    if (method) method();
+    if (method && owner()) method();
 }
 
-Seq MgrTool::IE_EndOfFrame(std::function<void()> method) {
+Seq MgrTool::IE_EndOfFrame(engine::Alive owner, std::function<void()> method) {
     co_await engine::EndOfFrame{};
-    if (method) method();
+    if (method && owner()) method();
 }
 
 // --- Random-interval calls -----------------------------------------------------------------------

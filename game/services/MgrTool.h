@@ -7,7 +7,10 @@
 // Clear (which the scene loader calls when it releases a scene) stops all of them at once:
 // nothing scheduled here survives a scene change.
 //
-//   App::MgrTool().YieldMethod(2, [] { ... });   // in 2 s of game time
+//   App::MgrTool().YieldMethod(*this, 2, [this] { ... });   // in 2 s of game time
+//
+// A delayed call belongs to the component (or object) that asked for it: when that owner is
+// destroyed before the call is due, the call is dropped, so it may use the owner's `this`.
 //   App::MgrTool().TweenShake(button, 0);
 #include <functional>
 #include <vector>
@@ -37,10 +40,11 @@ public:
     engine::Ref<engine::GameObject> _TempGo;  // the object whose shake started last
     double _TempTime = 0;                     // game time at which that shake started
 
-    // After yieldTime seconds of game time, call method (0: on the next frame).
-    void YieldMethod(float yieldTime, std::function<void()> method);
-    // At the end of this frame, call method.
-    void YieldMethod(std::function<void()> method);
+    // After yieldTime seconds of game time, call method (0: on the next frame), if owner
+    // still exists then.
+    void YieldMethod(const engine::Object& owner, float yieldTime, std::function<void()> method);
+    // At the end of this frame, call method if owner still exists.
+    void YieldMethod(const engine::Object& owner, std::function<void()> method);
 
     // Calls method again and again at intervals drawn from [minDuration, maxDuration] (the
     // first one sooner), until go no longer exists.
@@ -70,8 +74,8 @@ public:
     void Update() override;
 
 private:
-    engine::Seq IE_YieldMethod(double yieldTime, std::function<void()> method);
-    engine::Seq IE_EndOfFrame(std::function<void()> method);
+    engine::Seq IE_YieldMethod(engine::Alive owner, double yieldTime, std::function<void()> method);
+    engine::Seq IE_EndOfFrame(engine::Alive owner, std::function<void()> method);
     engine::Seq IE_TweenPressBack(engine::Ref<engine::GameObject> go, float duration, engine::Vec3 scale);
     engine::Seq IE_TweenShake(engine::Ref<engine::GameObject> go, float delay);
     engine::Seq IE_CollectionAnimation(engine::Ref<engine::GameObject> target, engine::Ref<engine::GameObject> go1,

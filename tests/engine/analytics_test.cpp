@@ -38,14 +38,14 @@ using namespace std::chrono_literals;
 class AnalyticsWarnings {
 public:
     AnalyticsWarnings() {
-        sub_ = engine::Log::Messages().Subscribe([this](engine::LogLevel level, const std::string& text, const std::string&) {
+        sub_ = engine::Log::Messages().SubscribeGlobal([this](engine::LogLevel level, const std::string& text, const std::string&) {
             if (text.rfind(Analytics::kLogPrefix, 0) == 0) {
                 EXPECT_EQ(level, engine::LogLevel::Warning) << text;
                 lines.push_back(text);
             }
         });
     }
-    ~AnalyticsWarnings() { engine::Log::Messages().Unsubscribe(sub_); }
+    ~AnalyticsWarnings() { sub_.Reset(); }
     int Containing(const std::string& part) const {
         int n = 0;
         for (auto& l : lines) n += l.find(part) != std::string::npos;

@@ -55,7 +55,7 @@ TEST_F(Core, LifecycleRunsInItsDocumentedOrder) {
         {"name": "A", "components": [{"type": "Recorder", "label": "A"}],
          "children": [{"name": "B", "components": [{"type": "Recorder", "label": "B"}]}]}]})");
     ASSERT_TRUE(assets.Mount());
-    Runtime::Get().sceneLoaded().Subscribe([](Scene& s) { g_events.push_back("loaded " + s.name()); });
+    auto keep1 = Runtime::Get().sceneLoaded().SubscribeGlobal([](Scene& s) { g_events.push_back("loaded " + s.name()); });
     ASSERT_TRUE(Runtime::Get().LoadScene("life"));
     EXPECT_TRUE(g_events.empty()) << "nothing wakes before the scene activates";
     Frame();  // activation at the end of the frame
@@ -217,16 +217,16 @@ TEST_F(Core, TransformsComposeThroughParents) {
 TEST_F(Core, EventHandlersMayUnsubscribeWhileRaised) {
     Event<int> ev;
     std::vector<int> calls;
-    Subscription second = 0;
-    Subscription first = ev.Subscribe([&](int v) {
+    Subscription second, added;
+    Subscription first = ev.SubscribeGlobal([&](int v) {
         calls.push_back(v);
-        ev.Unsubscribe(second);  // remove a later handler
-        ev.Subscribe([&](int w) { calls.push_back(100 + w); });  // added: runs from the next raise
+        second.Reset();  // remove a later handler
+        added = ev.SubscribeGlobal([&](int w) { calls.push_back(100 + w); });  // added: runs from the next raise
     });
-    second = ev.Subscribe([&](int v) { calls.push_back(-v); });
+    second = ev.SubscribeGlobal([&](int v) { calls.push_back(-v); });
     ev.Raise(1);
     EXPECT_EQ(calls, (std::vector<int>{1}));
-    ev.Unsubscribe(first);
+    first.Reset();
     ev.Raise(2);
     EXPECT_EQ(calls, (std::vector<int>{1, 102}));
 }
@@ -265,12 +265,67 @@ TEST(EventLifetime, AHandlerMayDestroyTheEventsOwner) {
     };
     auto* owner = new Owner;
     int calls = 0;
-    owner->ev.Subscribe([&] {
+    auto first = owner->ev.SubscribeGlobal([&] {
         ++calls;
         delete owner;  // the raise must not touch the freed event afterwards
     });
-    owner->ev.Subscribe([&] { ++calls; });
+    auto second = owner->ev.SubscribeGlobal([&] { ++calls; });
     owner->ev.Raise();
     EXPECT_EQ(calls, 2) << "handlers of the raise under way still run";
+}
+}  // namespace
+
+namespace {
+// A component that counts what it hears, subscribed through itself.
+struct Hearer : Component {
+    ENGINE_COMPONENT(Hearer)
+    int heard = 0;
+    Subscription sub;
+};
+
+TEST(EventOwnership, AHandlerWhoseOwnerDiesDuringTheRaiseIsNotCalled) {
+    Runtime::Get().Reset();
+    Event<> ev;
+    auto* a = GameObject::Create("A")->AddComponent<Hearer>();
+    auto* b = GameObject::Create("B")->AddComponent<Hearer>();
+    Ref<Hearer> refB(b);
+    // A's handler destroys B's owner object in the middle of the raise; B's handler, which
+    // uses B's `this`, must not run afterwards.
+    a->sub = ev.Subscribe(*a, [a, refB] {
+        ++a->heard;
+        if (refB) GameObject::DestroyImmediate(&refB->gameObject());
+    });
+    auto held = ev.Subscribe(*b, [b] { ++b->heard; });  // a token that outlives its owner
+    ev.Raise();
+    EXPECT_EQ(a->heard, 1);
+    EXPECT_FALSE(refB);
+    ev.Raise();
+    EXPECT_EQ(a->heard, 2);
+    held.Reset();  // resetting a token whose owner is gone is harmless
+    GameObject::DestroyImmediate(&a->gameObject());
+    EXPECT_TRUE(ev.Empty()) << "a dead owner's handler counts for nothing";
+    ev.Raise();
+    Runtime::Get().Reset();
+}
+
+TEST(EventOwnership, TheTokenEndsTheSubscriptionAndMayOutliveTheEvent) {
+    int calls = 0;
+    Subscription outer;
+    {
+        Event<int> ev;
+        {
+            Subscription s = ev.SubscribeGlobal([&](int) { ++calls; });
+            ev.Raise(1);
+        }
+        ev.Raise(2);
+        EXPECT_EQ(calls, 1) << "a token that went away unsubscribed";
+        outer = ev.SubscribeGlobal([&](int) { ++calls; });
+        Subscription moved = std::move(outer);
+        ev.Raise(3);
+        EXPECT_EQ(calls, 2) << "a moved token keeps the subscription";
+        outer = std::move(moved);
+    }
+    EXPECT_FALSE(outer.active());
+    outer.Reset();  // the event is gone: nothing to do
 }
 }  // namespace

@@ -17,7 +17,7 @@ struct Rig {
     std::unique_ptr<Runner> runner;
     GestureInput* gesture = nullptr;
     std::vector<std::string> reports;
-    Subscription down = 0, up = 0;
+    Subscription down, up;
     Rig() {
         assets.Resource("GestureInput", R"({"name": "GestureInput", "components": [{"type": "GestureInput"}]})");
         assets.Scene("s", R"({"objects": []})");
@@ -31,16 +31,16 @@ struct Rig {
         GameObject* g = ContentLoader::Instantiate("GestureInput");
         EXPECT_TRUE(g);
         gesture = g ? g->GetComponent<GestureInput>() : nullptr;
-        down = GestureInput::fingerDown().Subscribe([this](const FingerEvent& e) {
+        down = GestureInput::fingerDown().SubscribeGlobal([this](const FingerEvent& e) {
             reports.push_back("down " + std::to_string(e.finger) + " " + std::to_string(int(e.position.x)) + "," + std::to_string(int(e.position.y)));
         });
-        up = GestureInput::fingerUp().Subscribe([this](const FingerEvent& e) {
+        up = GestureInput::fingerUp().SubscribeGlobal([this](const FingerEvent& e) {
             reports.push_back("up " + std::to_string(e.finger) + " " + std::to_string(int(e.position.x)) + "," + std::to_string(int(e.position.y)));
         });
     }
     ~Rig() {
-        GestureInput::fingerDown().Unsubscribe(down);
-        GestureInput::fingerUp().Unsubscribe(up);
+        down.Reset();
+        up.Reset();
     }
 };
 

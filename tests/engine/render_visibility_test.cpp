@@ -114,8 +114,8 @@ TEST(Visibility, ReportsComingIntoAndGoingOutOfEveryCamerasView) {
     MakeCamera({0, 0, -10});
     RenderProbe* p = MakeProbe("p", {0, 0, 0});
     int raised = 0, lowered = 0;
-    p->becameVisible().Subscribe([&] { ++raised; });
-    p->becameInvisible().Subscribe([&] { ++lowered; });
+    auto keep1 = p->becameVisible().SubscribeGlobal([&] { ++raised; });
+    auto keep2 = p->becameInvisible().SubscribeGlobal([&] { ++lowered; });
     EXPECT_FALSE(p->isVisible());
     world.Frame();
     EXPECT_TRUE(p->isVisible());
@@ -163,7 +163,7 @@ TEST(Visibility, SwitchingOffReportsInvisibleAndDestroyingReportsNothing) {
     EXPECT_EQ(a->shown, 2);
 
     int lowered = 0;
-    a->becameInvisible().Subscribe([&] { ++lowered; });
+    auto keep3 = a->becameInvisible().SubscribeGlobal([&] { ++lowered; });
     GameObject::Destroy(&a->gameObject());
     world.Frame(2);
     EXPECT_EQ(lowered, 0);

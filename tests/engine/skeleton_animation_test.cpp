@@ -33,15 +33,16 @@ protected:
         go = GameObject::Create("Toy");
         anim = go->AddComponent<SkeletonAnimation>();
         ASSERT_TRUE(anim->SetSkeleton("toy"));
-        anim->animationEvent().Subscribe([this](const std::string& name, const std::string& arg) {
+        eventSub = anim->animationEvent().SubscribeGlobal([this](const std::string& name, const std::string& arg) {
             log.push_back(name + ":" + arg + "@" + Now());
         });
-        anim->animationComplete().Subscribe([this](const std::string& name) { log.push_back("complete " + name + "@" + Now()); });
+        completeSub = anim->animationComplete().SubscribeGlobal([this](const std::string& name) { log.push_back("complete " + name + "@" + Now()); });
     }
     void TearDown() override {
         Runtime::Get().Reset();
         skeleton::SkeletonCache::Clear();
     }
+    Subscription eventSub, completeSub;
     // Frames counted since the start of the test, so expectations read as frame numbers.
     std::string Now() const { return std::to_string(frames); }
     void Frames(int n, double dt = kFrame) {
@@ -326,7 +327,7 @@ TEST_F(SkeletonAnim, CrossFadeStartsFromThePoseOnScreen) {
 }
 
 TEST_F(SkeletonAnim, ListenersMaySetAnimations) {
-    anim->animationComplete().Subscribe([this](const std::string& name) {
+    auto keep3 = anim->animationComplete().SubscribeGlobal([this](const std::string& name) {
         if (name == "jump") anim->SetAnimation("wave", false);
     });
     anim->SetAnimation("jump", false);
@@ -337,7 +338,7 @@ TEST_F(SkeletonAnim, ListenersMaySetAnimations) {
 }
 
 TEST_F(SkeletonAnim, AListenerMayDestroyTheObject) {
-    anim->animationEvent().Subscribe([this](const std::string&, const std::string&) {
+    auto keep4 = anim->animationEvent().SubscribeGlobal([this](const std::string&, const std::string&) {
         if (go) GameObject::DestroyImmediate(go);
         go = nullptr;
     });

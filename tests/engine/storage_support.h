@@ -44,11 +44,11 @@ private:
 class ErrorLines {
 public:
     ErrorLines() {
-        sub_ = engine::Log::Messages().Subscribe([this](engine::LogLevel level, const std::string& text, const std::string&) {
+        sub_ = engine::Log::Messages().SubscribeGlobal([this](engine::LogLevel level, const std::string& text, const std::string&) {
             if (level == engine::LogLevel::Error) lines.push_back(text);
         });
     }
-    ~ErrorLines() { engine::Log::Messages().Unsubscribe(sub_); }
+    ~ErrorLines() { sub_.Reset(); }
     std::string Joined() const {
         std::string out;
         for (auto& l : lines) out += l + "\n";

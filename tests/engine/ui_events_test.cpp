@@ -49,15 +49,16 @@ protected:
         g->transform().SetLocalPosition({x, y, 0});
         g->AddComponent<BoxCollider2D>()->SetSize({2, 2});
         auto& l = UIEventListener::Get(*g);
-        l.onPress().Subscribe([](GameObject& go, bool down) { g_heard.push_back(go.name() + (down ? " down" : " up")); });
-        l.onClick().Subscribe([](GameObject& go) { g_heard.push_back(go.name() + " click"); });
-        l.onDrag().Subscribe([](GameObject& go, Vec2 d) {
+        subs.push_back(l.onPress().SubscribeGlobal([](GameObject& go, bool down) { g_heard.push_back(go.name() + (down ? " down" : " up")); }));
+        subs.push_back(l.onClick().SubscribeGlobal([](GameObject& go) { g_heard.push_back(go.name() + " click"); }));
+        subs.push_back(l.onDrag().SubscribeGlobal([](GameObject& go, Vec2 d) {
             g_heard.push_back(go.name() + " drag " + std::to_string(int(d.x)) + "," + std::to_string(int(d.y)));
-        });
+        }));
         return g;
     }
     static Vec2 Px(float worldX, float worldY) { return {512 + worldX * 51.2f, 384 - worldY * 51.2f}; }
 
+    std::vector<Subscription> subs;
     GameObject* cameraObject = nullptr;
     Camera* cam = nullptr;
     UICamera* ui = nullptr;
@@ -181,7 +182,7 @@ TEST_F(UIEvents, TheCurrentEventNamesCameraTouchAndPosition) {
     UICamera* seenCam = nullptr;
     int seenId = -1;
     Vec2 seenPos;
-    UIEventListener::Get(*b).onPress().Subscribe([&](GameObject&, bool) {
+    auto keep4 = UIEventListener::Get(*b).onPress().SubscribeGlobal([&](GameObject&, bool) {
         seenCam = UICamera::current();
         seenId = UICamera::currentTouchId();
         seenPos = UICamera::currentTouchPosition();
@@ -205,8 +206,8 @@ TEST_F(UIEvents, HandlerComponentsAndListenersBothHear) {
 TEST_F(UIEvents, ListenersAddedWhileDeliveringWaitForTheNextEvent) {
     GameObject* b = Button("Play", 0, 0);
     int late = 0;
-    UIEventListener::Get(*b).onPress().Subscribe([&](GameObject& go, bool) {
-        UIEventListener::Get(go).onPress().Subscribe([&](GameObject&, bool) { ++late; });
+    auto keep5 = UIEventListener::Get(*b).onPress().SubscribeGlobal([&](GameObject& go, bool) {
+        subs.push_back(UIEventListener::Get(go).onPress().SubscribeGlobal([&](GameObject&, bool) { ++late; }));
     });
     Input::FingerDown(0, Px(0, 0));
     EXPECT_EQ(late, 0);
@@ -217,7 +218,7 @@ TEST_F(UIEvents, ListenersAddedWhileDeliveringWaitForTheNextEvent) {
 TEST_F(UIEvents, DestroyingThePressedObjectInsideItsPressIsSafe) {
     GameObject* b = Button("Once", 0, 0);
     Ref<GameObject> ref(b);
-    UIEventListener::Get(*b).onPress().Subscribe([](GameObject& go, bool down) {
+    auto keep7 = UIEventListener::Get(*b).onPress().SubscribeGlobal([](GameObject& go, bool down) {
         if (down) GameObject::DestroyImmediate(&go);
     });
     Input::FingerDown(0, Px(0, 0));
@@ -227,7 +228,7 @@ TEST_F(UIEvents, DestroyingThePressedObjectInsideItsPressIsSafe) {
 
     // A camera switched off and destroyed from a handler leaves the list after the event.
     GameObject* c = Button("Closer", 0, 0);
-    UIEventListener::Get(*c).onClick().Subscribe([this](GameObject&) { GameObject::DestroyImmediate(cameraObject); });
+    auto keep8 = UIEventListener::Get(*c).onClick().SubscribeGlobal([this](GameObject&) { GameObject::DestroyImmediate(cameraObject); });
     Input::FingerDown(0, Px(0, 0));
     Input::FingerUp(0, Px(0, 0));
     EXPECT_TRUE(UICamera::eventCameras().empty());

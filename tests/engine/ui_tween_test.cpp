@@ -68,7 +68,7 @@ TEST_F(UITweens, OnceRaisesFinishedOnceAndLandsExactly) {
     g->transform().SetLocalScale({0.3f, 0.3f, 1});
     TweenScale* t = TweenScale::Begin(*g, 0.07f, {1.1f, 0.9f, 1});
     int finished = 0;
-    t->onFinished().Subscribe([&](UITweener& tw) {
+    auto keep1 = t->onFinished().SubscribeGlobal([&](UITweener& tw) {
         ++finished;
         EXPECT_EQ(UITweener::current(), &tw);
     });
@@ -129,7 +129,7 @@ TEST_F(UITweens, BeginRestartsTheSameTweenFromTheCurrentValue) {
     GameObject* g = GameObject::Create("G");
     TweenPosition* first = TweenPosition::Begin(*g, 1, {10, 0, 0});
     int finished = 0;
-    first->onFinished().Subscribe([&](UITweener&) { ++finished; });
+    auto keep2 = first->onFinished().SubscribeGlobal([&](UITweener&) { ++finished; });
     first->style = TweenStyle::PingPong;
     Frames(30);
     TweenPosition* second = TweenPosition::Begin(*g, 1, {0, 0, 0});

@@ -29,7 +29,7 @@ TEST_F(Scenario, AFreshInstallGoesFromTheSplashThroughLogoAndTitleToTheTeachingS
     EXPECT_TRUE(App::FirstRun());
     Run(2.5);  // the entrance is over
     std::string requested;
-    App::MgrLevel().Event_BeforeLoad.Subscribe([&](const std::string& n) { requested = n; });
+    auto keep1 = App::MgrLevel().Event_BeforeLoad.SubscribeGlobal([&](const std::string& n) { requested = n; });
     auto* title = engine::Runtime::Get().activeScene().FindComponent<game::TitleManage>();
     ASSERT_NE(title, nullptr);
     TapObject(title->titleButton.get());
@@ -88,7 +88,7 @@ TEST_F(Scenario, PreLoadNamesTheSceneBeingLoaded) {
     Open("logo");
     Run(0.5);
     std::vector<std::string> preloads;
-    App::MgrLevel().Event_PreLoad.Subscribe([&](const std::string& n) { preloads.push_back(n + " from " + SceneName()); });
+    auto keep2 = App::MgrLevel().Event_PreLoad.SubscribeGlobal([&](const std::string& n) { preloads.push_back(n + " from " + SceneName()); });
     App::MgrLevel().Load("selectgame", 0, LoadType::LoadingFadeAsync);
     ASSERT_TRUE(RunUntilScene("selectgame", 4));
     ASSERT_EQ(preloads.size(), 1u);

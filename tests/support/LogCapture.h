@@ -14,10 +14,10 @@ public:
         std::string text;
     };
     LogCapture() {
-        sub_ = engine::Log::Messages().Subscribe(
+        sub_ = engine::Log::Messages().SubscribeGlobal(
             [this](engine::LogLevel l, const std::string& t, const std::string&) { lines.push_back({l, t}); });
     }
-    ~LogCapture() { engine::Log::Messages().Unsubscribe(sub_); }
+    ~LogCapture() { sub_.Reset(); }
 
     int Count(engine::LogLevel level) const {
         int n = 0;

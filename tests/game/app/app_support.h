@@ -45,11 +45,11 @@ public:
         std::string text;
     };
     LogLines() {
-        sub_ = engine::Log::Messages().Subscribe([this](engine::LogLevel level, const std::string& text, const std::string&) {
+        sub_ = engine::Log::Messages().SubscribeGlobal([this](engine::LogLevel level, const std::string& text, const std::string&) {
             lines.push_back({level, text});
         });
     }
-    ~LogLines() { engine::Log::Messages().Unsubscribe(sub_); }
+    ~LogLines() { sub_.Reset(); }
     std::vector<std::string> Errors() const {
         std::vector<std::string> out;
         for (auto& l : lines)

@@ -141,11 +141,11 @@ TEST_F(ContentComplete, NoScenePlaysAMissingClip) {
         opt.dataDir = data.path();
         opt.scene = scene;
         engine::Runner runner(opt);
-        auto sub = engine::Log::Messages().Subscribe([&](engine::LogLevel level, const std::string& text, const std::string&) {
+        auto sub = engine::Log::Messages().SubscribeGlobal([&](engine::LogLevel level, const std::string& text, const std::string&) {
             if (level == engine::LogLevel::Warning && text.rfind(prefix, 0) == 0) missing.push_back(text);
         });
         if (runner.Open(scene)) runner.StepSeconds(4);
-        engine::Log::Messages().Unsubscribe(sub);
+        sub.Reset();
         for (auto& m : missing) ADD_FAILURE() << scene << ": " << m;
     }
 }

@@ -68,12 +68,12 @@ protected:
         runner = std::make_unique<engine::Runner>(opt);
         ASSERT_TRUE(runner->Open("start"));
         runner->Step(1);  // the start scene becomes active at the end of the first frame
-        sub = engine::Log::Messages().Subscribe([this](engine::LogLevel level, const std::string& text, const std::string&) {
+        sub = engine::Log::Messages().SubscribeGlobal([this](engine::LogLevel level, const std::string& text, const std::string&) {
             lines.push_back({level, text});
         });
     }
     void TearDown() override {
-        engine::Log::Messages().Unsubscribe(sub);
+        sub.Reset();
         runner.reset();
     }
     void Frames(int n) { runner->Step(n); }
@@ -101,7 +101,7 @@ protected:
 
     Assets assets;
     std::unique_ptr<engine::Runner> runner;
-    engine::Subscription sub = 0;
+    engine::Subscription sub;
     std::vector<std::pair<engine::LogLevel, std::string>> lines;
 };
 

@@ -43,10 +43,10 @@ protected:
 TEST_F(MgrToolTest, YieldMethodWaitsGameTimeOrTheEndOfTheFrame) {
     std::vector<std::string> calls;
     const double t0 = Time::time();
-    tool->YieldMethod(0.5f, [&] { calls.push_back("0.5 at " + std::to_string(int((Time::time() - t0) * 60 + 0.5))); });
-    tool->YieldMethod(0, [&] { calls.push_back("0 at " + std::to_string(Time::frameCount())); });
-    tool->YieldMethod([&] { calls.push_back("end of frame"); });
-    tool->YieldMethod(1, nullptr);  // no callback: nothing to call
+    tool->YieldMethod(*button, 0.5f, [&] { calls.push_back("0.5 at " + std::to_string(int((Time::time() - t0) * 60 + 0.5))); });
+    tool->YieldMethod(*button, 0, [&] { calls.push_back("0 at " + std::to_string(Time::frameCount())); });
+    tool->YieldMethod(*button, [&] { calls.push_back("end of frame"); });
+    tool->YieldMethod(*button, 1, nullptr);  // no callback: nothing to call
     EXPECT_TRUE(calls.empty());
     const auto frame = Time::frameCount();
     Frames(1);
@@ -58,10 +58,21 @@ TEST_F(MgrToolTest, YieldMethodWaitsGameTimeOrTheEndOfTheFrame) {
     EXPECT_EQ(calls[2], "0.5 at 30");
 }
 
+TEST_F(MgrToolTest, ADelayedCallDiesWithTheObjectThatAskedForIt) {
+    auto* owner = GameObject::Create("Asker");
+    int called = 0;
+    tool->YieldMethod(*owner, 0.2f, [&] { ++called; });
+    tool->YieldMethod(*owner, [&] { ++called; });
+    tool->YieldMethod(*button, 0.2f, [&] { called += 10; });
+    GameObject::DestroyImmediate(owner);
+    Frames(30);
+    EXPECT_EQ(called, 10) << "only the call whose owner still exists ran";
+}
+
 TEST_F(MgrToolTest, ADelayedCallScheduledBeforeClearNeverRuns) {
     int called = 0;
-    tool->YieldMethod(2, [&] { ++called; });
-    tool->YieldMethod([&] { ++called; });
+    tool->YieldMethod(*button, 2, [&] { ++called; });
+    tool->YieldMethod(*button, [&] { ++called; });
     tool->RandomMethod(button, [&] { ++called; }, 0.1f, 0.2f);
     tool->TweenShake(button, 0.3f);
     Frames(10);

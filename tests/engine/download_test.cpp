@@ -252,7 +252,8 @@ TEST(Download, ALocalReadIsDoneByTheNextHeadlessFrame) {
     TempDir dir("download-frame");
     const std::string big(48u << 20, 'b');
     WriteFile(dir.path() / "big.bin", big);
-    auto bundleBytes = std::make_shared<const std::string>(bundle_test::Zip({{"big.txt", big}}));
+    auto bundleBytes =
+        std::make_shared<const std::string>(bundle_test::Zip({{"big.txt", std::string(Bundle::kMaxEntryBytes - 1, 'e')}}));
 
     RunOptions o;
     o.headless = true;

@@ -1,6 +1,9 @@
 #include "engine/platform/Runner.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -199,6 +202,8 @@ int Runner::Run() {
             if (spent < frame) std::this_thread::sleep_for(frame - spent);
         }
     }
+    Backends::RunEnd();
+    Paths::ReportRepeats();
     return WriteReport() ? 0 : 1;
 }
 
@@ -251,15 +256,27 @@ nlohmann::json Runner::Report() const { return RunReport::Build(); }
 
 bool Runner::WriteReport() const {
     if (options_.report.empty()) return true;
-    std::string text = Report().dump(2) + "\n";
+    std::string text = Report().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     if (options_.report == "-") {
         std::cout << text << std::flush;
+        if (!std::cout) {
+            Log::Error("The report cannot be written to the standard output");
+            return false;
+        }
         return true;
     }
-    std::ofstream out(options_.report);
-    out << text;
-    if (!out) {
-        Log::Error("The report " + options_.report + " cannot be written");
+    // Every byte must reach the file: a full disk shows only when the buffer is flushed and
+    // the file closed, so both are checked.
+    std::FILE* f = std::fopen(options_.report.c_str(), "w");
+    if (!f) {
+        Log::Error("The report " + options_.report + " cannot be written: " + std::strerror(errno));
+        return false;
+    }
+    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0;
+    const int err = errno;
+    const bool closed = std::fclose(f) == 0;
+    if (!written || !closed) {
+        Log::Error("The report " + options_.report + " cannot be written: " + std::strerror(written ? errno : err));
         return false;
     }
     return true;

@@ -36,6 +36,11 @@ void MgrLevel::OnEnable() {
     sceneLoadedSub_ = Runtime::Get().sceneLoaded().Subscribe(*this, [this](engine::Scene&) { OnSceneLoaded(); });
 }
 
+void MgrLevel::OnDestroy() {
+    // A scene bundle still on its way is not waited for.
+    if (m_Stream && !m_Stream->isDone()) m_Stream->Cancel();
+}
+
 void MgrLevel::OnDisable() { sceneLoadedSub_.Reset(); }
 
 float MgrLevel::Progress() const {

@@ -60,6 +60,7 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
     // Progress of the scene load under way (0 to 1), for the loading scene.
     float Progress() const;

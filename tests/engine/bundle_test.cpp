@@ -8,6 +8,11 @@
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Runtime.h"
+#include "engine/render/Texture.h"
+#include "engine/skeleton/SkeletonCache.h"
+#include "render_support.h"
+#include "skeleton_fixture.h"
+#include "support/TempAssets.h"
 #include "support/LogCapture.h"
 
 using namespace engine;
@@ -193,6 +198,67 @@ TEST_F(Bundles, FaultyBundlesAreRefusedOrReadLazilyWithinTheirLimits) {
         EXPECT_TRUE(log.Contains("/x/isle.bundle:huge.json")) << log.Errors();
         EXPECT_TRUE(log.Contains(c.says)) << log.Errors();
     }
+}
+
+// Every kind of asset is read through the one search path: the same call finds it in an open
+// bundle (ahead of the folder) or in the folder, and a bundle's copy shadows the folder's.
+TEST_F(Bundles, EveryKindOfAssetComesFromAnOpenBundleOrTheFolderByTheSameCall) {
+    testing_support::TempAssets assets;
+    skeleton_test::WriteSprites(assets);
+    const auto pic = assets.root() / "pic.png";
+    render_test::WritePicture(pic, 4, 2, 0xff0000ffu);
+    const std::string png = *Resources::ReadFile(pic);
+    const std::string wav = audio_test::Wav(0.25);
+    auto both = [&](const std::string& prefix) {
+        std::vector<std::pair<std::string, std::string>> files = {
+            {"Prefabs/" + prefix + "thing.json", kNested},
+            {"Textures/" + prefix + "pic.png", png},
+            {"Audios/" + prefix + "clip.wav", wav},
+            {"Animations/" + prefix + "dino.json", skeleton_test::kToy},
+        };
+        return files;
+    };
+    for (auto& [path, bytes] : both("folder")) assets.Write("resources/" + path, bytes);
+    assets.Resource("Prefabs/shared", R"({"name": "FromFolder"})");
+    assets.Scene("folderisle", kScene);
+    ASSERT_TRUE(assets.Mount());
+
+    std::vector<std::pair<std::string, std::string>> entries = {{"bundleisle.json", kScene},
+                                                                 {"resources/Prefabs/shared.json", R"({"name": "FromBundle"})"}};
+    for (auto& [path, bytes] : both("bundle")) entries.push_back({"resources/" + path, bytes});
+
+    struct Kind {
+        const char* what;
+        std::function<bool(const std::string& prefix)> found;
+    } kinds[] = {
+        {"template", [](const std::string& p) { return bool(Resources::LoadTemplate("Prefabs/" + p + "thing")); }},
+        {"texture", [](const std::string& p) { auto t = Textures::TryLoad(p + "pic"); return t && t->width() == 4; }},
+        {"clip", [](const std::string& p) { return bool(AudioClips::Load("Audios/" + p + "clip")); }},
+        {"skeleton", [](const std::string& p) { std::string e; return bool(skeleton::SkeletonCache::Load(p + "dino", e)); }},
+        {"scene", [](const std::string& p) { return Runtime::Get().SceneExists(p + "isle"); }},
+    };
+    auto forget = [] {
+        Resources::ReleaseUnused();
+        skeleton::SkeletonCache::Clear();
+    };
+    for (auto& k : kinds) {
+        SCOPED_TRACE(k.what);
+        forget();
+        EXPECT_TRUE(k.found("folder"));
+        EXPECT_FALSE(k.found("bundle"));
+        auto b = OpenZip("isle", entries);
+        ASSERT_TRUE(b);
+        EXPECT_TRUE(k.found("bundle")) << "from the open bundle";
+        EXPECT_TRUE(k.found("folder")) << "the folder is still behind it";
+        b->Unload(false);
+        forget();
+        EXPECT_FALSE(k.found("bundle")) << "gone with the bundle";
+        EXPECT_TRUE(k.found("folder"));
+    }
+    auto b = OpenZip("isle", entries);
+    EXPECT_EQ(Resources::LoadTemplate("Prefabs/shared")->data["name"], "FromBundle");
+    b->Unload(false);
+    EXPECT_EQ(Resources::LoadTemplate("Prefabs/shared")->data["name"], "FromFolder");
 }
 
 }  // namespace

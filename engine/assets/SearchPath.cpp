@@ -75,7 +75,20 @@ State& S() {
 }
 std::atomic<std::uint64_t> g_generation{1};
 
-std::string Virtual(const std::string& path) { return path.empty() || path[0] == '/' ? path : "/" + path; }
+// Built by appending: GCC 12 at -O3 warns falsely on "/" + path (-Wrestrict).
+std::string Virtual(const std::string& path) {
+    if (!path.empty() && path[0] == '/') return path;
+    std::string v(1, '/');
+    v.append(path);
+    return v;
+}
+
+std::string Join(const std::string& dir, const char* name) {
+    std::string out = dir;
+    if (out.empty() || out.back() != '/') out.push_back('/');
+    out.append(name);
+    return out;
+}
 }  // namespace
 
 bool SearchPath::Ensure() {
@@ -205,8 +218,8 @@ std::optional<std::vector<std::string>> SearchPath::List(const std::string& dir,
         char** list = PHYSFS_enumerateFiles(d.c_str());
         if (!list) continue;
         for (char** i = list; *i; ++i) {
-            std::string full = d == "/" ? "/" + std::string(*i) : d + "/" + *i;
-            std::string rel = prefix.empty() ? std::string(*i) : prefix + "/" + *i;
+            std::string full = Join(d, *i);
+            std::string rel = prefix.empty() ? std::string(*i) : Join(prefix, *i);
             PHYSFS_Stat st;
             if (!PHYSFS_stat(full.c_str(), &st)) {
                 if (damaged) damaged->push_back(rel + " (" + PhysfsError() + ")");

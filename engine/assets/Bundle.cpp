@@ -300,6 +300,7 @@ std::shared_ptr<BundleLoad> Bundle::LoadAsync(const std::string& name, std::type
     std::string file = mount_ + "/" + load->candidates_.front().second;
     std::promise<std::optional<std::string>> promise;
     load->bytes_ = promise.get_future();
+    load->startFrame_ = LocalJobs::Now();
     LocalJobs::Token job;
     load->worker_ = std::thread([file, promise = std::move(promise), job = std::move(job)]() mutable {
         std::string why;
@@ -317,7 +318,8 @@ BundleLoad::~BundleLoad() {
 bool BundleLoad::Poll() {
     if (done_) return true;
     if (bytes_.valid()) {
-        if (bytes_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+        if (!LocalJobs::Visible(startFrame_) || bytes_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return false;
         auto bytes = bytes_.get();
         if (worker_.joinable()) worker_.join();
         // A refused read (an entry beyond the size limit) is told on the main thread.

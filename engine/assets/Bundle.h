@@ -146,6 +146,7 @@ private:
     std::vector<std::pair<const BundleLoaders::Loader*, std::string>> candidates_;  // loader, entry
     std::future<std::optional<std::string>> bytes_;
     std::thread worker_;
+    std::int64_t startFrame_ = 0;
     size_t which_ = 0;
     bool done_ = false;
     std::optional<Asset> asset_;

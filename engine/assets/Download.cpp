@@ -226,6 +226,7 @@ public:
 
     static std::shared_ptr<Download> Start(std::shared_ptr<Download> d) {
         d->timeoutMs_ = g_timeoutMs.load();
+        d->startFrame_ = LocalJobs::Now();
         d->local_ = StartsWithNoCase(d->url(), "file://") ||
                     (!d->cacheFolder_.empty() && CacheLookupKnown(d->cacheFolder_, d->url(), d->version_));
         Get().Push(d);
@@ -394,6 +395,12 @@ std::shared_ptr<Download> Download::GetCached(std::string url, std::uint32_t ver
 
 void Download::SetTimeout(std::chrono::milliseconds limit) { g_timeoutMs = std::max<long>(1, long(limit.count())); }
 std::chrono::milliseconds Download::timeout() { return std::chrono::milliseconds(g_timeoutMs.load()); }
+
+bool Download::isDone() const {
+    if (!done_.load(std::memory_order_acquire)) return false;
+    // Only local reads are held to the frame: web downloads keep real time.
+    return !local_ || LocalJobs::Visible(startFrame_);
+}
 
 void Download::WaitAll() { DownloadService::Get().WaitAll(); }
 

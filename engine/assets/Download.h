@@ -40,7 +40,8 @@ public:
     static std::chrono::milliseconds timeout();
 
     const std::string& url() const { return url_; }
-    bool isDone() const { return done_.load(std::memory_order_acquire); }
+    // Done, and (in a headless run) not in the frame it started in: see LocalJobs.
+    bool isDone() const;
     // Valid once done: empty on success.
     const std::string& error() const { return error_; }
     bool ok() const { return isDone() && error_.empty(); }
@@ -71,6 +72,7 @@ private:
     std::uint64_t maxBytes_ = kMaxBytes;
     long timeoutMs_ = 0;
     bool local_ = false;
+    std::int64_t startFrame_ = 0;
     std::unique_ptr<LocalJobs::Token> job_;
     std::atomic<bool> done_{false}, cancel_{false};
     std::string error_;

@@ -3,6 +3,8 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "engine/core/Time.h"
+
 namespace engine {
 
 namespace {
@@ -16,7 +18,12 @@ State& S() {
     static State* s = new State;
     return *s;
 }
+bool g_frameBound = false;  // main thread only
 }  // namespace
+
+void LocalJobs::SetFrameBound(bool on) { g_frameBound = on; }
+std::int64_t LocalJobs::Now() { return std::int64_t(Time::frameCount()); }
+bool LocalJobs::Visible(std::int64_t startFrame) { return !g_frameBound || Now() != startFrame; }
 
 void LocalJobs::Begin() {
     std::lock_guard lock(S().mutex);

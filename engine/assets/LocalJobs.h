@@ -22,6 +22,13 @@ public:
     // Blocks until no local job is under way or `limit` has passed; true when none is left.
     static bool WaitIdle(std::chrono::milliseconds limit);
 
+    // Set by a headless run: a job is then never seen done in the frame it was started in,
+    // even when its worker happens to be that quick, so every run sees it in the next one.
+    static void SetFrameBound(bool on);
+    // Whether a job started in `startFrame` may be seen done now.
+    static bool Visible(std::int64_t startFrame);
+    static std::int64_t Now();
+
     // A counted job: Begin on construction, End when released (or destroyed unreleased).
     class Token {
     public:

@@ -74,6 +74,7 @@ Runner::~Runner() {
     }
     RunReport::Stop();
     Input::Reset();
+    LocalJobs::SetFrameBound(false);
 }
 
 bool Runner::Open(const std::string& startScene) {
@@ -86,6 +87,7 @@ bool Runner::Open(const std::string& startScene) {
     Runtime& rt = Runtime::Get();
     rt.Reset();
     Input::Reset();
+    LocalJobs::SetFrameBound(options_.headless);
     if (options_.seed) Random::Seed(*options_.seed);
     Screen::SetSize(options_.width, options_.height);
     RunReport::Start();

@@ -19,6 +19,7 @@
 #include "bundle_fixture.h"
 #include "engine/assets/Bundle.h"
 #include "engine/assets/Download.h"
+#include "engine/assets/LocalJobs.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Runner.h"
 #include "support/TempAssets.h"
@@ -268,6 +269,10 @@ TEST(Download, ALocalReadIsDoneByTheNextHeadlessFrame) {
         auto bundle = Bundle::Open("big", bundleBytes, "big.bundle", &error);
         ASSERT_TRUE(bundle) << error;
         auto load = bundle->LoadAsync("big", typeid(const std::string));
+        // However quick the workers are, the frame that started the reads never sees them end.
+        ASSERT_TRUE(LocalJobs::WaitIdle(std::chrono::seconds(60)));
+        EXPECT_FALSE(d->isDone());
+        EXPECT_FALSE(load->Poll());
         runner.Step();
         EXPECT_TRUE(d->isDone());
         EXPECT_TRUE(load->Poll() && load->asset()) << "round " << round;

@@ -17,8 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The start road, past the title into the loading scene (the teaching scene is not built yet,
-// so its failed fetch is part of the road), with taps landing on whatever is there.
+// The start road, past the title into the loading scene and on (to the teaching scene, or its
+// failed fetch while it is not built), with taps landing on whatever is there.
 const char* kScript =
     "at 2 tap 512 384\n"
     "at 6 tap 300 500\n"
@@ -71,7 +71,9 @@ TEST(Determinism, TwoRunsOfTheStartRoadGiveTheSameReportInBothAssetModes) {
         // The road was really walked, with sounds and events on the way.
         std::vector<std::string> scenes;
         for (auto& s : first.report["scenes"]) scenes.push_back(s["name"]);
-        EXPECT_EQ(scenes, (std::vector<std::string>{"splash", "logo", "title", "Loading"}));
+        ASSERT_GE(scenes.size(), 4u);
+        EXPECT_EQ(std::vector<std::string>(scenes.begin(), scenes.begin() + 4),
+                  (std::vector<std::string>{"splash", "logo", "title", "Loading"}));
         EXPECT_GE(first.report["sounds"].size(), 5u);
         EXPECT_GE(first.report["analytics"].size(), 5u);
         // The fields allowed to differ are there to differ.

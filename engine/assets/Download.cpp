@@ -61,7 +61,13 @@ bool WriteAll(const fs::path& file, const std::string& data) {
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         out.write(data.data(), std::streamsize(data.size()));
-        if (!out) return false;
+        // A full disk shows only when the buffer reaches the file: check the close too.
+        out.close();
+        if (!out) {
+            std::error_code ec;
+            fs::remove(tmp, ec);
+            return false;
+        }
     }
     std::error_code ec;
     fs::rename(tmp, file, ec);

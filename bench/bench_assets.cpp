@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/assets/Bundle.h"
 #include "engine/assets/Download.h"
 #include "engine/assets/Resources.h"

@@ -1,9 +1,16 @@
-// Cost of one physics step with 200 dynamic bodies that carry triggers (target: ≤ 1 ms).
+// Cost of one physics step.
 //   build/bench/bench_physics
-// The bodies fly about without gravity inside four walls, bouncing off each other; each has a
-// solid box and a larger trigger around it, and a listener that counts its notifications, so
-// every step has many touching pairs, trigger overlaps and enter/stay/exit deliveries.
+// Step200BodiesWithTriggers (target: ≤ 0.6 ms): 200 bodies fly about without gravity inside
+// four walls, bouncing off each other; each has a solid box and a larger trigger around it,
+// and a listener that counts its notifications, so every step has many touching pairs,
+// trigger overlaps and enter/stay/exit deliveries.
+// ScaleChurn/0 and /1 (target: /1 at most twice /0): 300 fixed colliders (buttons, scenery)
+// with 50 bodies bouncing among them; in /1 every one of the 300 changes its scale before
+// every step, as a pulsing button does.
 #include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -85,6 +92,48 @@ void BM_Step200BodiesWithTriggers(benchmark::State& state) {
     rt.Reset();
 }
 BENCHMARK(BM_Step200BodiesWithTriggers)->Unit(benchmark::kMicrosecond);
+
+void BM_ScaleChurn(benchmark::State& state) {
+    const bool animate = state.range(0) != 0;
+    Log::SetEcho(false);
+    Random::Seed(5);
+    Runtime& rt = Runtime::Get();
+    rt.Reset();
+    rt.activeScene().gravityX = rt.activeScene().gravityY = 0;
+    Wall({0, -16}, {34, 2});
+    Wall({0, 16}, {34, 2});
+    Wall({-16, 0}, {2, 34});
+    Wall({16, 0}, {2, 34});
+    std::vector<GameObject*> pulsing;
+    for (int i = 0; i < 300; ++i) {
+        GameObject* g = GameObject::Create("Pad");
+        g->transform().SetLocalPosition({-14.0f + 1.4f * float(i % 20), -14.0f + 1.9f * float(i / 20), 0});
+        g->AddComponent<BoxCollider2D>()->SetSize({0.5f, 0.5f});
+        pulsing.push_back(g);
+    }
+    for (int i = 0; i < 50; ++i) {
+        GameObject* g = GameObject::Create("Body");
+        g->transform().SetLocalPosition({-13.3f + 2.8f * float(i % 10), -13.0f + 5.7f * float(i / 10), 0});
+        auto* c = g->AddComponent<BoxCollider2D>();
+        c->SetSize({0.4f, 0.4f});
+        c->SetBounciness(1);
+        c->SetFriction(0);
+        auto* rb = g->AddComponent<RigidBody2D>();
+        rb->SetVelocity({Random::Range(-5.0f, 5.0f), Random::Range(-5.0f, 5.0f)});
+    }
+    for (int i = 0; i < 50; ++i) Physics2D::Step(0.02);
+    long frame = 0;
+    for (auto _ : state) {
+        if (animate) {
+            const float s = 1.0f + 0.3f * std::sin(0.2f * float(++frame));
+            for (GameObject* g : pulsing) g->transform().SetLocalScale({s, s, 1});
+        }
+        Physics2D::Step(0.02);
+    }
+    state.counters["bodies"] = double(Physics2D::bodyCount());
+    rt.Reset();
+}
+BENCHMARK(BM_ScaleChurn)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -8,9 +8,9 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/Device.h"
-#include "engine/platform/Paths.h"
 #include "engine/platform/Runner.h"
 #include "game/Version.h"
 

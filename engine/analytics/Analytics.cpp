@@ -12,9 +12,9 @@
 
 #include "engine/analytics/PostSender.h"
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Backends.h"
-#include "engine/platform/Paths.h"
 #include "engine/platform/Report.h"
 
 namespace engine {

@@ -21,7 +21,7 @@
 
 #include "engine/assets/LocalJobs.h"
 
-#include "engine/platform/Paths.h"
+#include "engine/core/Paths.h"
 
 namespace engine {
 

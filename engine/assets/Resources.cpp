@@ -9,6 +9,7 @@
 #include "engine/assets/SharedCache.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Template.h"
 
 namespace engine {
 

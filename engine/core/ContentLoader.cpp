@@ -5,11 +5,13 @@
 #include <set>
 
 #include "engine/core/Fields.h"
+#include "engine/core/FieldsJson.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Template.h"
 
 namespace engine {
 
@@ -83,14 +85,15 @@ private:
 
 // --- Fields ------------------------------------------------------------------------------------------
 
-Fields::Fields(const json& data, LoadContext& ctx, GameObject& object, const char* typeName)
+Fields::Fields(const FieldValue& data, LoadContext& ctx, GameObject& object, const char* typeName)
     : data_(data), ctx_(ctx), object_(object), typeName_(typeName) {}
 
-const json* Fields::Raw(const char* key) const {
+const FieldValue* Fields::Raw(const char* key) const {
     asked_.emplace_back(key);
-    if (!data_.is_object()) return nullptr;
-    auto it = data_.find(key);
-    return it == data_.end() ? nullptr : &*it;
+    const json& data = AsJson(data_);
+    if (!data.is_object()) return nullptr;
+    auto it = data.find(key);
+    return it == data.end() ? nullptr : &AsFieldValue(*it);
 }
 
 void Fields::Fail(const char* key, const std::string& message) {
@@ -99,17 +102,27 @@ void Fields::Fail(const char* key, const std::string& message) {
 
 bool Fields::ok() const { return !ctx_.failed; }
 
+bool Fields::IsNull(const FieldValue& v) { return AsJson(v).is_null(); }
+const std::string* Fields::Text(const FieldValue& v) {
+    return AsJson(v).is_string() ? AsJson(v).get_ptr<const std::string*>() : nullptr;
+}
+bool Fields::IsList(const FieldValue& v) { return AsJson(v).is_array(); }
+size_t Fields::ListSize(const FieldValue& v) { return AsJson(v).is_array() ? AsJson(v).size() : 0; }
+const FieldValue& Fields::ListItem(const FieldValue& v, size_t i) { return AsFieldValue(AsJson(v)[i]); }
+
 std::vector<std::string> Fields::Unread() const {
     std::vector<std::string> out;
-    if (!data_.is_object()) return out;
-    for (auto& [key, value] : data_.items()) {
+    const json& data = AsJson(data_);
+    if (!data.is_object()) return out;
+    for (auto& [key, value] : data.items()) {
         if (key == "type") continue;
         if (std::find(asked_.begin(), asked_.end(), key) == asked_.end()) out.push_back(key);
     }
     return out;
 }
 
-std::string Fields::Describe(const json& v) {
+std::string Fields::Describe(const FieldValue& fv) {
+    const json& v = AsJson(fv);
     std::string s = v.dump();
     if (s.size() > 40) s = s.substr(0, 37) + "...";
     return s;
@@ -134,70 +147,77 @@ void Fields::Asset(const char* key, std::vector<std::string>& templateNames) {
     templateNames = std::move(names);
 }
 
-bool Fields::Convert(const char* key, const json& v, bool& out) {
+bool Fields::Convert(const char* key, const FieldValue& fv, bool& out) {
+    const json& v = AsJson(fv);
     if (!v.is_boolean()) {
-        Fail(key, "expected true or false, found " + Describe(v));
+        Fail(key, "expected true or false, found " + Describe(fv));
         return false;
     }
     out = v.get<bool>();
     return true;
 }
 
-bool Fields::Convert(const char* key, const json& v, std::string& out) {
+bool Fields::Convert(const char* key, const FieldValue& fv, std::string& out) {
+    const json& v = AsJson(fv);
     if (!v.is_string()) {
-        Fail(key, "expected a text, found " + Describe(v));
+        Fail(key, "expected a text, found " + Describe(fv));
         return false;
     }
     out = v.get<std::string>();
     return true;
 }
 
-bool Fields::Convert(const char* key, const json& v, double& out) {
+bool Fields::Convert(const char* key, const FieldValue& fv, double& out) {
+    const json& v = AsJson(fv);
     if (!v.is_number()) {
-        Fail(key, "expected a number, found " + Describe(v));
+        Fail(key, "expected a number, found " + Describe(fv));
         return false;
     }
     out = v.get<double>();
     return true;
 }
 
-bool Fields::Convert(const char* key, const json& v, float& out) {
+bool Fields::Convert(const char* key, const FieldValue& fv, float& out) {
     double d;
-    if (!Convert(key, v, d)) return false;
+    if (!Convert(key, fv, d)) return false;
     out = float(d);
     return true;
 }
 
-bool Fields::ConvertInt(const char* key, const json& v, long long& out) {
+bool Fields::ConvertInt(const char* key, const FieldValue& fv, long long& out) {
+    const json& v = AsJson(fv);
     if (!v.is_number_integer()) {
-        Fail(key, "expected a whole number, found " + Describe(v));
+        Fail(key, "expected a whole number, found " + Describe(fv));
         return false;
     }
     out = v.get<long long>();
     return true;
 }
 
-bool Fields::Convert(const char* key, const json& v, Vec2& out) {
+bool Fields::Convert(const char* key, const FieldValue& fv, Vec2& out) {
+    const json& v = AsJson(fv);
     if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) {
-        Fail(key, "expected [x, y], found " + Describe(v));
+        Fail(key, "expected [x, y], found " + Describe(fv));
         return false;
     }
     out = {v[0].get<float>(), v[1].get<float>()};
     return true;
 }
 
-bool Fields::Convert(const char* key, const json& v, Vec3& out) {
+bool Fields::Convert(const char* key, const FieldValue& fv, Vec3& out) {
+    const json& v = AsJson(fv);
     bool ok = v.is_array() && (v.size() == 2 || v.size() == 3);
     for (size_t i = 0; ok && i < v.size(); ++i) ok = v[i].is_number();
     if (!ok) {
-        Fail(key, "expected [x, y] or [x, y, z], found " + Describe(v));
+        Fail(key, "expected [x, y] or [x, y, z], found " + Describe(fv));
         return false;
     }
     out = {v[0].get<float>(), v[1].get<float>(), v.size() == 3 ? v[2].get<float>() : 0.0f};
     return true;
 }
 
-bool Fields::Convert(const char* key, const json& v, Color& out) {
+bool Fields::Convert(const char* key, const FieldValue& fv, Color& out) {
+    const json& v = AsJson(fv);
     if (v.is_string()) {
         if (Color::FromHex(v.get<std::string>().c_str(), out)) return true;
     } else if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
@@ -208,7 +228,7 @@ bool Fields::Convert(const char* key, const json& v, Color& out) {
             return true;
         }
     }
-    Fail(key, "expected a colour (\"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a] from 0 to 1), found " + Describe(v));
+    Fail(key, "expected a colour (\"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a] from 0 to 1), found " + Describe(fv));
     return false;
 }
 
@@ -241,7 +261,7 @@ bool ReadTransformValue(const json& j, const char* key, Vec3& out, bool numberIs
 void ReadComponent(Component* c, const json& data, LoadContext& ctx, Scope& scope, GameObject& go, const char* type) {
     LoadContext::Scope* saved = ctx.current;
     ctx.current = &scope;
-    Fields f(data, ctx, go, type);
+    Fields f(AsFieldValue(data), ctx, go, type);
     c->Read(f);
     // A misspelt field would otherwise be ignored without a word.
     if (!ctx.failed)

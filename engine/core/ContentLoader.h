@@ -12,19 +12,16 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 
 class GameObject;
 class Scene;
 
-// A parsed template, shared: the asset cache hands out the same one to every caller.
-struct Template {
-    std::string name;
-    std::string origin;  // file or bundle entry, for messages
-    nlohmann::json data;
-};
+// A parsed template, shared: the asset cache hands out the same one to every caller. Its
+// definition, with the JSON, is in engine/core/Template.h.
+struct Template;
 using TemplatePtr = std::shared_ptr<const Template>;
 
 class ContentLoader {

@@ -9,13 +9,16 @@
 //
 // A field of the wrong type, a reference that resolves to nothing or a missing template
 // fails the load with one error line naming the file, the object path and the field.
+//
+// The content data stays behind the opaque FieldValue, so that a component's source need not
+// compile the JSON library; the few engine components that look at a value's JSON themselves
+// include engine/core/FieldsJson.h.
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
 #include <string>
 #include <type_traits>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
@@ -23,20 +26,22 @@
 namespace engine {
 
 class LoadContext;
+// One value of a component's content data (opaque here).
+struct FieldValue;
 
 class Fields {
 public:
     using Binder = std::function<const char*(GameObject*)>;
-    Fields(const nlohmann::json& data, LoadContext& ctx, GameObject& object, const char* typeName);
+    Fields(const FieldValue& data, LoadContext& ctx, GameObject& object, const char* typeName);
 
     bool Has(const char* key) const { return Raw(key) != nullptr; }
-    const nlohmann::json* Raw(const char* key) const;
+    const FieldValue* Raw(const char* key) const;
 
     // Values: bool, integers, enums (as integers), float, double, text, Vec2, Vec3, Color
     // ("#RRGGBB[AA]" or [r, g, b(, a)] from 0 to 1), and vectors of these.
     template <typename T>
     bool Read(const char* key, T& out) {
-        const nlohmann::json* v = Raw(key);
+        const FieldValue* v = Raw(key);
         if (!v) return false;
         return Convert(key, *v, out);
     }
@@ -44,10 +49,10 @@ public:
     // An enumeration written as one of `names` (in the order of its values) or as its number.
     template <typename E>
     bool ReadNamed(const char* key, E& out, std::initializer_list<const char*> names) {
-        const nlohmann::json* v = Raw(key);
+        const FieldValue* v = Raw(key);
         if (!v) return false;
-        if (v->is_string()) {
-            const std::string s = v->get<std::string>();
+        if (const std::string* text = Text(*v)) {
+            const std::string s = *text;
             int i = 0;
             for (const char* n : names) {
                 if (s == n) {
@@ -75,27 +80,30 @@ public:
     // component of type T on that object. Resolved once every object of the file exists.
     template <typename T>
     void Ref(const char* key, engine::Ref<T>& out) {
-        const nlohmann::json* v = Raw(key);
+        const FieldValue* v = Raw(key);
         if (!v) return;
-        if (v->is_null()) {
+        if (IsNull(*v)) {
             out.Reset();
             return;
         }
-        if (!v->is_string()) return Fail(key, "expected a reference (\"#id\" or an object path), found " + Describe(*v));
-        QueueRef(key, v->get<std::string>(), [&out](GameObject* g) { return Bind(g, out); });
+        const std::string* text = Text(*v);
+        if (!text) return Fail(key, "expected a reference (\"#id\" or an object path), found " + Describe(*v));
+        QueueRef(key, *text, [&out](GameObject* g) { return Bind(g, out); });
     }
     template <typename T>
     void Ref(const char* key, std::vector<engine::Ref<T>>& out) {
-        const nlohmann::json* v = Raw(key);
+        const FieldValue* v = Raw(key);
         if (!v) return;
-        if (!v->is_array()) return Fail(key, "expected a list of references, found " + Describe(*v));
-        out.assign(v->size(), {});
-        for (size_t i = 0; i < v->size(); ++i) {
-            const auto& e = (*v)[i];
+        if (!IsList(*v)) return Fail(key, "expected a list of references, found " + Describe(*v));
+        const size_t n = ListSize(*v);
+        out.assign(n, {});
+        for (size_t i = 0; i < n; ++i) {
+            const FieldValue& e = ListItem(*v, i);
             std::string k = std::string(key) + "[" + std::to_string(i) + "]";
-            if (e.is_null()) continue;
-            if (!e.is_string()) return Fail(k.c_str(), "expected a reference, found " + Describe(e));
-            QueueRef(k.c_str(), e.get<std::string>(), [&out, i](GameObject* g) { return Bind(g, out[i]); });
+            if (IsNull(e)) continue;
+            const std::string* text = Text(e);
+            if (!text) return Fail(k.c_str(), "expected a reference, found " + Describe(e));
+            QueueRef(k.c_str(), *text, [&out, i](GameObject* g) { return Bind(g, out[i]); });
         }
     }
 
@@ -124,45 +132,52 @@ private:
         }
     }
     void QueueRef(const char* key, const std::string& ref, Binder bind);
-    static std::string Describe(const nlohmann::json& v);
+    static std::string Describe(const FieldValue& v);
+    // What the templates above need to know of a value.
+    static bool IsNull(const FieldValue& v);
+    static const std::string* Text(const FieldValue& v);  // nullptr when it is no text
+    static bool IsList(const FieldValue& v);
+    static size_t ListSize(const FieldValue& v);
+    static const FieldValue& ListItem(const FieldValue& v, size_t i);
 
-    bool Convert(const char* key, const nlohmann::json& v, bool& out);
-    bool Convert(const char* key, const nlohmann::json& v, std::string& out);
-    bool Convert(const char* key, const nlohmann::json& v, double& out);
-    bool Convert(const char* key, const nlohmann::json& v, float& out);
-    bool Convert(const char* key, const nlohmann::json& v, Vec2& out);
-    bool Convert(const char* key, const nlohmann::json& v, Vec3& out);
-    bool Convert(const char* key, const nlohmann::json& v, Color& out);
-    bool ConvertInt(const char* key, const nlohmann::json& v, long long& out);
+    bool Convert(const char* key, const FieldValue& v, bool& out);
+    bool Convert(const char* key, const FieldValue& v, std::string& out);
+    bool Convert(const char* key, const FieldValue& v, double& out);
+    bool Convert(const char* key, const FieldValue& v, float& out);
+    bool Convert(const char* key, const FieldValue& v, Vec2& out);
+    bool Convert(const char* key, const FieldValue& v, Vec3& out);
+    bool Convert(const char* key, const FieldValue& v, Color& out);
+    bool ConvertInt(const char* key, const FieldValue& v, long long& out);
     template <typename T>
-    bool Convert(const char* key, const nlohmann::json& v, T& out) requires(std::is_integral_v<T> || std::is_enum_v<T>) {
+    bool Convert(const char* key, const FieldValue& v, T& out) requires(std::is_integral_v<T> || std::is_enum_v<T>) {
         long long n;
         if (!ConvertInt(key, v, n)) return false;
         out = static_cast<T>(n);
         return true;
     }
     template <typename T>
-    bool Convert(const char* key, const nlohmann::json& v, std::vector<T>& out) {
-        if (!v.is_array()) {
+    bool Convert(const char* key, const FieldValue& v, std::vector<T>& out) {
+        if (!IsList(v)) {
             Fail(key, "expected a list, found " + Describe(v));
             return false;
         }
-        std::vector<T> tmp(v.size());
-        for (size_t i = 0; i < v.size(); ++i) {
+        const size_t n = ListSize(v);
+        std::vector<T> tmp(n);
+        for (size_t i = 0; i < n; ++i) {
             std::string k = std::string(key) + "[" + std::to_string(i) + "]";
             if constexpr (std::is_same_v<T, bool>) {
                 bool b;
-                if (!Convert(k.c_str(), v[i], b)) return false;
+                if (!Convert(k.c_str(), ListItem(v, i), b)) return false;
                 tmp[i] = b;
             } else {
-                if (!Convert(k.c_str(), v[i], tmp[i])) return false;
+                if (!Convert(k.c_str(), ListItem(v, i), tmp[i])) return false;
             }
         }
         out = std::move(tmp);
         return true;
     }
 
-    const nlohmann::json& data_;
+    const FieldValue& data_;
     mutable std::vector<std::string> asked_;  // every key Read looked at
     LoadContext& ctx_;
     GameObject& object_;

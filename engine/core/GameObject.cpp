@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
-#include "engine/seq/Scheduler.h"
+#include "engine/core/SequenceRunner.h"
 
 namespace engine {
 
@@ -48,14 +48,14 @@ void GameObject::DestroyImmediate(GameObject* go) {
 namespace {
 // Ends a component's life: OnDisable, its sequences and timers, OnDestroy.
 void TearDown(Component* c, bool& activeAndEnabled, bool awoken) {
-    Runtime::Get().scheduler().StopAll(c);
-    Runtime::Get().scheduler().CancelInvoke(c, nullptr);
+    Runtime::Get().sequences().StopAll(c);
+    Runtime::Get().sequences().CancelInvoke(c, nullptr);
     if (activeAndEnabled) {
         activeAndEnabled = false;
         c->OnDisable();
     }
     if (awoken) c->OnDestroy();
-    Runtime::Get().scheduler().StopAll(c);  // OnDestroy may have started one
+    Runtime::Get().sequences().StopAll(c);  // OnDestroy may have started one
 }
 }  // namespace
 
@@ -68,6 +68,7 @@ void GameObject::DestroyImmediate(Component* c) {
     auto& list = go->components_;
     auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
     if (it != list.end()) list.erase(it);
+    ++go->componentsVersion_;
 }
 
 void GameObject::DestroyNow() {
@@ -145,6 +146,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, std::uint8_t phases) {
     raw->gameObject_ = this;
     raw->phases_ = phases;
     components_.push_back(std::move(c));
+    ++componentsVersion_;
     Runtime::Get().RegisterPhases(raw);
     raw->RefreshActive();
 }

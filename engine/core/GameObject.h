@@ -103,6 +103,9 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Changes whenever a component is added or removed (a cache of what the object has can
+    // compare it).
+    std::uint32_t componentsVersion() const { return componentsVersion_; }
 
     // Moves a root object to the scene that is never unloaded.
     void MarkPersistent();
@@ -138,6 +141,7 @@ private:
     Transform transform_{*this};
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    std::uint32_t componentsVersion_ = 1;
 };
 
 }  // namespace engine

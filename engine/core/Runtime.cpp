@@ -4,8 +4,8 @@
 
 #include "engine/core/ContentLoader.h"
 #include "engine/core/Log.h"
+#include "engine/core/SequenceRunner.h"
 #include "engine/core/Time.h"
-#include "engine/seq/Scheduler.h"
 
 namespace engine {
 
@@ -24,7 +24,7 @@ Runtime& Runtime::Get() {
 Runtime::Runtime()
     : active_(std::make_unique<Scene>("")),
       persistent_(std::make_unique<Scene>("DontDestroyOnLoad")),
-      scheduler_(std::make_unique<Scheduler>()) {}
+      sequences_(MakeSequenceRunner()) {}
 
 void Runtime::AddSystem(System* s) {
     if (std::find(systems_.begin(), systems_.end(), s) == systems_.end()) systems_.push_back(s);
@@ -138,7 +138,7 @@ void Runtime::Frame(double unscaledDt) {
 
     FlushStarts();
     RunPhase(0);
-    scheduler_->RunDue();
+    sequences_->RunDue();
     RunPhase(2);
     for (auto* s : systems_) s->AfterLateUpdate();
     for (auto* s : systems_) s->Render();
@@ -150,7 +150,7 @@ void Runtime::Frame(double unscaledDt) {
 }
 
 void Runtime::EndOfFrame() {
-    scheduler_->RunEndOfFrame();
+    sequences_->RunEndOfFrame();
 
     // Deferred destroys; a destroy may queue another, so index.
     for (size_t i = 0; i < destroyQueue_.size(); ++i) {
@@ -272,7 +272,7 @@ void Runtime::Reset() {
     active_->DestroyAll();
     persistent_->DestroyAll();
     active_ = std::make_unique<Scene>("");
-    scheduler_->Clear();
+    sequences_->Clear();
     for (auto& l : phaseLists_) l.clear();
     phaseHoles_ = 0;
     startQueue_.clear();

@@ -17,7 +17,7 @@
 
 namespace engine {
 
-class Scheduler;
+class SequenceRunner;
 
 // A backend that takes part in the frame (renderer, physics, audio, input, GUI).
 // Systems are called in the order they were added.
@@ -54,7 +54,8 @@ public:
 
     Scene& activeScene() { return *active_; }
     Scene& persistentScene() { return *persistent_; }
-    Scheduler& scheduler() { return *scheduler_; }
+    // The sequences and timers of components (run by engine/seq's Scheduler).
+    SequenceRunner& sequences() { return *sequences_; }
 
     void AddSystem(System* s);
     void RemoveSystem(System* s);
@@ -111,7 +112,7 @@ private:
     std::optional<SceneText> FindScene(const std::string& name) const;
 
     std::unique_ptr<Scene> active_, persistent_;
-    std::unique_ptr<Scheduler> scheduler_;
+    std::unique_ptr<SequenceRunner> sequences_;
     std::vector<System*> systems_;
     std::vector<std::pair<int, SceneProvider>> providers_;
     int nextProviderId_ = 1;

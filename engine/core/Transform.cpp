@@ -12,12 +12,29 @@ const Transform* Transform::ParentTransform() const {
 void Transform::Invalidate() {
     if (dirty_) return;  // everything below is already dirty
     dirty_ = true;
+    ++version_;
     for (auto& c : owner_.children()) c->transform().Invalidate();
 }
 
 const Mat4& Transform::LocalToWorld() const {
     if (dirty_) {
-        Mat4 local = Mat4::TRS(localPosition_, Quat::FromEuler(localEuler_), localScale_);
+        // The rotation is kept apart: most changes are of place or scale, and the turn costs
+        // three sines and cosines to build again.
+        if (rotationDirty_) {
+            const Quat q = Quat::FromEuler(localEuler_);
+            rotationAxes_[0] = q.Rotate({1, 0, 0});
+            rotationAxes_[1] = q.Rotate({0, 1, 0});
+            rotationAxes_[2] = q.Rotate({0, 0, 1});
+            rotationDirty_ = false;
+        }
+        Mat4 local;
+        float* m = local.m;
+        const Vec3 x = rotationAxes_[0] * localScale_.x, y = rotationAxes_[1] * localScale_.y,
+                   z = rotationAxes_[2] * localScale_.z;
+        m[0] = x.x; m[1] = x.y; m[2] = x.z; m[3] = 0;
+        m[4] = y.x; m[5] = y.y; m[6] = y.z; m[7] = 0;
+        m[8] = z.x; m[9] = z.y; m[10] = z.z; m[11] = 0;
+        m[12] = localPosition_.x; m[13] = localPosition_.y; m[14] = localPosition_.z; m[15] = 1;
         const Transform* p = ParentTransform();
         world_ = p ? p->LocalToWorld() * local : local;
         dirty_ = false;
@@ -33,6 +50,7 @@ void Transform::SetLocalPosition(Vec3 p) {
 
 void Transform::SetLocalEulerAngles(Vec3 e) {
     localEuler_ = e;
+    rotationDirty_ = true;
     dirty_ = false;
     Invalidate();
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Position, rotation (Euler degrees) and scale of a scene object, relative to its parent.
 // World values are composed through the parents and cached until something above changes.
+#include <cstdint>
+
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -37,6 +39,9 @@ public:
 
     // Marks this transform and everything below it for recomputation.
     void Invalidate();
+    // Changes whenever the world matrix may have changed (a cache can compare it instead of
+    // the matrix).
+    std::uint32_t version() const { return version_; }
     // The same, even when this transform is already dirty (after a change of parent).
     void ForceInvalidate() {
         dirty_ = false;
@@ -51,6 +56,9 @@ private:
     Vec3 localPosition_{}, localEuler_{}, localScale_{1, 1, 1};
     mutable Mat4 world_{};
     mutable bool dirty_ = true;
+    mutable bool rotationDirty_ = true;
+    mutable Vec3 rotationAxes_[3]{};  // the local rotation's x, y and z axes
+    std::uint32_t version_ = 1;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include <SDL2/SDL.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <backends/imgui_impl_sdl.h>
 #include <backends/imgui_impl_sdlrenderer.h>
 
@@ -139,6 +140,50 @@ void DrawFullScreen(const Texture& texture, float alpha, const Color& tint) {
     ImGui::GetBackgroundDrawList()->AddImage(reinterpret_cast<ImTextureID>(t), ImVec2(0, 0), io.DisplaySize, ImVec2(0, 0),
                                              ImVec2(1, 1), ToImColor(tint, alpha));
     ++g_fullScreenDraws;
+}
+
+bool FrameOpen() {
+    ImGuiContext* ctx = ImGui::GetCurrentContext();
+    return ctx && ctx->WithinFrameScope;
+}
+
+std::optional<Vec2> DrawTextPanel(const std::string& id, const TextPanel& panel, const std::vector<TextLine>& lines,
+                                  const Vec2* setScroll) {
+    if (!FrameOpen()) return std::nullopt;
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(panel.size.x, panel.size.y));
+    ImGui::SetNextWindowContentSize(ImVec2(panel.size.x, panel.contentHeight));
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ToImColor(panel.background, 1));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                                   ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
+                                   ImGuiWindowFlags_HorizontalScrollbar;
+    std::optional<Vec2> scroll;
+    if (ImGui::Begin(id.c_str(), nullptr, flags)) {
+        if (setScroll) {
+            ImGui::SetScrollX(setScroll->x);
+            ImGui::SetScrollY(setScroll->y);
+        }
+        if (panel.fontPixels > 0 && ImGui::GetFont() && ImGui::GetFont()->FontSize > 0)
+            ImGui::SetWindowFontScale(panel.fontPixels / ImGui::GetFont()->FontSize);
+        const float wrap = panel.wrapWidth > 0 ? panel.wrapWidth : panel.size.x;
+        float y = panel.top;
+        for (const TextLine& line : lines) {
+            const float height = ImGui::CalcTextSize(line.text.c_str(), nullptr, false, wrap).y;
+            ImGui::SetCursorPos(ImVec2(0, y));
+            ImGui::PushTextWrapPos(wrap);
+            ImGui::PushStyleColor(ImGuiCol_Text, ToImColor(line.colour, 1));
+            ImGui::TextUnformatted(line.text.c_str());
+            ImGui::PopStyleColor();
+            ImGui::PopTextWrapPos();
+            y += height;
+        }
+        scroll = Vec2{ImGui::GetScrollX(), ImGui::GetScrollY()};
+    }
+    ImGui::End();
+    ImGui::PopStyleVar();
+    ImGui::PopStyleColor();
+    return scroll;
 }
 
 ENGINE_REGISTER_BACKEND(BackendSpec{"gui", 50, MakeGui, false});

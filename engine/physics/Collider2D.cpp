@@ -1,11 +1,14 @@
 #include "engine/physics/Collider2D.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/physics/CollisionLayers.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/physics/RigidBody2D.h"
 #include "engine/physics/World.h"
 
@@ -111,6 +114,8 @@ bool Usable(const std::vector<b2Vec2>& piece) {
 Collider2D::Collider2D() { serial_ = World::Get().nextSerial++; }
 
 Collider2D::~Collider2D() {
+    // A notification being delivered may be walking its listeners.
+    if (World::Get().delivering > 0 && listeners_) World::Get().retiredListeners.push_back(std::move(listeners_));
     DestroyFixtures();
     if (handle_) World::Get().colliders.Remove(handle_);
     handle_ = 0;
@@ -142,6 +147,32 @@ void Collider2D::SetBounciness(float b) {
     for (b2Fixture* fx : fixtures_) fx->SetRestitution(b);
 }
 
+const std::string& Collider2D::layerName() const { return CollisionLayers::NameOf(layer_); }
+
+bool Collider2D::SetLayer(std::string_view name) {
+    const int i = CollisionLayers::Find(name);
+    if (i < 0) return false;
+    SetLayerIndex(i);
+    return true;
+}
+
+void Collider2D::SetLayerIndex(int layer) {
+    layer_ = layer < 0 || layer >= CollisionLayers::kMaxLayers ? 0 : layer;
+    ApplyFilter();
+}
+
+void Collider2D::ApplyFilter() {
+    filterEpoch_ = CollisionLayers::epoch();
+    if (size_t(layer_) >= CollisionLayers::Names().size()) layer_ = 0;  // the project's layers changed
+    b2Filter filter;
+    filter.categoryBits = std::uint16_t(1u << layer_);
+    filter.maskBits = std::uint16_t(CollisionLayers::MeetMask(layer_));
+    for (b2Fixture* f : fixtures_) {
+        const b2Filter& was = f->GetFilterData();
+        if (was.categoryBits != filter.categoryBits || was.maskBits != filter.maskBits) f->SetFilterData(filter);
+    }
+}
+
 void Collider2D::Read(Fields& f) {
     Vec2 o = offset_;
     if (f.Read("offset", o)) SetOffset(o);
@@ -149,6 +180,12 @@ void Collider2D::Read(Fields& f) {
     if (f.Read("isTrigger", t)) SetTrigger(t);
     f.Read("friction", friction_);
     f.Read("bounciness", bounciness_);
+    std::string layer;
+    if (f.Read("layer", layer) && !SetLayer(layer)) {
+        std::string known;
+        for (const auto& n : CollisionLayers::Names()) known += (known.empty() ? "" : ", ") + n;
+        f.Fail("layer", "no collision layer named '" + layer + "' (the project has " + known + ")");
+    }
     bool on = true;
     if (f.Read("enabled", on)) SetEnabled(on);
     ReadShape(f);
@@ -180,6 +217,7 @@ void Collider2D::OnDestroy() {
 
 void Collider2D::DestroyFixtures() {
     World& w = World::Get();
+    if (body_ && ownBody_) std::erase(w.reshaped, body_);
     if (body_) {
         if (ownBody_) {
             w.world.DestroyBody(body_);  // its fixtures go with it
@@ -210,6 +248,12 @@ void Collider2D::Sync() {
     if (!inWorld_) return;
     World& w = World::Get();
     GameObject& go = gameObject();
+    // Nothing it depends on has changed: its object has not moved (a body's motion moves its
+    // objects too), it has the same body and the same shape.
+    if (!dirty_ && body_ && syncedVersion_ == go.transform().version() && attachEpoch_ == w.attachEpoch &&
+        attachedParent_ == go.parent() && filterEpoch_ == CollisionLayers::epoch())
+        return;
+    if (filterEpoch_ != CollisionLayers::epoch()) ApplyFilter();
 
     if (attachEpoch_ != w.attachEpoch || attachedParent_ != go.parent()) {
         attachEpoch_ = w.attachEpoch;
@@ -229,10 +273,12 @@ void Collider2D::Sync() {
             DestroyFixtures();
             attached_ = want;
             if (want) body_ = want->body();
+            listenersKnown_ = false;  // another body's object may listen now
         }
     }
 
     const Affine2 m = ObjectMatrix(go);
+    syncedVersion_ = go.transform().version();
     if (!body_) {
         b2BodyDef def;
         def.type = b2_staticBody;
@@ -252,14 +298,101 @@ void Collider2D::Sync() {
 
     float rel[6];
     Relative(body_->GetTransform(), m, rel);
-    if (!dirty_) {
+    bool changed = dirty_;
+    if (!changed) {
         for (int i = 0; i < 6; ++i)
             if (std::fabs(rel[i] - rel_[i]) > 1e-4f * (1.0f + std::fabs(rel_[i]))) {
-                dirty_ = true;
+                changed = true;
                 break;
             }
     }
-    if (dirty_) Build(rel);
+    if (!changed) return;
+    // A new size or offset keeps the pieces and their corners: the fixtures take the new
+    // outline in place, which is much cheaper than making them again.
+    if (fixtures_.empty() || !Reshape(rel)) Build(rel);
+}
+
+void Collider2D::Pieces(const float rel[6], std::vector<std::vector<b2Vec2>>& pieces) const {
+    // Scratch space kept between calls: reshaping runs every frame for animated colliders.
+    static thread_local std::vector<Vec2> local;
+    static thread_local std::vector<b2Vec2> pts;
+    local.clear();
+    Outline(local);
+    pts.clear();
+    const Affine2 r{rel[0], rel[1], rel[2], rel[3], rel[4], rel[5]};
+    for (const Vec2& p : local) pts.push_back(r.Apply(p.x, p.y));
+    if (SignedArea(pts) < 0) std::reverse(pts.begin(), pts.end());  // a mirrored object turns the outline over
+
+    // A box stays a parallelogram under any map: one convex piece, unless it is so small that
+    // corners weld.
+    if (OutlineIsConvex() && pts.size() == 4) {
+        const float weld = 0.5f * b2_linearSlop;
+        bool apart = true;
+        for (size_t i = 0; i < 4 && apart; ++i) apart = b2DistanceSquared(pts[i], pts[(i + 1) % 4]) >= weld * weld;
+        if (apart && std::fabs(SignedArea(pts)) > 1e-6f) {
+            if (pieces.size() != 1) pieces.resize(1);
+            pieces[0] = pts;  // keeps its storage
+            return;
+        }
+    }
+    Clean(pts);
+
+    pieces.clear();
+    if (pts.size() >= 3) {
+        if (pts.size() <= size_t(b2_maxPolygonVertices) && IsConvex(pts))
+            pieces.push_back(pts);
+        else
+            Triangulate(pts, pieces);
+    }
+    std::erase_if(pieces, [](const std::vector<b2Vec2>& piece) { return !Usable(piece); });
+}
+
+namespace {
+
+// A convex, counter-clockwise outline with no welded or straight corners (as Pieces makes
+// them) into a shape, corners in the given order. Box2D's own Set would search the hull
+// again and may start it at another corner, which upsets the contacts it remembers.
+void FillConvex(b2PolygonShape& shape, const std::vector<b2Vec2>& pts) {
+    const int32 n = int32(pts.size());
+    shape.m_count = n;
+    b2Vec2 centre(0, 0);
+    float area = 0;
+    const b2Vec2 origin = pts[0];
+    for (int32 i = 0; i < n; ++i) {
+        shape.m_vertices[i] = pts[size_t(i)];
+        b2Vec2 edge = pts[size_t((i + 1) % n)] - pts[size_t(i)];
+        b2Vec2 normal = b2Cross(edge, 1.0f);
+        normal.Normalize();
+        shape.m_normals[i] = normal;
+        // The centroid of the fan of triangles from the first corner.
+        const b2Vec2 e1 = pts[size_t(i)] - origin, e2 = pts[size_t((i + 1) % n)] - origin;
+        const float a = 0.5f * b2Cross(e1, e2);
+        area += a;
+        centre += (a / 3.0f) * (e1 + e2);
+    }
+    shape.m_centroid = (1.0f / area) * centre + origin;
+}
+
+}  // namespace
+
+bool Collider2D::Reshape(const float rel[6]) {
+    static thread_local std::vector<std::vector<b2Vec2>> pieces;
+    Pieces(rel, pieces);
+    if (pieces.size() != fixtures_.size()) return false;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        // Box2D's contacts remember corners by number: never change how many there are.
+        const auto* now = static_cast<const b2PolygonShape*>(fixtures_[i]->GetShape());
+        if (now->m_type != b2Shape::e_polygon || now->m_count != int32(pieces[i].size())) return false;
+    }
+    for (size_t i = 0; i < pieces.size(); ++i) FillConvex(*static_cast<b2PolygonShape*>(fixtures_[i]->GetShape()), pieces[i]);
+    for (int i = 0; i < 6; ++i) rel_[i] = rel[i];
+    dirty_ = false;
+    // The broad phase learns the new bounds when the body is put where it is (once per
+    // body, after every collider of the round has been reshaped).
+    World& w = World::Get();
+    if (w.reshaped.empty() || w.reshaped.back() != body_) w.reshaped.push_back(body_);
+    if (RigidBody2D* rb = attached_.get()) rb->ApplyMass();
+    return true;
 }
 
 void Collider2D::Build(const float rel[6]) {
@@ -268,37 +401,50 @@ void Collider2D::Build(const float rel[6]) {
     for (b2Fixture* f : fixtures_) body_->DestroyFixture(f);
     fixtures_.clear();
 
-    std::vector<Vec2> local;
-    Outline(local);
-    std::vector<b2Vec2> pts;
-    pts.reserve(local.size());
-    const Affine2 r{rel[0], rel[1], rel[2], rel[3], rel[4], rel[5]};
-    for (const Vec2& p : local) pts.push_back(r.Apply(p.x, p.y));
-    if (SignedArea(pts) < 0) std::reverse(pts.begin(), pts.end());  // a mirrored object turns the outline over
-    Clean(pts);
-
     std::vector<std::vector<b2Vec2>> pieces;
-    if (pts.size() >= 3) {
-        if (pts.size() <= size_t(b2_maxPolygonVertices) && IsConvex(pts))
-            pieces.push_back(pts);
-        else
-            Triangulate(pts, pieces);
-    }
-
+    Pieces(rel, pieces);
+    b2Filter filter;
+    filter.categoryBits = std::uint16_t(1u << layer_);
+    filter.maskBits = std::uint16_t(CollisionLayers::MeetMask(layer_));
+    filterEpoch_ = CollisionLayers::epoch();
     for (auto& piece : pieces) {
-        if (!Usable(piece)) continue;
         b2PolygonShape shape;
-        shape.Set(piece.data(), int32(piece.size()));
+        FillConvex(shape, piece);
         b2FixtureDef def;
         def.shape = &shape;
         def.density = 1;
         def.friction = friction_;
         def.restitution = bounciness_;
         def.isSensor = isTrigger_;
+        def.filter = filter;
         def.userData.pointer = uintptr_t(handle_);
         fixtures_.push_back(body_->CreateFixture(&def));
     }
     if (RigidBody2D* rb = attached_.get()) rb->ApplyMass();
+}
+
+const std::vector<Collider2D::Listener>* Collider2D::Listeners() {
+    const GameObject* own = &gameObject();
+    const RigidBody2D* rb = attached_.get();
+    const GameObject* bodyObject = rb && &rb->gameObject() != own ? &rb->gameObject() : nullptr;
+    const std::uint32_t v0 = own->componentsVersion(), v1 = bodyObject ? bodyObject->componentsVersion() : 0;
+    if (listenersKnown_ && listenedBody_ == bodyObject && listenedVersions_[0] == v0 && listenedVersions_[1] == v1)
+        return listeners_.get();
+    World& w = World::Get();
+    if (w.delivering > 0 && listeners_) w.retiredListeners.push_back(std::move(listeners_));
+    auto found = std::make_shared<std::vector<Listener>>();
+    for (const GameObject* g : {own, bodyObject}) {
+        if (!g) continue;
+        for (auto& comp : g->components())
+            if (auto* l = dynamic_cast<ContactListener2D*>(comp.get())) found->push_back({Ref<Component>(comp.get()), l});
+    }
+    listeners_.reset();
+    if (!found->empty()) listeners_ = std::move(found);
+    listenedBody_ = bodyObject;
+    listenedVersions_[0] = v0;
+    listenedVersions_[1] = v1;
+    listenersKnown_ = true;
+    return listeners_.get();
 }
 
 bool Collider2D::OverlapPoint(Vec2 world) const {

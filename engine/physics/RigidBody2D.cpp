@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Fields.h"
+#include "engine/core/FieldsJson.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/physics/World.h"
@@ -41,7 +42,7 @@ RigidBody2D::~RigidBody2D() {
 
 void RigidBody2D::Read(Fields& f) {
     int type = int(type_);
-    const nlohmann::json* raw = f.Raw("bodyType");
+    const nlohmann::json* raw = RawJson(f, "bodyType");
     if (raw && raw->is_string()) {
         const std::string s = raw->get<std::string>();
         if (s == "Dynamic") type = 0;
@@ -106,6 +107,7 @@ void RigidBody2D::DestroyBody() {
     velocity_ = {body_->GetLinearVelocity().x, body_->GetLinearVelocity().y};
     angularVelocity_ = body_->GetAngularVelocity() * kRad2Deg;
     w.DetachAll(body_);
+    std::erase(w.reshaped, body_);
     w.world.DestroyBody(body_);
     body_ = nullptr;
     ++w.attachEpoch;

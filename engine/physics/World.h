@@ -3,9 +3,12 @@
 // data back to our components. Box2D holds only these handles, never pointers to components,
 // so a body or fixture that outlives its component by a moment can never reach freed memory.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <box2d/box2d.h>
+
+#include "engine/physics/Collider2D.h"
 
 namespace engine {
 
@@ -104,6 +107,12 @@ struct World {
     // Some collider has a shape to (re)build or a body to find: forces need the mass first.
     bool shapesPending = false;
     void SyncIfPending();
+    // Listener lists let go of while notifications are being delivered, kept until the
+    // outermost delivery ends (it may be walking them).
+    int delivering = 0;
+    std::vector<std::shared_ptr<const std::vector<Collider2D::Listener>>> retiredListeners;
+    // Bodies whose fixtures took a new shape in place: the broad phase hears of it once each.
+    std::vector<b2Body*> reshaped;
     // The pairs that touched after the last step, sorted.
     std::vector<PairKey> touching;
 

@@ -12,10 +12,10 @@
 #include "engine/assets/LocalJobs.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
-#include "engine/platform/Paths.h"
 #include "engine/platform/Report.h"
 #include "engine/platform/Screen.h"
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Fields.h"
+#include "engine/core/FieldsJson.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
@@ -17,7 +18,7 @@ ENGINE_REGISTER_COMPONENT(ParticleSystem);
 
 namespace {
 bool ReadRange(Fields& f, const char* key, FloatRange& out) {
-    const auto* v = f.Raw(key);
+    const auto* v = RawJson(f, key);
     if (!v) return false;
     if (v->is_number()) {
         out = FloatRange(v->get<float>());
@@ -56,7 +57,7 @@ void ParticleSystem::Read(Fields& f) {
     f.Read("damping", damping);
     f.Read("rate", rate);
     if (rate < 0) f.Fail("rate", "the emission rate cannot be below 0");
-    if (const auto* b = f.Raw("bursts")) {
+    if (const auto* b = RawJson(f, "bursts")) {
         bursts.clear();
         if (!b->is_array()) {
             f.Fail("bursts", "expected a list of {\"time\", \"count\"}");

@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include "engine/core/Fields.h"
+#include "engine/core/FieldsJson.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/SortingLayers.h"
@@ -44,7 +45,7 @@ void Renderer::ReadRendererFields(Fields& f) {
         f.Fail("sortingLayer", "unknown sorting layer '" + layerName + "' (the layers are " + known + ")");
     }
     f.Read("sortingOrder", sortingOrder_);
-    if (const auto* m = f.Raw("material")) {
+    if (const auto* m = RawJson(f, "material")) {
         if (m->is_null()) {
             material_.reset();
         } else if (!m->is_string()) {

@@ -1,6 +1,7 @@
 #include "engine/render/SpriteRenderer.h"
 
 #include "engine/core/Fields.h"
+#include "engine/core/FieldsJson.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
@@ -40,7 +41,7 @@ bool ReadBlendMode(Fields& f, const char* key, BlendMode& out) {
 
 void SpriteRenderer::Read(Fields& f) {
     ReadRendererFields(f);
-    if (const auto* v = f.Raw("sprite")) {
+    if (const auto* v = RawJson(f, "sprite")) {
         if (v->is_null()) {
             sprite_.reset();
         } else if (!v->is_string()) {

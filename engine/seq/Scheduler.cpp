@@ -12,8 +12,13 @@
 
 namespace engine {
 
+std::unique_ptr<SequenceRunner> MakeSequenceRunner() { return std::make_unique<Scheduler>(); }
+
+// The runtime makes its runner with MakeSequenceRunner above, so it is a Scheduler.
+Scheduler& Scheduler::Get() { return static_cast<Scheduler&>(Runtime::Get().sequences()); }
+
 namespace {
-Scheduler& Sched() { return Runtime::Get().scheduler(); }
+Scheduler& Sched() { return Scheduler::Get(); }
 
 // Heap order: earliest due first, then the order the waits were made.
 struct Later {

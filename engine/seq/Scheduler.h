@@ -12,19 +12,23 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "engine/core/SequenceRunner.h"
 #include "engine/seq/Seq.h"
 
 namespace engine {
 
 class Component;
 
-class Scheduler {
+class Scheduler : public SequenceRunner {
 public:
+    // The runtime's.
+    static Scheduler& Get();
+
     SeqHandle Start(Component* owner, Seq seq);
     // Starts `seq` under the owner of the sequence in `parentSlot` (co_await on a Seq).
     SeqHandle StartChild(std::uint32_t parentSlot, Seq seq);
     void Stop(SeqHandle h);
-    void StopAll(Component* owner);
+    void StopAll(Component* owner) override;
     bool Running(SeqHandle h) const;
 
     // Waits, called by the awaitables.
@@ -38,14 +42,14 @@ public:
 
     // Timers.
     void Invoke(Component* owner, const std::string& name, double delay, double rate, std::function<void()> fn);
-    void CancelInvoke(const Component* owner, const std::string* name);
+    void CancelInvoke(const Component* owner, const std::string* name) override;
     bool IsInvoking(const Component* owner, const std::string& name) const;
 
     // Frame phases, called by the runtime.
-    void RunDue();
-    void RunEndOfFrame();
+    void RunDue() override;
+    void RunEndOfFrame() override;
 
-    void Clear();  // forget everything (runtime reset)
+    void Clear() override;  // forget everything (runtime reset)
     size_t liveCount() const { return live_; }
 
 private:

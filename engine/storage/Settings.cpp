@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
-#include "engine/platform/Paths.h"
+#include "engine/core/Paths.h"
 #include "engine/storage/SqliteSettings.h"
 
 namespace engine {

@@ -4,10 +4,12 @@
 #include <map>
 
 #include "engine/core/Fields.h"
+#include "engine/core/FieldsJson.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/physics/CollisionLayers.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
@@ -206,11 +208,11 @@ GameObject* UICamera::RaycastHere(Vec2 screen) const {
     Camera* cam = camera();
     if (!cam) return nullptr;
     const Vec2 world = cam->ScreenToWorld(screen);
-    const std::uint32_t mask = eventReceiverMask & cam->cullingMask();
+    const std::uint32_t drawn = cam->cullingMask();
     std::vector<Collider2D*> hits;
-    Physics2D::OverlapPointAll(world, hits, [mask](const Collider2D& c) {
+    Physics2D::OverlapPointAll(world, hits, eventReceiverMask, [drawn](const Collider2D& c) {
         const Renderer* r = LayerRenderer(c.gameObject());
-        return (mask >> (r ? r->layer() : 0)) & 1u;
+        return (drawn >> (r ? r->layer() : 0)) & 1u;
     });
     return hits.empty() ? nullptr : &hits.front()->gameObject();
 }
@@ -230,8 +232,20 @@ const UITouch* UICamera::touch(int fingerId) {
 }
 
 void UICamera::Read(Fields& f) {
-    long long mask = eventReceiverMask;
-    if (f.Read("eventReceiverMask", mask)) eventReceiverMask = std::uint32_t(mask);
+    if (f.Has("eventReceiverMask")) {
+        std::vector<std::string> names;
+        long long bits = 0;
+        if (RawJson(f, "eventReceiverMask")->is_number()) {  // a number: the layer bits themselves
+            if (f.Read("eventReceiverMask", bits)) eventReceiverMask = std::uint32_t(bits);
+        } else if (f.Read("eventReceiverMask", names)) {
+            eventReceiverMask = 0;
+            for (const auto& n : names) {
+                const int layer = CollisionLayers::Find(n);
+                if (layer < 0) f.Fail("eventReceiverMask", "no collision layer named '" + n + "'");
+                else eventReceiverMask |= 1u << layer;
+            }
+        }
+    }
     f.Read("mouseDragThreshold", mouseDragThreshold);
     f.Read("mouseClickThreshold", mouseClickThreshold);
     f.Read("touchDragThreshold", touchDragThreshold);

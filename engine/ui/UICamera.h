@@ -4,7 +4,8 @@
 //
 // A finger going down asks the event cameras from the one drawn last (on top) down; the first
 // that finds a collider under the finger (the topmost, see Physics2D::OverlapPoint, among the
-// colliders on layers the camera draws and its eventReceiverMask accepts) takes the touch:
+// colliders on the collision layers its eventReceiverMask names, of objects the camera draws)
+// takes the touch:
 //   - press (true) goes to that object at once;
 //   - while the finger moves, once it has gone further than the drag threshold from where it
 //     went down, drag start and then drags (with the movement in pixels) go to the object;
@@ -45,9 +46,11 @@ struct UITouch {
 class UICamera : public Component {
     ENGINE_COMPONENT(UICamera)
 public:
-    // Renderer layers (bits 0-31) whose colliders this camera answers for, together with the
-    // camera's culling mask. A collider is on the layer of the renderer on its object (else on
-    // a child, else on a parent); one with no renderer anywhere counts as layer 0.
+    // The collision layers (see CollisionLayers) whose colliders this camera answers for; in
+    // content a list of layer names, "eventReceiverMask": ["UI"]. Picking asks the physics
+    // world about those layers only. Of those colliders, the camera answers only for the ones
+    // it draws: its culling mask must hold the renderer layer of the collider's object (the
+    // renderer on it, else on a child, else on a parent; layer 0 with no renderer anywhere).
     std::uint32_t eventReceiverMask = 0xffffffffu;
     // Pixels. The mouse (finger 0) uses the mouse values, touches the touch values.
     float mouseDragThreshold = 4, mouseClickThreshold = 10;

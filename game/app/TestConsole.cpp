@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 
-#include <imgui.h>
-#include <imgui_internal.h>
-
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/gui/Gui.h"
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/Screen.h"
 
@@ -50,13 +48,8 @@ const engine::Subscription kConsoleEverywhere = [] {
 
 // The labels carry colour tags ("<color=#RRGGBBAA>…</color>"); the panel draws the text
 // without them, in the first colour named, or in the plain log colour.
-struct Label {
-    std::string text;
-    ImU32 colour = IM_COL32(0, 0, 0, 255);
-};
-
-Label Untag(const std::string& rich) {
-    Label out;
+engine::gui::TextLine Untag(const std::string& rich) {
+    engine::gui::TextLine out;
     bool coloured = false;
     size_t i = 0;
     while (i < rich.size()) {
@@ -66,7 +59,7 @@ Label Untag(const std::string& rich) {
                 engine::Color c;
                 std::string hex = rich.substr(i + 7, end - i - 7);
                 if (!coloured && engine::Color::FromHex(hex.c_str(), c)) {
-                    out.colour = ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
+                    out.colour = c;
                     coloured = true;
                 }
                 i = end + 1;
@@ -150,57 +143,36 @@ void TestConsole::MyDebug::OnGUI() {
     TrimOnce();
     // Drawing needs a GUI frame under way: none in headless runs, and none when the runtime
     // runs the pass itself because no GUI system took it.
-    ImGuiContext* gui = ImGui::GetCurrentContext();
-    if (!gui || !gui->WithinFrameScope) return;
+    if (!engine::gui::FrameOpen()) return;
     Draw(w, h, contentHeight);
 }
 
 void TestConsole::MyDebug::Draw(int w, int h, float contentHeight) {
-    const float panelW = 0.8f * float(w), panelH = 0.5f * float(h);
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(panelW, panelH));
-    ImGui::SetNextWindowContentSize(ImVec2(panelW, contentHeight));
+    engine::gui::TextPanel panel;
+    panel.size = {0.8f * float(w), 0.5f * float(h)};
+    panel.contentHeight = contentHeight;
     // Black, blue and red text need a light ground to be read over any scene.
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(255, 255, 255, 215));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-    const std::string id = "##TestConsole" + std::to_string(reinterpret_cast<std::uintptr_t>(this));
-    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
-                                   ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
-                                   ImGuiWindowFlags_HorizontalScrollbar;
-    if (ImGui::Begin(id.c_str(), nullptr, flags)) {
-        // The view owns the scroll position; one set from outside is applied once. ImGui
-        // moves the view at the next pass, so the value is read back only from then on.
-        const bool setFromOutside = ScrollPos != appliedScroll_;
-        if (setFromOutside) {
-            ImGui::SetScrollX(ScrollPos.x);
-            ImGui::SetScrollY(ScrollPos.y);
-        }
-        // Width and font size grow in steps of 720 screen pixels; on a narrower screen both
-        // come out 0, which means "no fixed width" (wrap at the panel's edge) and "the GUI's
-        // own font size".
-        const int labelWidth = LabelWidth(w), fontSize = LabelFontSize(w);
-        if (fontSize > 0 && ImGui::GetFont() && ImGui::GetFont()->FontSize > 0)
-            ImGui::SetWindowFontScale(float(fontSize) / ImGui::GetFont()->FontSize);
-        const float wrap = labelWidth > 0 ? float(labelWidth) : panelW;
-        float y = 50;
-        for (size_t i = 0; i < names.size(); ++i) {
-            const std::string& message = i < messages.size() ? messages[i] : std::string();
-            Label label = Untag(" <" + std::to_string(i + 1) + "> " + names[i] + " : " + message);
-            const float height = ImGui::CalcTextSize(label.text.c_str(), nullptr, false, wrap).y;
-            ImGui::SetCursorPos(ImVec2(0, y));
-            ImGui::PushTextWrapPos(wrap);
-            ImGui::PushStyleColor(ImGuiCol_Text, label.colour);
-            ImGui::TextUnformatted(label.text.c_str());
-            ImGui::PopStyleColor();
-            ImGui::PopTextWrapPos();
-            y += height;
-        }
-        if (!setFromOutside) ScrollPos = {ImGui::GetScrollX(), ImGui::GetScrollY()};
-        appliedScroll_ = ScrollPos;
+    panel.background = engine::Color(1, 1, 1, 215.0f / 255.0f);
+    // Width and font size grow in steps of 720 screen pixels; on a narrower screen both come
+    // out 0, which means "no fixed width" (wrap at the panel's edge) and "the GUI's own font
+    // size".
+    panel.fontPixels = float(LabelFontSize(w));
+    panel.wrapWidth = float(LabelWidth(w));
+    panel.top = 50;
+    std::vector<engine::gui::TextLine> lines;
+    lines.reserve(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string& message = i < messages.size() ? messages[i] : std::string();
+        lines.push_back(Untag(" <" + std::to_string(i + 1) + "> " + names[i] + " : " + message));
     }
-    ImGui::End();
-    ImGui::PopStyleVar();
-    ImGui::PopStyleColor();
+    // The view owns the scroll position; one set from outside is applied once. The GUI moves
+    // the view at the next pass, so the value is read back only from then on.
+    const bool setFromOutside = ScrollPos != appliedScroll_;
+    const std::string id = "##TestConsole" + std::to_string(reinterpret_cast<std::uintptr_t>(this));
+    std::optional<engine::Vec2> now = engine::gui::DrawTextPanel(id, panel, lines, setFromOutside ? &ScrollPos : nullptr);
+    if (!now) return;
+    if (!setFromOutside) ScrollPos = *now;
+    appliedScroll_ = ScrollPos;
 }
 
 }  // namespace game

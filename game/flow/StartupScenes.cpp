@@ -5,7 +5,6 @@
 #include "engine/core/Registry.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider2D.h"
-#include "engine/skeleton/AnimationNames.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/TweenPosition.h"
@@ -13,6 +12,7 @@
 #include "game/app/GameData.h"
 #include "game/app/Language.h"
 #include "game/flow/MgrLevel.h"
+#include "game/services/AnimationNames.h"
 #include "game/services/MgrAudio.h"
 #include "game/services/MgrTool.h"
 #include "game/services/MyTween.h"
@@ -151,8 +151,8 @@ void TitleManage::ShowTitle() {
 
 engine::Seq TitleManage::Entrance() {
     App::MgrAudio().Play("car_com_crach", false, 1, 1);
-    namespace machine = engine::skeleton::names::machine;
-    namespace dino = engine::skeleton::names::dinosaur;
+    namespace machine = game::names::machine;
+    namespace dino = game::names::dinosaur;
     for (auto* car : {carAnim_1.get(), carAnim_2.get()}) {
         if (!car) continue;
         car->SetAnimation(machine::titleEntrance, false);
@@ -176,7 +176,7 @@ void TitleManage::DinosaurCompeteAnimPlay() {
     } while (b != 2 && a != 2);  // at least one of them roars
     auto play = [](engine::SkeletonAnimation* dino, int what) {
         if (!dino || what == 0) return;
-        namespace names = engine::skeleton::names::dinosaur;
+        namespace names = game::names::dinosaur;
         dino->SetAnimation(what == 1 ? names::titleHappy : names::titleRoar, false);
         dino->QueueAnimation(names::titleIdle, true, 0);
     };

@@ -4,6 +4,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Template.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/seq/Seq.h"
 #include "game/app/App.h"

@@ -2,6 +2,7 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Template.h"
 #include "game/app/App.h"
 
 namespace game {

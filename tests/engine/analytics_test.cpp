@@ -20,10 +20,10 @@
 #include "engine/analytics/Analytics.h"
 #include "engine/analytics/PostSender.h"
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Backends.h"
-#include "engine/platform/Paths.h"
 #include "engine/platform/Report.h"
 #include "analytics_server.h"
 

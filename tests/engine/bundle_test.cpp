@@ -8,6 +8,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Template.h"
 #include "engine/render/Texture.h"
 #include "engine/skeleton/SkeletonCache.h"
 #include "render_support.h"

@@ -8,7 +8,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/platform/Paths.h"
+#include "engine/core/Paths.h"
 #include <sys/wait.h>
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"

@@ -84,7 +84,7 @@ TEST_F(Sequences, DestroyingTheOwnerDestroysTheSuspendedFrame) {
     EXPECT_TRUE(destroyed);
     Frames(120);
     EXPECT_FALSE(continued);
-    EXPECT_EQ(Runtime::Get().scheduler().liveCount(), 0u);
+    EXPECT_EQ(Scheduler::Get().liveCount(), 0u);
 }
 
 TEST_F(Sequences, ASequenceMayStopItsOwnOwnersSequencesWhileItRuns) {

@@ -20,7 +20,7 @@
 #include "engine/assets/Bundle.h"
 #include "engine/assets/Download.h"
 #include "engine/assets/LocalJobs.h"
-#include "engine/platform/Paths.h"
+#include "engine/core/Paths.h"
 #include "engine/platform/Runner.h"
 #include "support/TempAssets.h"
 

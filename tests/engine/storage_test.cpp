@@ -9,7 +9,7 @@
 #include <sqlite3.h>
 
 #include "engine/core/Log.h"
-#include "engine/platform/Paths.h"
+#include "engine/core/Paths.h"
 #include "engine/storage/Settings.h"
 #include "storage_support.h"
 

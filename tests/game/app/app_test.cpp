@@ -8,9 +8,9 @@
 
 #include "app_support.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Paths.h"
 #include "engine/core/Scene.h"
 #include "engine/input/GestureInput.h"
-#include "engine/platform/Paths.h"
 #include "game/app/App.h"
 #include "game/flow/MgrLevel.h"
 #include "game/services/MgrAudio.h"

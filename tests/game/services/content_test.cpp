@@ -13,6 +13,7 @@
 #include "engine/assets/Bundle.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
+#include "engine/core/Template.h"
 #include "engine/platform/Runner.h"
 #include "engine/bundle_fixture.h"
 #include "game/services/MgrAudio.h"

@@ -12,6 +12,7 @@
 #include "engine/assets/Download.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Template.h"
 #include "game/services/MgrBundle.h"
 #include "mgrresource_fixture.h"
 

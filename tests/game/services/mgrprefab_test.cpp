@@ -4,6 +4,7 @@
 #include <SDL2/SDL_image.h>
 
 #include "engine/core/Runtime.h"
+#include "engine/core/Template.h"
 #include "engine/render/Sprite.h"
 #include "game/services/MgrBundle.h"
 #include "game/services/MgrPrefab.h"

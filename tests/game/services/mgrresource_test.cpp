@@ -1,4 +1,5 @@
 // Loading by folder and name: kinds of asset, folder prefixes, out-of-range folders, level texts.
+#include "engine/core/Template.h"
 #include "game/services/MgrResource.h"
 #include "mgrresource_fixture.h"
 

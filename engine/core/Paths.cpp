@@ -1,4 +1,4 @@
-#include "engine/platform/Paths.h"
+#include "engine/core/Paths.h"
 
 #include <cstdlib>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 // The game's skeletons as built: every file loads without a fault, every part has its picture,
 // and every skeleton has every animation the game's code plays on its kind
-// (engine/skeleton/AnimationNames.h), with the events the code listens for.
+// (game/services/AnimationNames.h), with the events the code listens for.
 #include <filesystem>
 #include <map>
 #include <set>
@@ -10,13 +10,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/Resources.h"
-#include "engine/skeleton/AnimationNames.h"
 #include "engine/skeleton/SkeletonCache.h"
+#include "game/services/AnimationNames.h"
 #include "support/LogCapture.h"
 #include "support/TempAssets.h"
 
 using namespace engine;
 using namespace engine::skeleton;
+namespace names = game::names;
 
 namespace {
 

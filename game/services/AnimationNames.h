@@ -1,6 +1,6 @@
 #pragma once
 // The skeleton animations the game plays, by the kind of skeleton it plays them on. Game code
-// names animations through these constants, and the content checker (tests/engine/
+// names animations through these constants, and the content checker (tests/game/services/
 // skeleton_content_test.cpp) reads kAnimationUses to make sure every skeleton of a kind has
 // every animation played on that kind, so a renamed or forgotten animation fails the build's
 // tests instead of showing a frozen machine.
@@ -9,7 +9,7 @@
 // kAnimationUses whenever code plays a new name; keep the constants and the table together.
 #include <string_view>
 
-namespace engine::skeleton::names {
+namespace game::names {
 
 // Machines: battles, the assembly after a box level, the garage, the title. The attack
 // animations carry the events that fire the shells.
@@ -158,4 +158,4 @@ inline constexpr AnimationUse kAnimationUses[] = {
     {rating::kKind, rating::shakeHeadWink},
 };
 
-}  // namespace engine::skeleton::names
+}  // namespace game::names

@@ -1,0 +1,57 @@
+#!/usr/bin/env python3
+"""Checks that the code keeps its layers: what each part of the tree may include.
+
+    python3 tools/check_layers.py [ROOT]
+
+- engine/ never includes game/;
+- engine/core/ includes no other part of the engine: it is what everything else stands on;
+- engine/assets/ does not reach up into engine/platform/;
+- game/ includes no header of the libraries behind the engine (SDL, Dear ImGui, Box2D):
+  it goes through engine/ (the console draws through engine/gui).
+
+Prints one line per fault (file:line: what and why) and exits 1 when there is any.
+"""
+import pathlib
+import re
+import sys
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+LIBRARIES = re.compile(r'^(SDL2?/|SDL[_.]|imgui|backends/|box2d/)')
+
+
+def faults(root):
+    for path in sorted(root.glob("**/*")):
+        if path.suffix not in (".h", ".cpp") or not path.is_file():
+            continue
+        rel = path.relative_to(root).as_posix()
+        if not (rel.startswith("engine/") or rel.startswith("game/")):
+            continue
+        for number, line in enumerate(path.read_text(encoding="utf-8", errors="replace").splitlines(), 1):
+            m = INCLUDE.match(line)
+            if not m:
+                continue
+            what = m.group(2)
+            where = f"{rel}:{number}: includes {what}"
+            if rel.startswith("engine/") and what.startswith("game/"):
+                yield f"{where}: the engine knows nothing of the game"
+            elif rel.startswith("engine/core/") and what.startswith("engine/") and not what.startswith("engine/core/"):
+                yield f"{where}: engine/core stands on nothing else of the engine"
+            elif rel.startswith("engine/assets/") and what.startswith("engine/platform/"):
+                yield f"{where}: engine/assets does not reach up into engine/platform"
+            elif rel.startswith("game/") and LIBRARIES.match(what):
+                yield f"{where}: game code reaches SDL, Dear ImGui and Box2D only through engine/"
+
+
+def main():
+    root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parent.parent)
+    found = list(faults(root))
+    for f in found:
+        print(f)
+    if found:
+        print(f"{len(found)} include(s) break the layers")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

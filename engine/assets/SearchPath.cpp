@@ -76,6 +76,12 @@ State& S() {
 std::atomic<std::uint64_t> g_generation{1};
 
 // Built by appending: GCC 12 at -O3 warns falsely on "/" + path (-Wrestrict).
+// A file, or a link to one in the assets folder (PhysFS reports a link as a link; opening it
+// follows it, and a link to anything but a file then fails to open).
+bool FileLike(const PHYSFS_Stat& st) {
+    return st.filetype == PHYSFS_FILETYPE_REGULAR || st.filetype == PHYSFS_FILETYPE_SYMLINK;
+}
+
 std::string Virtual(const std::string& path) {
     if (!path.empty() && path[0] == '/') return path;
     std::string v(1, '/');
@@ -163,7 +169,7 @@ std::optional<std::string> SearchPath::Read(const std::string& path, std::string
     if (!PHYSFS_isInit()) return std::nullopt;
     const std::string v = Virtual(path);
     PHYSFS_Stat st;
-    if (!PHYSFS_stat(v.c_str(), &st) || st.filetype != PHYSFS_FILETYPE_REGULAR) return std::nullopt;
+    if (!PHYSFS_stat(v.c_str(), &st) || !FileLike(st)) return std::nullopt;
     PHYSFS_File* f = PHYSFS_openRead(v.c_str());
     if (!f) return std::nullopt;
     const PHYSFS_sint64 len = PHYSFS_fileLength(f);
@@ -189,7 +195,7 @@ std::optional<std::string> SearchPath::Read(const std::string& path, std::string
 bool SearchPath::IsFile(const std::string& path) {
     if (!PHYSFS_isInit()) return false;
     PHYSFS_Stat st;
-    return PHYSFS_stat(Virtual(path).c_str(), &st) && st.filetype == PHYSFS_FILETYPE_REGULAR;
+    return PHYSFS_stat(Virtual(path).c_str(), &st) && FileLike(st);
 }
 
 std::string SearchPath::Origin(const std::string& path) {

@@ -5,7 +5,11 @@ JOBS       ?= $(shell nproc)
 # CI treats warnings as errors.
 WERROR     := $(if $(CI),ON,OFF)
 
-.PHONY: play test deps build bench clean
+FUZZ_BUILD ?= build-fuzz
+# Seconds each fuzz target runs for in `make fuzz`.
+FUZZ_SECONDS ?= 60
+
+.PHONY: play test deps build bench fuzz clean
 
 deps:
 	@scripts/install-deps
@@ -30,5 +34,11 @@ test: deps
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
 
+# Every content loader under libFuzzer (clang), FUZZ_SECONDS each; findings land in $(FUZZ_BUILD)/findings.
+fuzz: deps
+	@CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTI_FUZZ=ON -DTI_TESTS=OFF -DTI_BENCH=OFF >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_scene fuzz_template fuzz_skeleton fuzz_texts fuzz_root
+	@scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD)

@@ -21,6 +21,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/skeleton/SkeletonCache.h"
+#include "engine/skeleton/SkeletonJson.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -126,5 +127,24 @@ void BM_QuadsOfFortySkeletons(benchmark::State& state) {
 BENCHMARK(BM_QuadsOfFortySkeletons)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// Reading a skeleton file of many bones, slots and keyed bones: the time per bone stays the
+// same from 5,000 to 50,000 bones (reading is linear in the size of the file).
+void BM_ReadManyBones(benchmark::State& state) {
+    const int n = int(state.range(0));
+    json doc;
+    doc["bones"] = json::array({{{"name", "b0"}}});
+    for (int i = 1; i < n; ++i) doc["bones"].push_back({{"name", "b" + std::to_string(i)}, {"parent", "b" + std::to_string(i / 2)}});
+    for (int i = 0; i < n; i += 4) doc["slots"].push_back({{"name", "s" + std::to_string(i)}, {"bone", "b" + std::to_string(i)}});
+    for (int i = 0; i < n; i += 2) doc["animations"]["a"]["bones"]["b" + std::to_string(i)]["rotate"] = json::array({json::array({0, 5})});
+    const std::string text = doc.dump();
+    for (auto _ : state) {
+        auto r = skeleton::ParseSkeleton(text, "many", "many.json", nullptr);
+        if (!r.data) state.SkipWithError(r.error.c_str());
+        benchmark::DoNotOptimize(r);
+    }
+    state.counters["per_bone"] = benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ReadManyBones)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -20,7 +20,25 @@ std::vector<AudioSource*>& Tracked() {
     return list;
 }
 constexpr float kMinPitch = 0.01f;
+float g_duckGain = 1;
 }  // namespace
+
+float AudioSource::DeviceVolume() const { return ducks_ ? volume_ * g_duckGain : volume_; }
+
+void AudioSource::SetDucks(bool ducks) {
+    ducks_ = ducks;
+    AudioDevice::SetVolume(voice_, DeviceVolume());
+}
+
+float AudioSource::duckGain() { return g_duckGain; }
+
+void AudioSource::SetDuckGain(float gain) {
+    gain = std::clamp(gain, 0.0f, 1.0f);
+    if (gain == g_duckGain) return;
+    g_duckGain = gain;
+    for (AudioSource* s : Tracked())
+        if (s->ducks_) AudioDevice::SetVolume(s->voice_, s->DeviceVolume());
+}
 
 AudioSource::~AudioSource() {
     ReleaseVoice();
@@ -50,7 +68,7 @@ void AudioSource::SetClip(AudioClipPtr clip) {
 
 void AudioSource::SetVolume(float volume) {
     volume_ = std::clamp(volume, 0.0f, 1.0f);
-    AudioDevice::SetVolume(voice_, volume_);
+    AudioDevice::SetVolume(voice_, DeviceVolume());
 }
 
 void AudioSource::SetPitch(float pitch) { pitch_ = std::max(pitch, kMinPitch); }
@@ -92,7 +110,7 @@ void AudioSource::Play() {
     startedAt_ = Time::unscaledTime();
     state_ = State::Playing;
     Track(true);
-    voice_ = AudioDevice::Play(clip_->Chunk(playingPitch_), loop_, volume_);
+    voice_ = AudioDevice::Play(clip_->Chunk(playingPitch_), loop_, DeviceVolume());
     RunReport::Add("sounds", {{"clip", clip_->name()}, {"t", Time::time()}, {"loop", loop_}, {"volume", volume_}});
 }
 

@@ -32,6 +32,12 @@ public:
     void SetVolume(float volume);  // also changes a sound that is playing
     float pitch() const { return pitch_; }
     void SetPitch(float pitch);  // takes effect at the next Play; below 0.01 counts as 0.01
+    // Ducking: every source that ducks plays at its volume times the shared duck gain (0..1),
+    // so a spoken line can be heard over music and effects. A voice itself does not duck.
+    bool ducks() const { return ducks_; }
+    void SetDucks(bool ducks);
+    static void SetDuckGain(float gain);
+    static float duckGain();
     bool playOnAwake = false;
 
     // From the beginning of the clip, whatever it was doing. Adds the start to the run
@@ -66,6 +72,8 @@ private:
     AudioClipPtr clip_;
     bool loop_ = false;
     float volume_ = 1, pitch_ = 1, playingPitch_ = 1;
+    bool ducks_ = true;
+    float DeviceVolume() const;
     State state_ = State::Stopped;
     double startedAt_ = 0, pausedElapsed_ = 0;
     AudioDevice::Voice voice_;

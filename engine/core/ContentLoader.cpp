@@ -1,6 +1,8 @@
 #include "engine/core/ContentLoader.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -23,7 +25,58 @@ ContentLoader::TemplateSource& Source() {
     return source;
 }
 constexpr int kMaxTemplateDepth = 16;
+// Objects within objects (children and template instances together): far beyond any scene
+// we author, and shallow enough that building them recursively is safe.
+constexpr int kMaxObjectDepth = 64;
+// Objects one scene build or one instantiation may create: templates that hold several
+// copies of each other multiply, and would otherwise run out of memory.
+constexpr int kMaxObjectsPerBuild = 20000;
+// Nesting of a parsed file (every [ and { counts): the objects above plus their fields.
+constexpr int kMaxJsonDepth = 2 * kMaxObjectDepth + 40;
+// Nesting inside one field's value.
+constexpr int kMaxValueDepth = 16;
+
+// The name an object is placed under, for paths in messages; a name of the wrong type is
+// reported where the object itself is read.
+std::string NameOf(const nlohmann::json& j) {
+    if (j.is_object())
+        if (auto it = j.find("name"); it != j.end() && it->is_string()) return it->get<std::string>();
+    return j.is_object() ? "GameObject" : "";
+}
+
+// A number as a float, refused when it is not finite or does not fit.
+bool ToFloat(const nlohmann::json& v, float& out) {
+    if (!v.is_number()) return false;
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max())) return false;
+    out = float(d);
+    return true;
+}
+
+// How deeply a value nests, counted no further than `limit` + 1.
+int DepthOf(const nlohmann::json& v, int limit) {
+    if (!v.is_structured()) return 0;
+    if (limit < 0) return 1;
+    int deepest = 0;
+    for (auto& e : v) {
+        deepest = std::max(deepest, DepthOf(e, limit - 1));
+        if (deepest > limit) break;
+    }
+    return deepest + 1;
+}
 }  // namespace
+
+std::string DescribeJson(const nlohmann::json& v) {
+    // Never the whole of a list or object: it may be huge or deep.
+    if (v.is_array()) return v.empty() ? "[]" : "a list of " + std::to_string(v.size()) + " values";
+    if (v.is_object()) return v.empty() ? "{}" : "an object of " + std::to_string(v.size()) + " fields";
+    if (v.is_string()) {
+        const std::string& s = v.get_ref<const std::string&>();
+        if (s.size() > 40) return nlohmann::json(s.substr(0, 37)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "...";
+        return v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
+    return v.dump();
+}
 
 // Everything one build of a file needs: the scopes in which references are looked up
 // (one for the file, one for each template instance in it), and the references still to bind.
@@ -77,7 +130,10 @@ public:
     Scope* current = nullptr;
     std::vector<PendingRef> refs;
     bool failed = false;
-    int depth = 0;
+    int depth = 0;         // template instances within instances
+    int objectDepth = 0;   // objects within objects
+    int objectCount = 0;   // objects created so far
+    std::string building;  // the scene or template being built, for messages
 
 private:
     std::vector<std::unique_ptr<Scope>> scopes_;
@@ -93,14 +149,13 @@ const FieldValue* Fields::Raw(const char* key) const {
     const json& data = AsJson(data_);
     if (!data.is_object()) return nullptr;
     auto it = data.find(key);
-    return it == data.end() ? nullptr : &AsFieldValue(*it);
+    if (it == data.end()) return nullptr;
+    if (DepthOf(*it, kMaxValueDepth) > kMaxValueDepth) {
+        const_cast<Fields*>(this)->Fail(key, "the value nests deeper than " + std::to_string(kMaxValueDepth) + " levels");
+        return nullptr;
+    }
+    return &AsFieldValue(*it);
 }
-
-void Fields::Fail(const char* key, const std::string& message) {
-    ctx_.Error(ctx_.current ? ctx_.current->origin : "", object_.Path(), std::string(typeName_) + "." + key, message);
-}
-
-bool Fields::ok() const { return !ctx_.failed; }
 
 bool Fields::IsNull(const FieldValue& v) { return AsJson(v).is_null(); }
 const std::string* Fields::Text(const FieldValue& v) {
@@ -109,6 +164,12 @@ const std::string* Fields::Text(const FieldValue& v) {
 bool Fields::IsList(const FieldValue& v) { return AsJson(v).is_array(); }
 size_t Fields::ListSize(const FieldValue& v) { return AsJson(v).is_array() ? AsJson(v).size() : 0; }
 const FieldValue& Fields::ListItem(const FieldValue& v, size_t i) { return AsFieldValue(AsJson(v)[i]); }
+
+void Fields::Fail(const char* key, const std::string& message) {
+    ctx_.Error(ctx_.current ? ctx_.current->origin : "", object_.Path(), std::string(typeName_) + "." + key, message);
+}
+
+bool Fields::ok() const { return !ctx_.failed; }
 
 std::vector<std::string> Fields::Unread() const {
     std::vector<std::string> out;
@@ -121,12 +182,7 @@ std::vector<std::string> Fields::Unread() const {
     return out;
 }
 
-std::string Fields::Describe(const FieldValue& fv) {
-    const json& v = AsJson(fv);
-    std::string s = v.dump();
-    if (s.size() > 40) s = s.substr(0, 37) + "...";
-    return s;
-}
+std::string Fields::Describe(const FieldValue& v) { return DescribeJson(AsJson(v)); }
 
 void Fields::QueueRef(const char* key, const std::string& ref, Binder bind) {
     ctx_.refs.push_back({ctx_.current, object_.Path(), typeName_, key, ref, std::move(bind)});
@@ -150,7 +206,7 @@ void Fields::Asset(const char* key, std::vector<std::string>& templateNames) {
 bool Fields::Convert(const char* key, const FieldValue& fv, bool& out) {
     const json& v = AsJson(fv);
     if (!v.is_boolean()) {
-        Fail(key, "expected true or false, found " + Describe(fv));
+        Fail(key, "expected true or false, found " + DescribeJson(v));
         return false;
     }
     out = v.get<bool>();
@@ -160,7 +216,7 @@ bool Fields::Convert(const char* key, const FieldValue& fv, bool& out) {
 bool Fields::Convert(const char* key, const FieldValue& fv, std::string& out) {
     const json& v = AsJson(fv);
     if (!v.is_string()) {
-        Fail(key, "expected a text, found " + Describe(fv));
+        Fail(key, "expected a text, found " + DescribeJson(v));
         return false;
     }
     out = v.get<std::string>();
@@ -169,8 +225,8 @@ bool Fields::Convert(const char* key, const FieldValue& fv, std::string& out) {
 
 bool Fields::Convert(const char* key, const FieldValue& fv, double& out) {
     const json& v = AsJson(fv);
-    if (!v.is_number()) {
-        Fail(key, "expected a number, found " + Describe(fv));
+    if (!v.is_number() || !std::isfinite(v.get<double>())) {
+        Fail(key, "expected a number, found " + DescribeJson(v));
         return false;
     }
     out = v.get<double>();
@@ -178,41 +234,46 @@ bool Fields::Convert(const char* key, const FieldValue& fv, double& out) {
 }
 
 bool Fields::Convert(const char* key, const FieldValue& fv, float& out) {
-    double d;
-    if (!Convert(key, fv, d)) return false;
-    out = float(d);
+    const json& v = AsJson(fv);
+    if (!ToFloat(v, out)) {
+        Fail(key, v.is_number() ? "the number " + DescribeJson(v) + " is too large" : "expected a number, found " + DescribeJson(v));
+        return false;
+    }
     return true;
 }
 
 bool Fields::ConvertInt(const char* key, const FieldValue& fv, long long& out) {
     const json& v = AsJson(fv);
-    if (!v.is_number_integer()) {
-        Fail(key, "expected a whole number, found " + Describe(fv));
+    if (!v.is_number_integer() ||
+        (v.is_number_unsigned() && v.get<unsigned long long>() > (unsigned long long)std::numeric_limits<long long>::max())) {
+        Fail(key, "expected a whole number, found " + DescribeJson(v));
         return false;
     }
     out = v.get<long long>();
     return true;
 }
 
+void Fields::FailRange(const char* key, long long n) { Fail(key, "the number " + std::to_string(n) + " is out of range"); }
+
 bool Fields::Convert(const char* key, const FieldValue& fv, Vec2& out) {
     const json& v = AsJson(fv);
-    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) {
-        Fail(key, "expected [x, y], found " + Describe(fv));
+    if (!v.is_array() || v.size() != 2 || !ToFloat(v[0], out.x) || !ToFloat(v[1], out.y)) {
+        Fail(key, "expected [x, y], found " + DescribeJson(v));
         return false;
     }
-    out = {v[0].get<float>(), v[1].get<float>()};
     return true;
 }
 
 bool Fields::Convert(const char* key, const FieldValue& fv, Vec3& out) {
     const json& v = AsJson(fv);
     bool ok = v.is_array() && (v.size() == 2 || v.size() == 3);
-    for (size_t i = 0; ok && i < v.size(); ++i) ok = v[i].is_number();
+    float c[3] = {0, 0, 0};
+    for (size_t i = 0; ok && i < v.size(); ++i) ok = ToFloat(v[i], c[i]);
     if (!ok) {
-        Fail(key, "expected [x, y] or [x, y, z], found " + Describe(fv));
+        Fail(key, "expected [x, y] or [x, y, z], found " + DescribeJson(v));
         return false;
     }
-    out = {v[0].get<float>(), v[1].get<float>(), v.size() == 3 ? v[2].get<float>() : 0.0f};
+    out = {c[0], c[1], c[2]};
     return true;
 }
 
@@ -221,14 +282,15 @@ bool Fields::Convert(const char* key, const FieldValue& fv, Color& out) {
     if (v.is_string()) {
         if (Color::FromHex(v.get<std::string>().c_str(), out)) return true;
     } else if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
+        float c[4] = {0, 0, 0, 1};
         bool ok = true;
-        for (auto& e : v) ok = ok && e.is_number();
+        for (size_t i = 0; ok && i < v.size(); ++i) ok = ToFloat(v[i], c[i]);
         if (ok) {
-            out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f};
+            out = {c[0], c[1], c[2], c[3]};
             return true;
         }
     }
-    Fail(key, "expected a colour (\"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a] from 0 to 1), found " + Describe(fv));
+    Fail(key, "expected a colour (\"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a] from 0 to 1), found " + DescribeJson(v));
     return false;
 }
 
@@ -243,18 +305,19 @@ bool ReadTransformValue(const json& j, const char* key, Vec3& out, bool numberIs
     auto it = j.find(key);
     if (it == j.end()) return true;
     const json& v = *it;
-    if (v.is_number()) {
-        float f = v.get<float>();
+    float f = 0;
+    if (ToFloat(v, f)) {
         out = numberIsZ ? Vec3{0, 0, f} : Vec3{f, f, f};
         return true;
     }
     bool ok = v.is_array() && (v.size() == 2 || v.size() == 3);
-    for (size_t i = 0; ok && i < v.size(); ++i) ok = v[i].is_number();
+    float c[3] = {0, 0, fill};
+    for (size_t i = 0; ok && i < v.size(); ++i) ok = ToFloat(v[i], c[i]);
     if (!ok) {
-        ctx.Error(scope.origin, path, key, "expected [x, y, z] or a number, found " + v.dump());
+        ctx.Error(scope.origin, path, key, "expected [x, y, z] or a number, found " + DescribeJson(v));
         return false;
     }
-    out = {v[0].get<float>(), v[1].get<float>(), v.size() == 3 ? v[2].get<float>() : fill};
+    out = {c[0], c[1], c[2]};
     return true;
 }
 
@@ -285,7 +348,7 @@ GameObject* BuildInstance(const json& j, GameObject* parent, Scene* scene, LoadC
                           const std::string& filePath) {
     const json& t = j["template"];
     if (!t.is_string()) {
-        ctx.Error(scope.origin, filePath, "template", "expected a template name, found " + t.dump());
+        ctx.Error(scope.origin, filePath, "template", "expected a template name, found " + DescribeJson(t));
         return nullptr;
     }
     const std::string name = t.get<std::string>();
@@ -301,8 +364,7 @@ GameObject* BuildInstance(const json& j, GameObject* parent, Scene* scene, LoadC
     }
     ++ctx.depth;
     Scope* inner = ctx.NewScope(tpl->origin);
-    std::string innerRoot = tpl->data.is_object() ? tpl->data.value("name", std::string("GameObject")) : "";
-    GameObject* go = BuildObject(tpl->data, parent, scene, ctx, *inner, innerRoot);
+    GameObject* go = BuildObject(tpl->data, parent, scene, ctx, *inner, NameOf(tpl->data));
     --ctx.depth;
     return go;
 }
@@ -310,17 +372,31 @@ GameObject* BuildInstance(const json& j, GameObject* parent, Scene* scene, LoadC
 GameObject* BuildObject(const json& j, GameObject* parent, Scene* scene, LoadContext& ctx, Scope& scope,
                         const std::string& filePath) {
     if (!j.is_object()) {
-        ctx.Error(scope.origin, filePath, "", "expected an object, found " + j.dump().substr(0, 40));
+        ctx.Error(scope.origin, filePath, "", "expected an object, found " + DescribeJson(j));
         return nullptr;
     }
     std::string name = "GameObject";
     if (auto it = j.find("name"); it != j.end()) {
         if (!it->is_string()) {
-            ctx.Error(scope.origin, filePath, "name", "expected a text, found " + it->dump());
+            ctx.Error(scope.origin, filePath, "name", "expected a text, found " + DescribeJson(*it));
             return nullptr;
         }
         name = it->get<std::string>();
     }
+    if (ctx.objectDepth >= kMaxObjectDepth) {
+        ctx.Error(scope.origin, filePath, "children", "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+        return nullptr;
+    }
+    if (++ctx.objectCount > kMaxObjectsPerBuild) {
+        ctx.Error(scope.origin, filePath, "", "building '" + ctx.building + "' makes more than " + std::to_string(kMaxObjectsPerBuild) +
+                                                 " objects (do templates hold several copies of each other?)");
+        return nullptr;
+    }
+    struct DepthGuard {
+        int& d;
+        explicit DepthGuard(int& depth) : d(++depth) {}
+        ~DepthGuard() { --d; }
+    } depthGuard(ctx.objectDepth);
 
     const bool isInstance = j.contains("template");
     GameObject* go = nullptr;
@@ -339,7 +415,7 @@ GameObject* BuildObject(const json& j, GameObject* parent, Scene* scene, LoadCon
     scope.byPath[filePath] = go;
     if (auto it = j.find("id"); it != j.end()) {
         if (!it->is_string()) {
-            ctx.Error(scope.origin, path, "id", "expected a text, found " + it->dump());
+            ctx.Error(scope.origin, path, "id", "expected a text, found " + DescribeJson(*it));
             return go;
         }
         if (!scope.byId.emplace(it->get<std::string>(), go).second) {
@@ -349,7 +425,7 @@ GameObject* BuildObject(const json& j, GameObject* parent, Scene* scene, LoadCon
     }
     if (auto it = j.find("tag"); it != j.end()) {
         if (!it->is_string()) {
-            ctx.Error(scope.origin, path, "tag", "expected a text, found " + it->dump());
+            ctx.Error(scope.origin, path, "tag", "expected a text, found " + DescribeJson(*it));
             return go;
         }
         go->SetTag(it->get<std::string>());
@@ -395,8 +471,7 @@ GameObject* BuildObject(const json& j, GameObject* parent, Scene* scene, LoadCon
         }
         for (auto& cj : *it) {
             if (ctx.failed) return go;
-            std::string childName = cj.is_object() ? cj.value("name", std::string("GameObject")) : "";
-            BuildObject(cj, go, scene, ctx, scope, filePath + "/" + childName);
+            BuildObject(cj, go, scene, ctx, scope, filePath + "/" + NameOf(cj));
         }
     }
 
@@ -435,7 +510,7 @@ GameObject* BuildObject(const json& j, GameObject* parent, Scene* scene, LoadCon
 
     if (auto it = j.find("active"); it != j.end()) {
         if (!it->is_boolean()) {
-            ctx.Error(scope.origin, path, "active", "expected true or false, found " + it->dump());
+            ctx.Error(scope.origin, path, "active", "expected true or false, found " + DescribeJson(*it));
             return go;
         }
         go->SetActive(it->get<bool>());
@@ -464,12 +539,58 @@ TemplatePtr ContentLoader::FindTemplate(const std::string& name) {
     return Source() ? Source()(name) : nullptr;
 }
 
-std::shared_ptr<json> ContentLoader::Parse(const std::string& text, const std::string& origin) {
-    try {
-        return std::make_shared<json>(json::parse(text));
-    } catch (const json::parse_error& e) {
-        Log::Error(origin + ": not valid JSON at " + LineAndColumn(text, e.byte) + ": " + e.what());
+namespace {
+// The document builder of the JSON library, with a bound on nesting: everything that later
+// walks a document (building, messages, freeing) may then recurse safely.
+class BoundedSax {
+public:
+    explicit BoundedSax(json& doc) : dom_(doc, false) {}
+    bool null() { return dom_.null(); }
+    bool boolean(bool v) { return dom_.boolean(v); }
+    bool number_integer(json::number_integer_t v) { return dom_.number_integer(v); }
+    bool number_unsigned(json::number_unsigned_t v) { return dom_.number_unsigned(v); }
+    bool number_float(json::number_float_t v, const json::string_t& s) { return dom_.number_float(v, s); }
+    bool string(json::string_t& v) { return dom_.string(v); }
+    bool binary(json::binary_t& v) { return dom_.binary(v); }
+    bool start_object(std::size_t n) { return Deeper() && dom_.start_object(n); }
+    bool key(json::string_t& v) { return dom_.key(v); }
+    bool end_object() { --depth_; return dom_.end_object(); }
+    bool start_array(std::size_t n) { return Deeper() && dom_.start_array(n); }
+    bool end_array() { --depth_; return dom_.end_array(); }
+    bool parse_error(std::size_t byte, const std::string&, const nlohmann::detail::exception& e) {
+        errorByte = byte;
+        error = e.what();
+        return false;
     }
+    std::size_t errorByte = 0;
+    std::string error;
+    bool tooDeep = false;
+
+private:
+    bool Deeper() {
+        if (++depth_ <= kMaxJsonDepth) return true;
+        tooDeep = true;
+        return false;
+    }
+    nlohmann::detail::json_sax_dom_parser<json> dom_;
+    int depth_ = 0;
+};
+}  // namespace
+
+std::shared_ptr<json> ContentLoader::Parse(const std::string& text, const std::string& origin, std::string* error) {
+    auto doc = std::make_shared<json>();
+    BoundedSax sax(*doc);
+    bool ok = false;
+    try {
+        ok = json::sax_parse(text, &sax);
+    } catch (const json::exception& e) {  // the builder's own faults; numbers and syntax come to parse_error
+        sax.error = e.what();
+    }
+    if (ok) return doc;
+    const std::string line = sax.tooDeep ? origin + ": lists and objects nest deeper than " + std::to_string(kMaxJsonDepth) + " levels"
+                                         : origin + ": not valid JSON at " + LineAndColumn(text, sax.errorByte) + ": " + sax.error;
+    if (error) *error = line;
+    else Log::Error(line);
     return nullptr;
 }
 
@@ -477,22 +598,23 @@ bool ContentLoader::BuildScene(const std::string& text, const std::string& origi
     auto doc = Parse(text, origin);
     if (!doc) return false;
     LoadContext ctx;
+    ctx.building = origin;
     Scope* scope = ctx.NewScope(origin);
     if (!doc->is_object() || !doc->contains("objects") || !(*doc)["objects"].is_array()) {
         ctx.Error(origin, "", "objects", "a scene file is {\"objects\": [...]}");
         return false;
     }
     if (auto it = doc->find("gravity"); it != doc->end()) {
-        if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number()) {
-            ctx.Error(origin, "", "gravity", "expected [x, y], found " + it->dump());
+        float g[2];
+        if (!it->is_array() || it->size() != 2 || !ToFloat((*it)[0], g[0]) || !ToFloat((*it)[1], g[1])) {
+            ctx.Error(origin, "", "gravity", "expected [x, y], found " + DescribeJson(*it));
             return false;
         }
-        scene.gravityX = (*it)[0].get<float>();
-        scene.gravityY = (*it)[1].get<float>();
+        scene.gravityX = g[0];
+        scene.gravityY = g[1];
     }
     for (auto& oj : (*doc)["objects"]) {
-        std::string rootName = oj.is_object() ? oj.value("name", std::string("GameObject")) : "";
-        BuildObject(oj, nullptr, &scene, ctx, *scope, rootName);
+        BuildObject(oj, nullptr, &scene, ctx, *scope, NameOf(oj));
         if (ctx.failed) break;
     }
     if (!ctx.failed) ctx.Resolve();
@@ -514,10 +636,10 @@ GameObject* ContentLoader::Instantiate(const std::string& templateName, GameObje
 
 GameObject* ContentLoader::Instantiate(const Template& tpl, GameObject* parent) {
     LoadContext ctx;
+    ctx.building = tpl.name;
     Scope* scope = ctx.NewScope(tpl.origin);
-    std::string rootName = tpl.data.is_object() ? tpl.data.value("name", std::string("GameObject")) : "";
     Scene* scene = parent ? nullptr : &Runtime::Get().activeScene();
-    GameObject* go = BuildObject(tpl.data, parent, scene, ctx, *scope, rootName);
+    GameObject* go = BuildObject(tpl.data, parent, scene, ctx, *scope, NameOf(tpl.data));
     if (!ctx.failed) ctx.Resolve();
     if (ctx.failed) {
         if (go) go->DestroyNow();

@@ -32,8 +32,11 @@ public:
     static void SetTemplateSource(TemplateSource source);
     static TemplatePtr FindTemplate(const std::string& name);
 
-    // Parses text as JSON; on failure logs "<origin>: not valid JSON: ..." and returns null.
-    static std::shared_ptr<nlohmann::json> Parse(const std::string& text, const std::string& origin);
+    // Parses text as JSON; on failure logs "<origin>: not valid JSON: ..." (or puts that line
+    // into `error` when given) and returns null. Numbers beyond a double and lists or objects
+    // nested deeper than any content needs are refused here, so nothing later can overflow.
+    static std::shared_ptr<nlohmann::json> Parse(const std::string& text, const std::string& origin,
+                                                 std::string* error = nullptr);
 
     static bool BuildScene(const std::string& text, const std::string& origin, Scene& scene);
 

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -148,10 +149,24 @@ private:
     bool Convert(const char* key, const FieldValue& v, Vec3& out);
     bool Convert(const char* key, const FieldValue& v, Color& out);
     bool ConvertInt(const char* key, const FieldValue& v, long long& out);
+    void FailRange(const char* key, long long n);
     template <typename T>
     bool Convert(const char* key, const FieldValue& v, T& out) requires(std::is_integral_v<T> || std::is_enum_v<T>) {
         long long n;
         if (!ConvertInt(key, v, n)) return false;
+        using U = typename std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type;
+        if constexpr (sizeof(U) < sizeof(long long) || std::is_unsigned_v<U>) {
+            if (n < 0 && std::is_unsigned_v<U>) {
+                FailRange(key, n);
+                return false;
+            }
+            if constexpr (sizeof(U) < sizeof(long long)) {
+                if (n < (long long)std::numeric_limits<U>::min() || n > (long long)std::numeric_limits<U>::max()) {
+                    FailRange(key, n);
+                    return false;
+                }
+            }
+        }
         out = static_cast<T>(n);
         return true;
     }

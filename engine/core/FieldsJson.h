@@ -12,6 +12,9 @@ namespace engine {
 inline const nlohmann::json& AsJson(const FieldValue& v) { return reinterpret_cast<const nlohmann::json&>(v); }
 inline const FieldValue& AsFieldValue(const nlohmann::json& j) { return reinterpret_cast<const FieldValue&>(j); }
 
+// A short description of a value for a message: a list or object by its size, never whole.
+std::string DescribeJson(const nlohmann::json& v);
+
 // The raw value of a field, or nullptr when the data has none (it counts as read).
 inline const nlohmann::json* RawJson(const Fields& f, const char* key) {
     const FieldValue* v = f.Raw(key);

@@ -77,7 +77,7 @@ void ParticleSystem::Read(Fields& f) {
                     ok = false;
                 }
                 if (!ok || burst.minCount < 0 || burst.maxCount < burst.minCount) {
-                    f.Fail(key.c_str(), "expected {\"time\": s, \"count\": n} or {\"time\": s, \"min\": a, \"max\": b}, found " + e.dump());
+                    f.Fail(key.c_str(), "expected {\"time\": s, \"count\": n} or {\"time\": s, \"min\": a, \"max\": b}, found " + engine::DescribeJson(e));
                     break;
                 }
                 burst.time = e.value("time", 0.0f);

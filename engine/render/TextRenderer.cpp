@@ -1,5 +1,6 @@
 #include "engine/render/TextRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Fields.h"
@@ -62,6 +63,13 @@ void TextRenderer::Read(Fields& f) {
             f.Fail("alignment", "expected Left, Center or Right, found \"" + a + "\"");
     }
     f.Read("color", color_);
+    Vec2 box;
+    if (f.Read("fit", box)) {
+        if (box.x > 0 && box.y > 0)
+            SetFitBox(box);
+        else
+            f.Fail("fit", "expected a box [width, height] above 0");
+    }
 }
 
 void TextRenderer::SetText(std::string text) {
@@ -76,6 +84,17 @@ void TextRenderer::SetSize(float worldEm) {
     measured_ = false;
 }
 
+void TextRenderer::SetFitBox(Vec2 box) {
+    if (box.x == fit_.x && box.y == fit_.y) return;
+    fit_ = box;
+    measured_ = false;
+}
+
+float TextRenderer::shownSize() const {
+    if (!measured_) Measure();
+    return shown_;
+}
+
 void TextRenderer::SetAlignment(TextAlignment a) {
     if (a == alignment_) return;
     alignment_ = a;
@@ -85,10 +104,16 @@ void TextRenderer::SetAlignment(TextAlignment a) {
 void TextRenderer::Measure() const {
     measured_ = true;
     block_ = {};
+    shown_ = size_;
     if (text_.empty()) return;
     int w = 0, h = 0;
     if (!Fonts::Measure(text_, kMeasurePx, w, h)) return;
     block_ = {w * size_ / kMeasurePx, h * size_ / kMeasurePx};
+    if (fit_.x > 0 && fit_.y > 0 && block_.x > 0 && block_.y > 0) {
+        const float k = std::min({1.0f, fit_.x / block_.x, fit_.y / block_.y});
+        shown_ = size_ * k;
+        block_ = {block_.x * k, block_.y * k};
+    }
 }
 
 Vec2 TextRenderer::BlockSize() const {
@@ -121,7 +146,8 @@ void TextRenderer::Draw(DrawContext& ctx) {
     // Scale tweens only make a new picture once the size has drifted by a fifth.
     const Mat4& m = transform().LocalToWorld();
     float scale = std::sqrt(m.m[4] * m.m[4] + m.m[5] * m.m[5]);
-    int want = int(std::lround(size_ * scale * ctx.pixelsPerUnit()));
+    const float em0 = shownSize();
+    int want = int(std::lround(em0 * scale * ctx.pixelsPerUnit()));
     want = want < 4 ? 4 : (want > 300 ? 300 : want);
     if (!picture_ || std::abs(want - picturePx_) > picturePx_ / 5) {
         auto pic = Fonts::Picture(text_, want, alignment_);
@@ -140,7 +166,7 @@ void TextRenderer::Draw(DrawContext& ctx) {
     // The picture's own size decides the quad. Made for this very scale, it is shown pixel for
     // pixel (a rounding of the size by under half a pixel per em), which keeps it sharp and
     // lets the software renderer copy it unscaled.
-    float em = size_;
+    float em = em0;
     if (picturePx_ == want && scale > 1e-6f) em = float(picturePx_) / (ctx.pixelsPerUnit() * scale);
     float w = picture_->width() * em / picturePx_, h = picture_->height() * em / picturePx_;
     Vec2 o = BlockOrigin(anchor_, w, h);

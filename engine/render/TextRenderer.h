@@ -6,7 +6,9 @@
 // units, default 0.5), "anchor" (where the object's position sits on the text block:
 // "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter" (default),
 // "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"), "alignment" of the lines within
-// the block ("Left", "Center" (default), "Right"), "color", and the renderer fields.
+// the block ("Left", "Center" (default), "Right"), "color", "fit" ([width, height] in world
+// units: a text larger than this box is drawn smaller until it fits; it never grows), and the
+// renderer fields.
 //
 // The text is rasterised once for the screen's scale and kept as a texture shared with every
 // label showing the same text at the same size; it is made again only when the text, the
@@ -31,6 +33,11 @@ public:
     void SetText(std::string text);
     float size() const { return size_; }
     void SetSize(float worldEm);
+    // The size the text is drawn at: `size`, made smaller when the text would not fit its box.
+    float shownSize() const;
+    // The box the text is shrunk to fit (world units, before the transform's scale); 0: none.
+    Vec2 fitBox() const { return fit_; }
+    void SetFitBox(Vec2 box);
     TextAnchor anchor() const { return anchor_; }
     void SetAnchor(TextAnchor a) { anchor_ = a; }
     TextAlignment alignment() const { return alignment_; }
@@ -40,7 +47,7 @@ public:
     float alpha() const { return color_.a; }
     void SetAlpha(float a) { color_.a = a; }
 
-    // The text block's size in world units (before the transform's scale).
+    // The text block's size in world units (before the transform's scale), as drawn.
     Vec2 BlockSize() const;
     Rect LocalBounds() const;
     bool WorldBounds(Rect& out) const override;
@@ -60,7 +67,9 @@ private:
     TextAlignment alignment_ = TextAlignment::Center;
     Color color_ = Color::White();
     mutable bool measured_ = false;
-    mutable Vec2 block_{};  // world units at size_
+    Vec2 fit_{};
+    mutable Vec2 block_{};  // world units at the shown size
+    mutable float shown_ = 0.5f;
     std::shared_ptr<Texture> picture_;
     std::string lastText_;  // the text the picture shows
     int picturePx_ = 0;     // font pixel size the picture was made at

@@ -54,7 +54,7 @@ bool PngSize(const unsigned char* h, int& width, int& height) {
     if (h[12] != 'I' || h[13] != 'H' || h[14] != 'D' || h[15] != 'R') return false;
     auto be = [&](int o) { return (std::uint32_t(h[o]) << 24) | (std::uint32_t(h[o + 1]) << 16) | (std::uint32_t(h[o + 2]) << 8) | h[o + 3]; };
     std::uint32_t w = be(16), hh = be(20);
-    if (w == 0 || hh == 0 || w > 32768 || hh > 32768) return false;
+    if (w == 0 || hh == 0 || w > 0x7fffffff || hh > 0x7fffffff) return false;
     width = int(w);
     height = int(hh);
     return true;
@@ -74,6 +74,12 @@ std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface, std::string 
 std::shared_ptr<Texture> Texture::FromBytes(std::shared_ptr<const std::string> png, std::string origin, std::string name) {
     int w = 0, h = 0;
     if (!png || png->size() < 24 || !PngSize(reinterpret_cast<const unsigned char*>(png->data()), w, h)) return nullptr;
+    // Refused before decoding, as for a file of the folder.
+    if (w > kMaxTextureSide || h > kMaxTextureSide) {
+        Log::Error("The texture " + origin + " is " + std::to_string(w) + "x" + std::to_string(h) + " pixels; pictures may be at most " +
+                   std::to_string(kMaxTextureSide) + "x" + std::to_string(kMaxTextureSide));
+        return nullptr;
+    }
     std::shared_ptr<Texture> t(new Texture());
     t->name_ = std::move(name);
     t->file_ = std::move(origin);
@@ -91,6 +97,12 @@ std::shared_ptr<Texture> Texture::FromBytes(std::shared_ptr<const std::string> p
 std::shared_ptr<Texture> Texture::FromFile(const std::filesystem::path& file, std::string name) {
     int w = 0, h = 0;
     if (!ReadPngSize(file, w, h)) return nullptr;
+    // Refused before decoding: a small file may claim a size whose pixels would not fit in memory.
+    if (w > kMaxTextureSide || h > kMaxTextureSide) {
+        Log::Error("The texture " + file.string() + " is " + std::to_string(w) + "x" + std::to_string(h) +
+                   " pixels; pictures may be at most " + std::to_string(kMaxTextureSide) + "x" + std::to_string(kMaxTextureSide));
+        return nullptr;
+    }
     std::shared_ptr<Texture> t(new Texture());
     t->name_ = std::move(name);
     t->file_ = file;
@@ -114,7 +126,20 @@ Texture::~Texture() {
 
 SDL_Surface* Texture::LoadPixels() const {
     EnsureImage();
-    SDL_Surface* s = png_ ? IMG_Load_RW(SDL_RWFromConstMem(png_->data(), int(png_->size())), 1) : IMG_Load(file_.string().c_str());
+    if (png_) {
+        // Bytes read through the search path: checked when the texture was made, unchanged since.
+        SDL_Surface* s = IMG_Load_RW(SDL_RWFromConstMem(png_->data(), int(png_->size())), 1);
+        if (!s) Log::Error("The texture " + file_.string() + " cannot be read: " + IMG_GetError());
+        return s;
+    }
+    // The header was checked when the texture was made; the file may have changed since.
+    int w = 0, h = 0;
+    if (!ReadPngSize(file_, w, h) || w > kMaxTextureSide || h > kMaxTextureSide) {
+        Log::Error("The texture " + file_.string() + " is no longer a picture of at most " + std::to_string(kMaxTextureSide) + "x" +
+                   std::to_string(kMaxTextureSide) + " pixels");
+        return nullptr;
+    }
+    SDL_Surface* s = IMG_Load(file_.string().c_str());
     if (!s) {
         Log::Error("The texture " + file_.string() + " cannot be read: " + IMG_GetError());
         return nullptr;
@@ -171,7 +196,7 @@ const TexturePixels* Texture::Pixels(int level) const {
         img->height = argb->h;
         img->argb.resize(size_t(argb->w) * size_t(argb->h));
         for (int y = 0; y < argb->h; ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<std::uint8_t*>(argb->pixels) + y * argb->pitch);
+            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<std::uint8_t*>(argb->pixels) + size_t(y) * size_t(argb->pitch));
             std::uint32_t* out = img->argb.data() + size_t(y) * size_t(argb->w);
             for (int x = 0; x < argb->w; ++x) {
                 std::uint32_t p = row[x], a = p >> 24;
@@ -265,7 +290,7 @@ const TexturePtr& Textures::SoftDot() {
                 float d = std::sqrt(dx * dx + dy * dy);
                 float a = d >= 1 ? 0 : (1 - d) * (1 - d) * (3 - 2 * (1 - d)) ;  // smooth falloff
                 a = a > 1 ? 1 : a;
-                std::uint8_t* p = px + y * s->pitch + x * 4;
+                std::uint8_t* p = px + size_t(y) * size_t(s->pitch) + size_t(x) * 4;
                 p[0] = p[1] = p[2] = 255;
                 p[3] = std::uint8_t(a * 255 + 0.5f);
             }

@@ -101,5 +101,7 @@ void ForgetIfRemounted();
 
 // Reads width and height from a PNG file's header; false when it is not a PNG.
 bool ReadPngSize(const std::filesystem::path& file, int& width, int& height);
+// The largest picture side a texture file may have; larger files are refused before decoding.
+constexpr int kMaxTextureSide = 4096;
 
 }  // namespace engine

@@ -1,8 +1,13 @@
 #include "engine/skeleton/SkeletonJson.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/core/ContentLoader.h"
 
 namespace engine::skeleton {
 
@@ -22,7 +27,10 @@ std::string Describe(const json& v) {
     switch (v.type()) {
         case json::value_t::null: return "null";
         case json::value_t::boolean: return "a true/false value";
-        case json::value_t::string: return "the text \"" + v.get<std::string>() + "\"";
+        case json::value_t::string: {
+            const std::string& t = v.get_ref<const std::string&>();
+            return "the text \"" + (t.size() > 40 ? t.substr(0, 37) + "..." : t) + "\"";
+        }
         case json::value_t::array: return "a list";
         case json::value_t::object: return "an object";
         default: return "a number";
@@ -34,7 +42,9 @@ std::string Index(const std::string& path, size_t i) { return path + "[" + std::
 
 float Number(const json& v, const std::string& field) {
     if (!v.is_number()) Fail(field, "expected a number, found " + Describe(v));
-    return v.get<float>();
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max())) Fail(field, "the number is too large");
+    return float(d);
 }
 std::string Text(const json& v, const std::string& field) {
     if (!v.is_string()) Fail(field, "expected a text, found " + Describe(v));
@@ -111,9 +121,41 @@ void CheckKeys(const json& obj, const std::string& path, std::initializer_list<c
     }
 }
 
+// Names to indices, kept beside the lists they index so that every look-up while a file is
+// read is constant time (a skeleton of many bones would otherwise read in quadratic time).
+class NameIndex {
+public:
+    template <typename V>
+    void Fill(const V& items) {
+        map_.clear();
+        for (size_t i = 0; i < items.size(); ++i) map_.emplace(items[i].name, int(i));
+    }
+    int Find(const std::string& name) const {
+        auto it = map_.find(name);
+        return it == map_.end() ? -1 : it->second;
+    }
+    void Add(const std::string& name, int i) { map_.emplace(name, i); }
+
+private:
+    std::unordered_map<std::string, int> map_;
+};
+
 class Reader {
 public:
-    explicit Reader(SkeletonData& d) : d_(d) {}
+    explicit Reader(SkeletonData& d) : d_(d) {
+        bones_.Fill(d.bones);
+        slots_.Fill(d.slots);
+        skins_.Fill(d.skins);
+        events_.Fill(d.events);
+        animations_.Fill(d.animations);
+        for (size_t i = 0; i < d.mixes.size(); ++i) mixIndex_.emplace(MixKey(d.mixes[i].from, d.mixes[i].to), i);
+        for (size_t k = 0; k < d.skins.size(); ++k)
+            for (size_t slot = 0; slot < d.skins[k].attachments.size(); ++slot)
+                for (size_t a = 0; a < d.skins[k].attachments[slot].size(); ++a)
+                    attachmentIndex_.emplace(AttachmentKey(int(k), int(slot), d.skins[k].attachments[slot][a].name), a);
+    }
+    int FindBone(const std::string& n) const { return bones_.Find(n); }
+    int FindSlot(const std::string& n) const { return slots_.Find(n); }
 
     void Bones(const json& v) {
         const std::string path = "bones";
@@ -126,14 +168,15 @@ public:
             BoneData bone;
             if (!b.contains("name")) Fail(Join(p, "name"), "every bone needs a name");
             bone.name = Text(b["name"], Join(p, "name"));
-            if (d_.FindBone(bone.name) >= 0) Fail(Join(p, "name"), "a second bone named \"" + bone.name + "\"");
+            if (FindBone(bone.name) >= 0) Fail(Join(p, "name"), "a second bone named \"" + bone.name + "\"");
             if (auto it = b.find("parent"); it != b.end() && !it->is_null()) {
                 std::string parent = Text(*it, Join(p, "parent"));
-                bone.parent = d_.FindBone(parent);
+                bone.parent = FindBone(parent);
                 if (bone.parent < 0)
                     Fail(Join(p, "parent"), "no bone \"" + parent + "\" above this one (list parents before their children)");
             }
             ReadBoneSetup(b, p, bone);
+            bones_.Add(bone.name, int(d_.bones.size()));
             d_.bones.push_back(std::move(bone));
         }
     }
@@ -155,12 +198,13 @@ public:
             SlotData slot;
             if (!s.contains("name")) Fail(Join(p, "name"), "every slot needs a name");
             slot.name = Text(s["name"], Join(p, "name"));
-            if (d_.FindSlot(slot.name) >= 0) Fail(Join(p, "name"), "a second slot named \"" + slot.name + "\"");
+            if (FindSlot(slot.name) >= 0) Fail(Join(p, "name"), "a second slot named \"" + slot.name + "\"");
             if (!s.contains("bone")) Fail(Join(p, "bone"), "every slot needs a bone");
             std::string bone = Text(s["bone"], Join(p, "bone"));
-            slot.bone = d_.FindBone(bone);
+            slot.bone = FindBone(bone);
             if (slot.bone < 0) Fail(Join(p, "bone"), "no bone named \"" + bone + "\"");
             ReadSlotSetup(s, p, slot);
+            slots_.Add(slot.name, int(d_.slots.size()));
             d_.slots.push_back(std::move(slot));
         }
     }
@@ -177,10 +221,11 @@ public:
     }
 
     Skin& SkinNamed(const std::string& name) {
-        int i = d_.FindSkin(name);
+        int i = skins_.Find(name);
         if (i < 0) {
             d_.skins.push_back({name, {}});
             i = int(d_.skins.size()) - 1;
+            skins_.Add(name, i);
         }
         d_.skins[size_t(i)].attachments.resize(d_.slots.size());
         return d_.skins[size_t(i)];
@@ -191,9 +236,10 @@ public:
         Object(v, path);
         for (auto sit = v.begin(); sit != v.end(); ++sit) {
             const std::string sp = Join(path, sit.key());
-            const int slot = d_.FindSlot(sit.key());
+            const int slot = FindSlot(sit.key());
             if (slot < 0) Fail(sp, "no slot named \"" + sit.key() + "\"");
             Object(*sit, sp);
+            const int skinIndex = int(&skin - d_.skins.data());
             for (auto ait = sit->begin(); ait != sit->end(); ++ait) {
                 const std::string ap = Join(sp, ait.key());
                 const json& a = Object(*ait, ap);
@@ -223,8 +269,10 @@ public:
                     att.pivot = {Number((*it)[0], Index(pp, 0)), Number((*it)[1], Index(pp, 1))};
                     att.ownPivot = true;
                 }
-                if (Attachment* old = skin.Find(slot, att.name)) *old = std::move(att);
-                else skin.attachments[size_t(slot)].push_back(std::move(att));
+                auto& list = skin.attachments[size_t(slot)];
+                auto [at, added] = attachmentIndex_.emplace(AttachmentKey(skinIndex, slot, att.name), list.size());
+                if (added) list.push_back(std::move(att));
+                else list[at->second] = std::move(att);
             }
         }
     }
@@ -233,7 +281,8 @@ public:
         const std::string path = "events";
         auto add = [&](const std::string& name, const std::string& p) {
             if (name.empty()) Fail(p, "an event needs a name");
-            if (d_.FindEvent(name) >= 0) return -1;
+            if (events_.Find(name) >= 0) return -1;
+            events_.Add(name, int(d_.events.size()));
             d_.events.push_back({name, ""});
             return int(d_.events.size()) - 1;
         };
@@ -245,7 +294,7 @@ public:
         for (auto it = v.begin(); it != v.end(); ++it) {
             const std::string p = Join(path, it.key());
             int i = add(it.key(), p);
-            if (i < 0) i = d_.FindEvent(it.key());
+            if (i < 0) i = events_.Find(it.key());
             const json& e = Object(*it, p);
             CheckKeys(e, p, {"string"});
             if (auto s = e.find("string"); s != e.end()) d_.events[size_t(i)].stringValue = Text(*s, Join(p, "string"));
@@ -277,14 +326,15 @@ public:
         for (auto& pm : pendingMixes_) {
             auto anim = [&](const json& v, const char* key) {
                 std::string n = Text(v, Join(pm.path, key));
-                int i = d_.FindAnimationIndex(n);
+                int i = animations_.Find(n);
                 if (i < 0) Fail(Join(pm.path, key), "no animation named \"" + n + "\"");
                 return i;
             };
             MixPair mp{anim(pm.from, "from"), anim(pm.to, "to"), Number(pm.duration, Join(pm.path, "duration"))};
             if (mp.duration < 0) Fail(Join(pm.path, "duration"), "a mix time cannot be negative");
-            std::erase_if(d_.mixes, [&](const MixPair& m) { return m.from == mp.from && m.to == mp.to; });
-            d_.mixes.push_back(mp);
+            auto [at, added] = mixIndex_.emplace(MixKey(mp.from, mp.to), d_.mixes.size());
+            if (added) d_.mixes.push_back(mp);
+            else d_.mixes[at->second] = mp;
         }
     }
 
@@ -292,8 +342,11 @@ public:
         Object(v, "animations");
         for (auto it = v.begin(); it != v.end(); ++it) {
             Animation a = ReadAnimation(it.key(), *it, Join("animations", it.key()));
-            if (int i = d_.FindAnimationIndex(a.name); i >= 0) d_.animations[size_t(i)] = std::move(a);
-            else d_.animations.push_back(std::move(a));
+            if (int i = animations_.Find(a.name); i >= 0) d_.animations[size_t(i)] = std::move(a);
+            else {
+                animations_.Add(a.name, int(d_.animations.size()));
+                d_.animations.push_back(std::move(a));
+            }
         }
     }
 
@@ -301,8 +354,8 @@ public:
     // would otherwise show as a silently missing part.
     void CheckAttachmentNames() {
         auto known = [&](int slot, const std::string& name) {
-            for (auto& s : d_.skins)
-                if (s.Find(slot, name)) return true;
+            for (size_t k = 0; k < d_.skins.size(); ++k)
+                if (attachmentIndex_.count(AttachmentKey(int(k), slot, name))) return true;
             return false;
         };
         for (size_t i = 0; i < d_.slots.size(); ++i) {
@@ -413,7 +466,7 @@ private:
         Object(v, path);
         for (auto bit = v.begin(); bit != v.end(); ++bit) {
             const std::string bp = Join(path, bit.key());
-            const int bone = d_.FindBone(bit.key());
+            const int bone = FindBone(bit.key());
             if (bone < 0) Fail(bp, "no bone named \"" + bit.key() + "\"");
             Object(*bit, bp);
             CheckKeys(*bit, bp, {"rotate", "translate", "scale"});
@@ -468,7 +521,7 @@ private:
         Object(v, path);
         for (auto sit = v.begin(); sit != v.end(); ++sit) {
             const std::string sp = Join(path, sit.key());
-            const int slot = d_.FindSlot(sit.key());
+            const int slot = FindSlot(sit.key());
             if (slot < 0) Fail(sp, "no slot named \"" + sit.key() + "\"");
             Object(*sit, sp);
             CheckKeys(*sit, sp, {"attachment", "color", "alpha"});
@@ -547,11 +600,13 @@ private:
                 // The listed slots take the places they hold together in the setup order,
                 // in the listed order; the others stay where they are.
                 std::vector<int> listed;
+                std::vector<bool> seen(d_.slots.size());
                 for (size_t i = 0; i < it->size(); ++i) {
                     std::string n = Text((*it)[i], Index(op, i));
-                    int s = d_.FindSlot(n);
+                    int s = FindSlot(n);
                     if (s < 0) Fail(Index(op, i), "no slot named \"" + n + "\"");
-                    if (std::find(listed.begin(), listed.end(), s) != listed.end()) Fail(Index(op, i), "slot \"" + n + "\" is listed twice");
+                    if (seen[size_t(s)]) Fail(Index(op, i), "slot \"" + n + "\" is listed twice");
+                    seen[size_t(s)] = true;
                     listed.push_back(s);
                 }
                 std::vector<int> places = listed;
@@ -589,7 +644,7 @@ private:
                     hasArg = true;
                 }
             }
-            int e = d_.FindEvent(name);
+            int e = events_.Find(name);
             if (e < 0) Fail(kp, "no event named \"" + name + "\" (declare it under \"events\")");
             a.events.push_back({t, e, hasArg ? arg : d_.events[size_t(e)].stringValue});
         }
@@ -614,8 +669,16 @@ private:
         return a;
     }
 
+    static std::string AttachmentKey(int skin, int slot, const std::string& name) {
+        return std::to_string(skin) + ":" + std::to_string(slot) + ":" + name;
+    }
+    static long long MixKey(int from, int to) { return (long long)from << 32 | unsigned(to); }
+
     SkeletonData& d_;
     std::vector<PendingMix> pendingMixes_;
+    NameIndex bones_, slots_, skins_, events_, animations_;
+    std::unordered_map<long long, size_t> mixIndex_;
+    std::unordered_map<std::string, size_t> attachmentIndex_;  // skin:slot:name -> place in the slot's list
 };
 
 void ReadWhole(const json& doc, SkeletonData& d) {
@@ -645,7 +708,7 @@ void ReadLook(const json& doc, SkeletonData& d) {
         Object(*it, "bones");
         for (auto b = it->begin(); b != it->end(); ++b) {
             const std::string p = Join("bones", b.key());
-            int i = d.FindBone(b.key());
+            int i = r.FindBone(b.key());
             if (i < 0) Fail(p, "the skeleton this look extends has no bone \"" + b.key() + "\"");
             Object(*b, p);
             CheckKeys(*b, p, {"x", "y", "rotation", "scale", "scaleX", "scaleY"});
@@ -656,7 +719,7 @@ void ReadLook(const json& doc, SkeletonData& d) {
         Object(*it, "slots");
         for (auto s = it->begin(); s != it->end(); ++s) {
             const std::string p = Join("slots", s.key());
-            int i = d.FindSlot(s.key());
+            int i = r.FindSlot(s.key());
             if (i < 0) Fail(p, "the skeleton this look extends has no slot \"" + s.key() + "\"");
             Object(*s, p);
             CheckKeys(*s, p, {"attachment", "color", "sortingOffset"});
@@ -680,13 +743,9 @@ void ReadLook(const json& doc, SkeletonData& d) {
 
 ParseResult ParseSkeleton(const std::string& text, const std::string& name, const std::string& origin, const BaseLoader& loadBase) {
     ParseResult result;
-    json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        result.error = origin + ": not valid JSON: " + e.what();
-        return result;
-    }
+    auto parsed = ContentLoader::Parse(text, origin, &result.error);
+    if (!parsed) return result;
+    const json& doc = *parsed;
     auto data = std::make_shared<SkeletonData>();
     try {
         Object(doc, "(file)");

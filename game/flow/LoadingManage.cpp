@@ -5,6 +5,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/ui/UIEventListener.h"
 #include "game/app/App.h"
 #include "game/flow/MgrLevel.h"
@@ -18,6 +19,8 @@ void LoadingManage::Read(engine::Fields& f) {
     f.Ref("runner", runner);
     f.Ref("barFill", barFill);
     f.Ref("backButton", backButton);
+    f.Ref("view", view);
+    f.Ref("failedView", failedView);
     f.Read("frameTime", frameTime);
 }
 
@@ -28,22 +31,30 @@ void LoadingManage::OnDestroy() {
 }
 
 void LoadingManage::Start() {
-    if (backButton) {
-        backButton->SetActive(false);
-        backClickSub_ = engine::UIEventListener::Get(*backButton).onClick().Subscribe(*this, [this](engine::GameObject&) {
-            App::MgrAudio().MultPlay("button_press", 1, 1);
-            if (!backScene_.empty()) App::MgrLevel().Load(backScene_, 0, LoadType::LoadingCacheStreamFadeAsync);
-        });
-    }
+    if (failedView) failedView->SetActive(false);
+    else if (backButton) backButton->SetActive(false);
+    if (backButton)
+        backClickSub_ = engine::UIEventListener::Get(*backButton).onClick().Subscribe(*this, [this](engine::GameObject&) { GoBack(); });
     if (barFill) barFill->transform().SetLocalScale({0, 1, 1});
 }
 
 void LoadingManage::OfferWayBack(const std::string& scene) {
-    backScene_ = scene;
-    if (backButton) backButton->SetActive(true);
+    backScene_ = scene.empty() ? "title" : scene;
+    if (view) view->SetActive(false);
+    if (failedView) failedView->SetActive(true);
+    else if (backButton) backButton->SetActive(true);
+}
+
+void LoadingManage::GoBack() {
+    if (backScene_.empty() || goingBack_) return;
+    // Taken once: a second tap (or the key held down) finds the way already chosen.
+    if (!App::MgrLevel().Load(backScene_, 0, LoadType::LoadingCacheStreamFadeAsync)) return;
+    goingBack_ = true;
+    App::MgrAudio().MultPlay("button_press", 1, 1);
 }
 
 void LoadingManage::Update() {
+    if (failed() && engine::Input::backKey()) GoBack();
     // The bar never runs backwards, and eases towards the real progress so it looks alive.
     float target = App::MgrLevel().Progress();
     shown_ = std::max(shown_, std::min(1.0f, shown_ + (target - shown_) * std::min(1.0f, float(engine::Time::deltaTime()) * 6)));

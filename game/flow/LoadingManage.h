@@ -1,6 +1,8 @@
 #pragma once
 // The intermediate "Loading" scene: a little dinosaur runs while the next scene loads, and
-// a bar shows how far it has come. When a scene could not be fetched it offers a way back.
+// a bar shows how far it has come. When the next scene cannot be opened, the running dinosaur
+// gives way to a friendly board that says so, with a big back button (and the back key) that
+// return to the scene the child came from.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -16,12 +18,15 @@ class LoadingManage : public engine::Component {
 public:
     engine::Ref<engine::GameObject> runner;       // the running dinosaur (its frames are children)
     engine::Ref<engine::GameObject> barFill;      // scaled along x with the progress
-    engine::Ref<engine::GameObject> backButton;   // hidden until a load fails
+    engine::Ref<engine::GameObject> backButton;   // on the failed board
+    engine::Ref<engine::GameObject> view;         // what shows while loading (hidden on a failure)
+    engine::Ref<engine::GameObject> failedView;   // the "could not open" board, hidden until a load fails
     float frameTime = 0.12f;
 
     static LoadingManage* Instance() { return s_instance.get(); }
-    // Shows the back button, which loads `scene` when tapped.
+    // Shows the "could not open" board; its back button and the back key load `scene`.
     void OfferWayBack(const std::string& scene);
+    bool failed() const { return !backScene_.empty(); }
 
     void Read(engine::Fields& f) override;
     void Awake() override;
@@ -30,7 +35,10 @@ public:
     void OnDestroy() override;
 
 private:
+    void GoBack();
+
     static inline engine::Ref<LoadingManage> s_instance;
+    bool goingBack_ = false;
     std::string backScene_;
     float shown_ = 0;
     double frameClock_ = 0;

@@ -7,6 +7,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/ContentLoader.h"
 #include "engine/core/Fields.h"
+#include "engine/core/FieldsJson.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
@@ -32,26 +33,45 @@ std::string LocalizedText::DeviceLanguage() {
     }
 }
 
+std::shared_ptr<const LocalizedText::Table> LocalizedText::ReadTable(const std::string& text, const std::string& origin) {
+    auto doc = engine::ContentLoader::Parse(text, origin);
+    if (!doc) return nullptr;
+    if (!doc->is_object()) {
+        engine::Log::Error(origin + ": expected {\"key\": \"text\", ...}, found " + engine::DescribeJson(*doc));
+        return nullptr;
+    }
+    auto table = std::make_shared<Table>();
+    for (auto& [k, v] : doc->items()) {
+        if (v.is_string()) table->emplace(k, v.get<std::string>());
+        else engine::Log::Error(origin + ": " + k.substr(0, 80) + ": expected a text, found " + engine::DescribeJson(v));
+    }
+    return table;
+}
+
+std::optional<std::string> LocalizedText::Find(const std::shared_ptr<const Table>& table, const std::string& key) {
+    if (!table) return std::nullopt;
+    auto it = table->find(key);
+    if (it == table->end()) return std::nullopt;
+    return it->second;
+}
+
 std::optional<std::string> LocalizedText::Lookup(const std::string& lang, const std::string& key) {
-    static std::map<std::string, std::shared_ptr<nlohmann::json>> files;  // parsed once per run
+    static std::map<std::string, std::shared_ptr<const Table>> files;  // read once per run
     const std::string path = "Texts/" + lang;
     const std::string cacheKey = engine::Resources::root().string() + "|" + lang;  // a remount reads again
     auto it = files.find(cacheKey);
     if (it == files.end()) {
-        std::shared_ptr<nlohmann::json> doc;
-        if (auto text = engine::Resources::LoadText(path)) doc = engine::ContentLoader::Parse(*text, path + ".json");
-        it = files.emplace(cacheKey, doc).first;
+        std::shared_ptr<const Table> table;
+        if (auto text = engine::Resources::LoadText(path)) table = ReadTable(*text, path + ".json");
+        it = files.emplace(cacheKey, table).first;
     }
-    if (!it->second || !it->second->is_object()) {
+    if (!it->second) {
         engine::Log::Warning("The texts " + path + ".json are missing");
         return std::nullopt;
     }
-    auto found = it->second->find(key);
-    if (found == it->second->end() || !found->is_string()) {
-        engine::Log::Warning(path + ".json: " + key + ": no such text");
-        return std::nullopt;
-    }
-    return found->get<std::string>();
+    auto found = Find(it->second, key);
+    if (!found) engine::Log::Warning(path + ".json: " + key + ": no such text");
+    return found;
 }
 
 void LocalizedText::Awake() {

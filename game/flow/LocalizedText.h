@@ -4,6 +4,8 @@
 //
 // Content fields: "key" ("title.name"), "language" ("en", "zh-Hans", "zh-Hant", "ja", "ko";
 // empty: the device's language).
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -24,6 +26,12 @@ public:
     // The text of `key` in `language`; nothing (with a warning naming the file and key) when
     // the file or the key is missing.
     static std::optional<std::string> Lookup(const std::string& language, const std::string& key);
+    // One language's texts, key to text.
+    using Table = std::map<std::string, std::string>;
+    // Reads a texts file: an object of texts. Null (with an error naming `origin`) when the file
+    // is not that; an entry that is not a text is left out with an error naming its key.
+    static std::shared_ptr<const Table> ReadTable(const std::string& text, const std::string& origin);
+    static std::optional<std::string> Find(const std::shared_ptr<const Table>& table, const std::string& key);
     // The language code of the device's variant ("zh-Hans" for Chinese, ...).
     static std::string DeviceLanguage();
 };

@@ -57,6 +57,7 @@ bool MgrLevel::Load(const std::string& levelName, float delay, LoadType levelTyp
     if (auto* quit = Runtime::Get().activeScene().FindComponent<QuitApp>(true))
         engine::GameObject::Destroy(&quit->gameObject());
 
+    if (const std::string& here = Runtime::Get().activeScene().name(); here != kLoadingScene && !here.empty()) cameFrom_ = here;
     m_LevelName = levelName;
     if (!Event_BeforeLoad.Empty()) Event_BeforeLoad.Raise(levelName);
 
@@ -100,7 +101,7 @@ engine::Seq MgrLevel::LoadAndWait(std::string name) {
 bool MgrLevel::TargetFailed() {
     if (!lastLoadFailed_) return false;
     FadeScene::FadeIn();
-    if (LoadingManage::Instance()) LoadingManage::Instance()->OfferWayBack("title");
+    if (LoadingManage::Instance()) LoadingManage::Instance()->OfferWayBack(cameFrom_);
     return true;
 }
 
@@ -259,7 +260,7 @@ void MgrLevel::DownloadFailed(const std::string& error, bool intermediateShown) 
     // and the child would be stuck: let the next request through, and show the way back.
     m_Loading = false;
     if (intermediateShown) {
-        if (LoadingManage::Instance()) LoadingManage::Instance()->OfferWayBack("title");
+        if (LoadingManage::Instance()) LoadingManage::Instance()->OfferWayBack(cameFrom_);
     } else {
         FadeScene::FadeIn();
     }

@@ -62,8 +62,17 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
 
+    // The scene the child was on when the latest load was asked for (never "Loading"): where
+    // the way back of a failed load leads.
+    const std::string& cameFrom() const { return cameFrom_; }
+
     // Progress of the scene load under way (0 to 1), for the loading scene.
     float Progress() const;
+
+    // The step of every load that lets go of the old scene: forget its sounds, unload every
+    // bundle, stop the shared delayed calls, destroy its widgets and click listeners at once,
+    // and release what nothing references any more.
+    void Release();
 
 private:
     engine::Seq Plain(std::string name, float delay);
@@ -81,8 +90,6 @@ private:
     // which is then handled).
     engine::Seq FetchStream(std::string name, bool intermediateShown);
     void CloseStream();
-    // The step named "release": forget sounds, bundles, shared sequences, widgets.
-    void Release();
     void OnSceneLoaded();
     // What happens when a scene bundle could not be fetched: the error is logged, the busy
     // flag cleared, and the child is given a way back.
@@ -95,6 +102,7 @@ private:
 
     engine::Subscription sceneLoadedSub_;
     bool lastLoadFailed_ = false;
+    std::string cameFrom_;
     std::shared_ptr<engine::Bundle> streamBundle_;
     std::shared_ptr<engine::SceneLoad> current_;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/core/ContentLoader.h"
 #include "engine/core/Fields.h"
+#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -17,6 +18,12 @@ ENGINE_REGISTER_COMPONENT(QuitApp);
 
 void QuitApp::Read(engine::Fields& f) {
     f.ReadNamed("_BackType", _BackType, {"Defult", "Quit", "Title", "SelectLevel", "SelectMachine", "SelectGame", "EXP"});
+}
+
+void QuitApp::Awake() {
+    if (gameObject().components().size() > 1)
+        engine::Log::Error(gameObject().Path() + ": QuitApp shares its object with other components, which a scene change "
+                                                 "destroys with it at once; give QuitApp an object of its own");
 }
 
 const char* QuitApp::DialogTarget(BackType type) {

@@ -1,5 +1,7 @@
 #pragma once
 // The back key of a scene: what holding Escape (or the platform's back button) does here.
+// It sits on an object of its own: a scene change destroys that object at once, so that the
+// back key is dead while the change runs, and nothing else may die with it.
 #include <cstdint>
 
 #include "engine/core/Component.h"
@@ -23,6 +25,7 @@ public:
     BackType _BackType = BackType::Title;
 
     void Read(engine::Fields& f) override;
+    void Awake() override;
     void Update() override;
 
     // The scene a confirmation dialog opened by this back type goes to.

@@ -146,7 +146,8 @@ void TitleManage::ShowTitle() {
                                              : v == LanguageVariant::Korean    ? KoreanTitle
                                                                                : EnglishTitle;
     if (chosen) chosen->SetActive(true);
-    App::MgrAudio().Play(v == LanguageVariant::English ? "subtitle_english" : "subtitle_china", false, 1, 1);
+    // Spoken on the voice channel: the music and the crash of the entrance step back under it.
+    App::MgrAudio().VoicePlay(v == LanguageVariant::English ? "subtitle_english" : "subtitle_china", 1);
 }
 
 engine::Seq TitleManage::Entrance() {

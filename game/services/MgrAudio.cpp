@@ -3,6 +3,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Random.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Time.h"
 #include "game/app/App.h"
 #include "game/services/MgrBundle.h"
 #include "game/services/MgrPrefab.h"
@@ -148,13 +149,45 @@ void MgrAudio::RandomBundlePlay(const std::vector<std::string>& clipNames) {
     BundlePlay(clipNames[size_t(engine::Random::Range(0, int(clipNames.size())))], true, 1);
 }
 
+MgrAudio::Source* MgrAudio::VoicePlay(const std::string& clipName, float volume) {
+    Source* source = Play(clipName, false, volume, 1);
+    if (!source) return nullptr;
+    source->SetDucks(false);
+    voices_.emplace_back(source);
+    return source;
+}
+
+bool MgrAudio::speaking() const {
+    for (auto& v : voices_)
+        if (v && v->isPlaying()) return true;
+    return false;
+}
+
+void MgrAudio::Update() {
+    std::erase_if(voices_, [](const engine::Ref<Source>& v) { return !v || !v->isPlaying(); });
+    // Down in about a tenth of a second, back up in about half a second (run time: the duck
+    // follows the sounds, which the time scale does not stop).
+    const float target = voices_.empty() ? 1.0f : kDuckGain;
+    const float now = Source::duckGain();
+    const float dt = float(engine::Time::unscaledDeltaTime());
+    const float step = (target < now ? 1 / 0.12f : 1 / 0.5f) * (1 - kDuckGain) * dt;
+    Source::SetDuckGain(target < now ? std::max(target, now - step) : std::min(target, now + step));
+}
+
 MgrAudio::Source* MgrAudio::DontDestroyPlay(const std::string& clipName, bool loop, float volume, float pitch) {
     if (Source* s = Registered(m_DontDestroyAudios, clipName)) return s;
     auto clip = LoadClip(clipName);
     if (!clip) return nullptr;
     double length = clip->length();
     Source* source = PlayRegistered(m_DontDestroyAudios, clipName, std::move(clip), loop, volume, pitch, true);
-    if (!loop) DestroyAudio(clipName, length, true);
+    // On the sound's own timer, not MgrTool's: the scene loader clears those, and this sound
+    // outlives the scene change that follows it.
+    if (!loop) {
+        engine::Ref<MgrAudio> self(this);
+        source->Invoke("end", length, [self, clipName] {
+            if (MgrAudio* m = self.get()) m->DestroyNow(clipName, true);
+        });
+    }
     return source;
 }
 
@@ -218,6 +251,8 @@ void MgrAudio::Clear() {
 }
 
 void MgrAudio::OnDestroy() {
+    voices_.clear();
+    Source::SetDuckGain(1);
     m_Audios.clear();
     m_BundleAudios.clear();
     m_DontDestroyAudios.clear();

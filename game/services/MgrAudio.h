@@ -52,6 +52,13 @@ public:
     Source* BundlePlay(const engine::Asset& ob, const std::string& clipName, bool loop, float volume);
     void RandomBundlePlay(const std::vector<std::string>& clipNames);
 
+    // A spoken line: a registered sound on the voice channel. While a voice plays, every other
+    // sound (music and effects) is ducked to kDuckGain of its volume, so the words are heard;
+    // the duck eases in and out so that nothing jumps.
+    static constexpr float kDuckGain = 0.35f;  // about -9 dB
+    Source* VoicePlay(const std::string& clipName, float volume);
+    bool speaking() const;
+
     // A registered sound that survives scene changes.
     Source* DontDestroyPlay(const std::string& clipName, bool loop, float volume, float pitch);
 
@@ -64,9 +71,11 @@ public:
     // Forgets the registered sounds of the scene (not the ones that outlive it).
     void Clear();
 
+    void Update() override;
     void OnDestroy() override;
 
 private:
+    std::vector<engine::Ref<Source>> voices_;
     engine::AudioClipPtr LoadClip(const std::string& clipName);
     static engine::GameObject* Root();
     // Looks the name up in `table`: a live entry restarts when it has stopped and is returned;

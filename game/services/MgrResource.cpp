@@ -1,8 +1,10 @@
 #include "game/services/MgrResource.h"
 
 #include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Template.h"
+#include "engine/skeleton/SkeletonCache.h"
 #include "game/app/App.h"
 
 namespace game {
@@ -38,12 +40,36 @@ std::shared_ptr<const std::string> MgrResource::LoadText(const std::string& path
 
 engine::AudioClipPtr MgrResource::LoadClip(const std::string& path) { return engine::AudioClips::Load(path); }
 
+engine::TexturePtr MgrResource::LoadTexture(const std::string& path) {
+    // The texture cache names pictures below "Textures/".
+    constexpr std::string_view prefix = "Textures/";
+    if (path.rfind(prefix, 0) != 0) return nullptr;
+    return engine::Textures::TryLoad(path.substr(prefix.size()));
+}
+
+engine::skeleton::SkeletonDataPtr MgrResource::LoadAnimation(const std::string& path) {
+    if (path.rfind("Animations/", 0) != 0 || !engine::Resources::Locate(path, {".json"})) return nullptr;  // missing: no message
+    std::string error;
+    auto data = engine::skeleton::SkeletonCache::Load(path, error);
+    if (!data) engine::Log::Error(error);  // present but broken: a content fault to name
+    return data;
+}
+
 std::optional<engine::Asset> MgrResource::Load(const std::string& objectName, ResourceRoot type) {
     auto path = PathOf(objectName, type);
     if (!path) return std::nullopt;
     // Level files are texts, not templates, though both are JSON.
     if (type == ResourceRoot::JsonRoot) {
         if (auto text = LoadText(*path)) return engine::Asset{objectName, typeid(TextAsset), std::const_pointer_cast<std::string>(text)};
+        return std::nullopt;
+    }
+    if (type == ResourceRoot::TextureRoot) {
+        if (auto tex = LoadTexture(*path)) return engine::Asset{objectName, typeid(engine::Texture), tex};
+        return std::nullopt;
+    }
+    if (type == ResourceRoot::AnimationRoot) {
+        if (auto skel = LoadAnimation(*path))
+            return engine::Asset{objectName, typeid(AnimationAsset), std::const_pointer_cast<engine::skeleton::SkeletonData>(skel)};
         return std::nullopt;
     }
     if (auto clip = LoadClip(*path)) return engine::Asset{objectName, typeid(engine::AudioClip), clip};

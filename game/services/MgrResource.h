@@ -10,6 +10,8 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
 #include "engine/core/ContentLoader.h"
+#include "engine/render/Texture.h"
+#include "engine/skeleton/SkeletonData.h"
 
 namespace game {
 
@@ -30,9 +32,11 @@ enum class PrefabFrom : std::int32_t {
     Bundle = 2,     // always an asset bundle
 };
 
-// The asset types Load knows: templates, sound clips and text assets.
+// The asset types Load knows: templates, sound clips, text assets, textures and skeletons
+// (the animation assets).
 using TemplateAsset = const engine::Template;
 using TextAsset = const std::string;
+using AnimationAsset = const engine::skeleton::SkeletonData;
 
 class MgrResource : public engine::Component {
     ENGINE_COMPONENT(MgrResource)
@@ -41,11 +45,13 @@ public:
     // The folder prefix of `type` ("Jsons/", ...); nullptr for a value outside 0-5.
     static const char* Prefix(ResourceRoot type);
 
-    // The asset at the folder prefix of `type` + `objectName`, loaded now: a sound clip, a
-    // template or a text, whichever the folder holds under that name. Nothing for a missing
+    // The asset at the folder prefix of `type` + `objectName`, loaded now: a texture from
+    // "Textures/", a skeleton from "Animations/", a text from "Jsons/"; elsewhere a sound clip,
+    // a template or a text, whichever the folder holds under that name. Nothing for a missing
     // asset or a `type` outside 0-5 (and no message: callers decide whether that is a fault).
     std::optional<engine::Asset> Load(const std::string& objectName, ResourceRoot type);
-    // The same as a given type: TemplateAsset, TextAsset or engine::AudioClip.
+    // The same as a given type: TemplateAsset, TextAsset, AnimationAsset, engine::AudioClip or
+    // engine::Texture.
     template <typename T>
     std::shared_ptr<T> Load(const std::string& objectName, ResourceRoot type);
 
@@ -58,6 +64,8 @@ private:
     static std::shared_ptr<const engine::Template> LoadTemplate(const std::string& path);
     static std::shared_ptr<const std::string> LoadText(const std::string& path);
     static engine::AudioClipPtr LoadClip(const std::string& path);
+    static engine::TexturePtr LoadTexture(const std::string& path);
+    static engine::skeleton::SkeletonDataPtr LoadAnimation(const std::string& path);
 };
 
 template <typename T>
@@ -70,8 +78,12 @@ std::shared_ptr<T> MgrResource::Load(const std::string& objectName, ResourceRoot
         return LoadText(*path);
     } else if constexpr (std::is_same_v<T, engine::AudioClip>) {
         return LoadClip(*path);
+    } else if constexpr (std::is_same_v<T, engine::Texture>) {
+        return LoadTexture(*path);
+    } else if constexpr (std::is_same_v<T, AnimationAsset>) {
+        return LoadAnimation(*path);
     } else {
-        static_assert(sizeof(T) == 0, "MgrResource::Load knows templates, texts and sound clips");
+        static_assert(sizeof(T) == 0, "MgrResource::Load knows templates, texts, sound clips, textures and skeletons");
     }
 }
 

@@ -233,3 +233,97 @@ TEST_F(Content, AMisspeltFieldIsNamedInAWarningAndTheRestLoads) {
     EXPECT_TRUE(log.Contains("A: Probe.cuont: no such field")) << log.lines.size();
 }
 }  // namespace
+
+namespace {
+
+std::string Repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+// Hostile or careless scene files: each is refused with one error line naming the file, the
+// object and the field, and the game goes on.
+TEST_F(Content, HostileSceneFilesAreRefusedWithAnErrorNamingFileObjectAndField) {
+    struct Case {
+        const char* what;
+        std::string scene;
+        std::vector<std::string> expected;  // parts of the error line
+    };
+    const std::vector<Case> cases = {
+        {"a number beyond a double", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "speed": 1e999}]}]})",
+         {"s.json", "not valid JSON", "line 1", "number overflow"}},
+        {"a number beyond a float", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "speed": 1e39}]}]})",
+         {"s.json: A: Probe.speed: the number 1e+39 is too large"}},
+        {"a whole number beyond its type", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "count": 4294967296}]}]})",
+         {"s.json: A: Probe.count: the number 4294967296 is out of range"}},
+        {"a position beyond a float", R"({"objects": [{"name": "A", "position": [0, 1e300, 0]}]})", {"s.json: A: position: expected"}},
+        {"gravity beyond a float", R"({"objects": [], "gravity": [0, -1e300]})", {"s.json: gravity: expected [x, y]"}},
+        {"a name that is a number", R"({"objects": [{"name": 5}]})", {"s.json: GameObject: name: expected a text, found 5"}},
+        {"a child's name that is a number", R"({"objects": [{"name": "A", "children": [{"name": [1, 2]}]}]})",
+         {"s.json: A/GameObject: name: expected a text, found a list of 2 values"}},
+        {"objects nested 5,000 deep",
+         R"({"objects": [)" + Repeat(R"({"name": "a", "children": [)", 5000) + Repeat("]}", 5000) + "]}",
+         {"s.json", "nest deeper than"}},
+        {"objects nested 70 deep",
+         R"({"objects": [)" + Repeat(R"({"name": "a", "children": [)", 70) + Repeat("]}", 70) + "]}",
+         {"s.json: a/a/a", "children: objects nest deeper than 64 levels"}},
+        {"a list nested 100,000 deep in a field",
+         R"({"objects": [{"name": "A", "components": [{"type": "Probe", "numbers": )" + Repeat("[", 100000) + Repeat("]", 100000) +
+             "}]}]}",
+         {"s.json", "nest deeper than"}},
+        {"a list nested 20 deep in a field",
+         R"({"objects": [{"name": "A", "components": [{"type": "Probe", "numbers": )" + Repeat("[", 20) + Repeat("]", 20) + "}]}]}",
+         {"s.json: A: Probe.numbers: the value nests deeper than 16 levels"}},
+        {"a long text where a number belongs",
+         R"({"objects": [{"name": "A", "components": [{"type": "Probe", "count": ")" + std::string(100000, 'x') + R"("}]}]})",
+         {"s.json: A: Probe.count: expected a whole number, found \"xxxx"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::LogCapture log;
+        EXPECT_FALSE(Load(c.scene));
+        EXPECT_EQ(log.Count(LogLevel::Error), 1) << log.Errors().substr(0, 2000);
+        for (auto& part : c.expected) EXPECT_TRUE(log.Contains(part)) << part << "\n" << log.Errors().substr(0, 2000);
+        EXPECT_LT(log.Errors().size(), 400u) << "a message never holds a whole value";
+    }
+    // The game goes on: a good scene still loads.
+    EXPECT_TRUE(Load(R"({"objects": [{"name": "Fine"}]})"));
+}
+
+// Templates: a name of the wrong type inside one, and templates that multiply each other.
+TEST_F(Content, HostileTemplatesAreRefusedNamingTheTemplate) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> files;  // Prefabs/<name> -> text
+        std::vector<std::string> expected;
+    };
+    auto fanOut = [] {
+        std::vector<std::pair<std::string, std::string>> files;
+        for (int i = 0; i < 10; ++i) {
+            std::string kids;
+            for (int k = 0; k < 6; ++k) kids += std::string(k ? ", " : "") + R"({"template": "Prefabs/F)" + std::to_string(i + 1) + "\"}";
+            files.push_back({"F" + std::to_string(i), R"({"name": "F", "children": [)" + (i < 9 ? kids : "") + "]}"});
+        }
+        return files;
+    };
+    const std::vector<Case> cases = {
+        {"a child's name that is a number", {{"F0", R"({"name": "T", "children": [{"name": 5}]})"}},
+         {"Prefabs/F0.json: T/GameObject: name: expected a text, found 5"}},
+        {"a root name that is a number", {{"F0", R"({"name": {"a": 1}})"}}, {"Prefabs/F0.json: GameObject: name: expected a text, found an object"}},
+        {"a number beyond a double", {{"F0", R"({"name": "T", "position": [1e999, 0]})"}}, {"Prefabs/F0.json: not valid JSON"}},
+        {"six copies of the next, ten deep", fanOut(), {"Prefabs/F", ".json", "building 'Prefabs/F0' makes more than 20000 objects"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (auto& [name, text] : c.files) assets.Resource("Prefabs/" + name, text);
+        ASSERT_TRUE(assets.Mount());  // forgets the templates read before
+        testing_support::LogCapture log;
+        EXPECT_EQ(ContentLoader::Instantiate("Prefabs/F0"), nullptr);
+        EXPECT_GE(log.Count(LogLevel::Error), 1);
+        for (auto& part : c.expected) EXPECT_TRUE(log.Contains(part)) << part << "\n" << log.Errors().substr(0, 2000);
+        EXPECT_EQ(Runtime::Get().activeScene().rootCount(), 0u) << "nothing half-built is left behind";
+    }
+}
+
+}  // namespace

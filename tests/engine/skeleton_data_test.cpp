@@ -243,7 +243,12 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"mix_of_unknown_animation", "{" BONES R"(, "mix": {"pairs": [{"from": "a", "to": "b", "duration": 0.1}]}})",
                    "mix.pairs[0].from: no animation named \"a\""},
         BrokenCase{"look_of_a_missing_skeleton", R"({"extends": "machine"})", "extends: cannot use skeleton \"machine\": no such skeleton"},
-        BrokenCase{"look_extends_itself", R"({"extends": "t"})", "extends: a look cannot extend itself"}),
+        BrokenCase{"look_extends_itself", R"({"extends": "t"})", "extends: a look cannot extend itself"},
+        BrokenCase{"number_beyond_a_double", R"({"bones": [{"name": "root", "x": 1e999}]})", "not valid JSON at line 1"},
+        BrokenCase{"number_beyond_a_float", R"({"bones": [{"name": "root", "x": 1e39}]})", "bones[0].x: the number is too large"},
+        BrokenCase{"bone_name_a_number", R"({"bones": [{"name": 5}]})", "bones[0].name: expected a text, found a number"},
+        BrokenCase{"nested_too_deep", R"({"bones": [{"name": "root", "x": )" "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[",
+                   "nest deeper than"}),
     [](const ::testing::TestParamInfo<BrokenCase>& i) { return std::string(i.param.name); });
 
 TEST(SkeletonFile, ALookOfAnUnknownBoneIsNamed) {

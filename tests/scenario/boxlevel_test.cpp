@@ -4,6 +4,8 @@
 
 #include "game/app/App.h"
 #include "game/app/GameData.h"
+#include "engine/render/LineRenderer.h"
+#include "game/boxes/SplitMathBoxes.h"
 #include "game/flow/MgrLevel.h"
 #include "scenario/BoxScenario.h"
 
@@ -138,6 +140,18 @@ TEST_F(BoxLevel, TheLevelShowsItsBackgroundMachine) {
     ASSERT_EQ(machines.size(), 9u);
     for (size_t i = 0; i < machines.size(); ++i) EXPECT_EQ(machines[i]->activeSelf(), i == 3) << i;
     EXPECT_EQ(Ctrl()->boxSkin, 2);
+}
+
+TEST_F(BoxLevel, TheTrailTakesTheIslandsColour) {
+    // The stored island picks the colour, whatever the scene's line says (a shipped level).
+    Open("boxlevel_3", 5, 1);
+    Frames(3);
+    auto* split = engine::Runtime::Get().activeScene().FindComponent<game::SplitMathBoxes>();
+    ASSERT_NE(split, nullptr);
+    ASSERT_EQ(split->lineRendererColors.size(), 6u);
+    EXPECT_EQ(split->_lineRender->startColor(), split->lineRendererColors[4]);
+    EXPECT_EQ(split->_lineRender->endColor(), split->lineRendererColors[4]);
+    EXPECT_EQ(split->_lineRender->positionCount(), 10);
 }
 
 TEST_F(BoxLevel, ABrokenLevelFileIsNamedAndTheChildGoesBack) {

@@ -4,6 +4,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/input/Input.h"
 #include "game/app/App.h"
 #include "game/app/GameData.h"
@@ -105,20 +107,52 @@ TEST_F(Scenario, LoadingStreamInResourceModeIsTheLoadingScreen) {
     EXPECT_EQ(LogCount("could"), 0) << "nothing failed";
 }
 
-TEST_F(Scenario, AMissingSceneEndsInAClearLineAndAWayBack) {
+// A scene that cannot be opened: one clear line, a friendly board instead of the loading bar,
+// and a big back button (or the back key) to the scene the child came from.
+struct WayBack {
+    const char* name;
+    bool byKey;
+};
+class FailedLoad : public Scenario, public ::testing::WithParamInterface<WayBack> {};
+
+TEST_P(FailedLoad, EndsInAClearLineAndABigWayBackToWhereTheChildCameFrom) {
     Open("selectgame");
     Run(0.5);
     App::MgrLevel().Load("report", 0, LoadType::LoadingCacheStreamFadeAsync);
     ASSERT_TRUE(RunUntilScene("Loading", 2));
+    engine::GameObject* view = Find("Loading View");
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->activeInHierarchy()) << "the loading bar while it loads";
     Run(2);
     EXPECT_EQ(LogCount("Scene 'report' couldn't be loaded"), 1);
     EXPECT_FALSE(App::MgrLevel().m_Loading) << "the next request is taken";
-    engine::GameObject* back = Find("Back");
+    EXPECT_FALSE(view->activeInHierarchy()) << "no full bar that promises a scene";
+    engine::GameObject* board = Find("Failed");
+    ASSERT_NE(board, nullptr);
+    EXPECT_TRUE(board->activeInHierarchy());
+    engine::GameObject* back = Find("Failed/Board/Back");
     ASSERT_NE(back, nullptr);
-    EXPECT_TRUE(back->activeInHierarchy()) << "the loading scene offers the way back";
-    TapObject(back);
-    EXPECT_TRUE(RunUntilScene("title", 4));
+    EXPECT_TRUE(back->activeInHierarchy());
+    // Big enough for a small finger: at least 120 screen pixels across.
+    auto* cam = engine::Camera::main();
+    ASSERT_NE(cam, nullptr);
+    engine::Rect r;
+    ASSERT_TRUE(back->GetComponent<engine::SpriteRenderer>()->WorldBounds(r));
+    const engine::Vec2 a = cam->WorldToScreen({r.xMin, r.yMin, 0}), b = cam->WorldToScreen({r.xMax, r.yMax, 0});
+    EXPECT_GE(std::abs(b.x - a.x), 120.0f);
+    EXPECT_GE(std::abs(b.y - a.y), 120.0f);
+    if (GetParam().byKey) {
+        runner->PressKey(engine::Key::Escape);
+    } else {
+        TapObject(back);
+    }
+    Run(0.1);
+    EXPECT_EQ(App::MgrLevel().m_LevelName, "selectgame");
+    EXPECT_TRUE(RunUntilScene("selectgame", 4));
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, FailedLoad, ::testing::Values(WayBack{"Tap", false}, WayBack{"BackKey", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Scenario, TheBackKeyOnTheMenuOpensOneDialogThatFreezesGameTime) {
     Open("selectgame");

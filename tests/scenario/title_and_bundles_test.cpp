@@ -106,9 +106,10 @@ TEST_F(WithOptions, AFailedSceneDownloadIsLoggedAndLeavesAWayBack) {
     Run(2);
     EXPECT_GE(LogCount("nowhere.bundle"), 1) << "the download's error text names the file";
     EXPECT_FALSE(level.m_Loading);
-    engine::GameObject* back = Find("Back");
+    engine::GameObject* back = Find("Failed/Board/Back");
     ASSERT_NE(back, nullptr);
     EXPECT_TRUE(back->activeInHierarchy());
+    EXPECT_EQ(App::MgrLevel().cameFrom(), "logo");
 }
 
 TEST_F(WithOptions, TheFadeInModeLeavesTheSceneWhiteForItsController) {

@@ -230,7 +230,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadRoot{"Missing", nullptr}, BadRoot{"NotJson", "{ \"name\": \"App\", "},
                       BadRoot{"WrongFieldType", R"({"name": "App", "components": [{"type": "App", "_AppID": "twenty"}]})"},
                       BadRoot{"AssetTypeOutOfRange", R"({"name": "App", "components": [{"type": "App", "_AssetType": 3}]})"},
-                      BadRoot{"NoAppComponent", R"({"name": "App"})"}),
+                      BadRoot{"NoAppComponent", R"({"name": "App"})"},
+                      BadRoot{"NameIsANumber", R"({"name": 5, "components": [{"type": "App"}]})"},
+                      BadRoot{"NumberBeyondADouble", R"({"name": "App", "components": [{"type": "App", "_AppID": 1e999}]})"},
+                      BadRoot{"NumberBeyondItsType", R"({"name": "App", "components": [{"type": "App", "_AppID": 4294967296}]})"},
+                      BadRoot{"NestedTooDeep", R"({"name": "App", "components": [{"type": "App", "_AppID": [[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]}]})"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- First run -----------------------------------------------------------------------------------------

@@ -178,7 +178,7 @@ TEST_F(Sound, ASoundThatOutlivesItsSceneGoesAfterItsClip) {
     engine::Ref<GameObject> go(&s->gameObject());
     EXPECT_TRUE(go->persistent());
     EXPECT_EQ(go->parent(), nullptr);
-    ASSERT_TRUE(engine::Runtime::Get().LoadScene("isle"));
+    ChangeScene("isle");  // as the scene loader does: its release stops MgrTool's delayed calls
     Frames(10);
     EXPECT_TRUE(go);
     EXPECT_TRUE(audio().IsPlaying("button_click"));
@@ -320,4 +320,26 @@ TEST_F(Sound, ASkeletonsEventsReachTheSoundOperations) {
     EXPECT_FALSE(audio().IsPlaying("music_loop"));
 }
 
+}  // namespace
+
+namespace {
+// A spoken line ducks the music and the effects under it, and they come back after it.
+TEST_F(Sound, AVoiceDucksMusicAndEffectsWhileItSpeaks) {
+    auto* music = audio().Play("music_loop", true, 1, 1);
+    ASSERT_TRUE(music);
+    EXPECT_TRUE(music->ducks());
+    Frames(2);
+    EXPECT_FLOAT_EQ(engine::AudioSource::duckGain(), 1);
+    auto* voice = audio().VoicePlay("button_click", 1);  // 0.5 s
+    ASSERT_TRUE(voice);
+    EXPECT_FALSE(voice->ducks()) << "the voice itself keeps its level";
+    EXPECT_TRUE(audio().speaking());
+    Frames(12);  // 0.2 s
+    EXPECT_NEAR(engine::AudioSource::duckGain(), MgrAudio::kDuckGain, 1e-4);
+    EXPECT_FLOAT_EQ(music->volume(), 1) << "the music's own volume is left alone";
+    Frames(24);  // the voice has ended
+    EXPECT_FALSE(audio().speaking());
+    Frames(40);
+    EXPECT_FLOAT_EQ(engine::AudioSource::duckGain(), 1) << "back to full after the voice";
+}
 }  // namespace

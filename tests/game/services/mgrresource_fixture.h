@@ -2,6 +2,7 @@
 // A small assets folder made by the test (resource folder, scenes, bundles) and a headless run
 // on it, for the content-service managers.
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -30,6 +31,17 @@ inline const std::vector<ClipSpec> kClips = {
     {"button_click", 0.5}, {"number_hit1", 0.25}, {"number_hit2", 0.25}, {"number_hit3", 0.25}, {"music_loop", 1.0}};
 
 inline const char* kCarTemplate = R"({"name": "machinecar_15", "components": [], "children": [{"name": "Body"}]})";
+// A 1x1 PNG picture; `width` and `height` rewrite its header (the pixels stay one).
+inline std::string Png(std::uint32_t width = 1, std::uint32_t height = 1) {
+    std::string png("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x01\x00\x00\x00\x01\x08\x06\x00\x00\x00\x1f\x15\xc4\x89\x00\x00\x00\x0d\x49\x44\x41\x54\x78\xda\x63\x64\x60\xf8\x5f\x0f\x00\x02\x87\x01\x80\xeb\x47\xba\x92\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82", 70);
+    for (int i = 0; i < 4; ++i) {
+        png[size_t(16 + i)] = char((width >> (24 - 8 * i)) & 255);
+        png[size_t(20 + i)] = char((height >> (24 - 8 * i)) & 255);
+    }
+    return png;
+}
+inline const char* kSkeleton = R"({"bones": [{"name": "root"}, {"name": "arm", "parent": "root"}]})";
+
 inline const char* kScene = R"({"objects": [{"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10]}]})";
 
 class Assets {
@@ -41,6 +53,8 @@ public:
         for (auto& c : kClips) WriteFile(res / "Audios" / (std::string(c.name) + ".wav"), audio_test::Wav(c.seconds, 44100));
         WriteFile(res / "Prefabs" / "machinecar_15.json", kCarTemplate);
         WriteFile(res / "Jsons" / "BoxLevelJson_1_1.json", R"({"island": 1})");
+        WriteFile(res / "Textures" / "dot.png", Png());
+        WriteFile(res / "Animations" / "stick.json", kSkeleton);
         WriteFile(res / "Jsons" / "BoxLevelJson_9_9.json", "");
         WriteFile(root() / "scenes" / "start.json", kScene);
         WriteFile(root() / "scenes" / "isle.json", kScene);

@@ -1,0 +1,71 @@
+#pragma once
+// A frame-by-frame animation of a UI sprite: the frames are the sprites of the sprite's atlas
+// whose names start with a prefix, in name order.
+//
+// The atlas of a sprite "loading/dino_run_1" is "loading": the regions of
+// Textures/loading.atlas.json when that file exists, otherwise the pictures of the folder
+// Textures/loading/ (every SVG of content/art/loading/). Frame names are the regions' names
+// ("dino_run_1"); a prefix "dino_run_" picks that runner's frames.
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/UISprite.h"
+
+namespace game {
+
+class SpriteAnimation : public engine::Component {
+    ENGINE_COMPONENT(SpriteAnimation)
+
+public:
+    enum class LastFrameType : int { Null = 0, Empty = 1, FirstFrame = 2 };
+
+    float m_Delay = 0;
+    std::string m_Prefix;
+    bool m_Loop = true;
+    bool m_AutoPlay = true;
+    bool m_StartHide = false;
+    bool m_PixelPerfect = false;
+    LastFrameType m_LastFrameType = LastFrameType::Null;
+    float m_DefaultDelta = 0.1f;
+    int m_StartFrame = 0;
+    std::vector<float> m_FixedDeltas;
+    bool _Active = false;
+    int _Index = 0;
+    engine::Ref<engine::UISprite> _Sprite;
+    std::vector<std::string> _SpriteNames;
+    float _TempDelta = 0;
+    bool _IsForward = true;
+
+    void Read(engine::Fields& f) override;
+    void Start() override;
+    void Update() override;
+
+    void Play(bool forward = true);
+    void Pause() { _Active = false; }
+    void EndPause() { _Active = true; }
+    void Stop();
+    void Stop(int frame);
+    void Appear();
+    void Disappear();
+    void RebuildSpriteList();
+    void FixDeltas();
+
+    const std::string& m_NamePrefix() const { return m_Prefix; }
+    void SetNamePrefix(const std::string& prefix);
+    bool m_IsPlaying() const { return _Active; }
+    bool m_IsHide() const;
+
+    // The atlas a sprite name belongs to ("loading" for "loading/dino_run_1"), and the
+    // region names of an atlas, unsorted.
+    static std::string AtlasOf(const std::string& spriteName);
+    static std::vector<std::string> AtlasSpriteNames(const std::string& atlas);
+
+private:
+    void ShowFrame(int index);
+    engine::UISprite* SpriteWidget();
+    std::string atlas_;
+};
+
+}  // namespace game

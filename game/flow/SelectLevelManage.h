@@ -1,0 +1,45 @@
+#pragma once
+// The island map ("selectlevel"): six island panels on a strip the child swipes. When the
+// scene has loaded, every level button is made unclickable and each island, in island order,
+// brings its buttons, marker, highlight and progress up to date (ThemeIsland).
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+
+namespace game {
+
+class SelectLevelSlide;
+
+class SelectLevelManage : public engine::Component {
+    ENGINE_COMPONENT(SelectLevelManage)
+
+public:
+    // The map of the current scene (empty when there is none).
+    inline static engine::Ref<SelectLevelManage> _instance;
+
+    engine::Ref<SelectLevelSlide> _SelectLevelSlide;
+    engine::Ref<engine::GameObject> dinosaurFlagTran;           // the marker
+    engine::Ref<engine::SkeletonAnimation> dinosaurAnimation;   // the marker dinosaur
+    engine::Ref<engine::GameObject> lightBallTran;              // the light ball
+
+    void Read(engine::Fields& f) override;
+    void Awake() override;
+    void OnDestroy() override;
+
+    // Every 2D collider of the map off and the strip stopped: a level has been chosen.
+    void AllColliderFalse();
+    void DinosaurHappyPlay();
+    void DinosaurAnimPlay();
+    void DinosaurOtherIdlePlay();
+
+    // The opening step, run once when the scene has loaded.
+    void OnMapLoaded();
+
+private:
+    engine::Subscription loadedSub_;
+    bool opened_ = false;
+};
+
+}  // namespace game

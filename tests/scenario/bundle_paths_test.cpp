@@ -99,12 +99,13 @@ TEST_F(OddFolder, EveryFaultyBundleEndsTheLoadWithAnErrorAndAWayBack) {
         Run(2);
         EXPECT_GE(LogCount(std::string(name) + ".bundle"), 1) << "the error names the file";
         EXPECT_FALSE(level.m_Loading) << "the loader takes the next request";
-        engine::GameObject* back = Find("Back");
+        engine::GameObject* back = Find("Failed/Board/Back");
         ASSERT_NE(back, nullptr);
         EXPECT_TRUE(back->activeInHierarchy()) << "the child has a way back";
-        // ... and it works: back to the title.
+        // ... and it works: back to the scene the child came from.
+        EXPECT_EQ(level.cameFrom(), "logo");
         TapObject(back);
-        EXPECT_TRUE(RunUntilScene("title", 6));
+        EXPECT_TRUE(RunUntilScene("logo", 6));
         Scenario::TearDown();
     }
 }

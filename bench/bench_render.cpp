@@ -2,8 +2,9 @@
 //   build/bench/bench_render                       (the built assets beside the program's build)
 //   TI_ASSETS=build/assets build/bench/bench_render
 //   xvfb-run -a build/bench/bench_render --benchmark_filter=Window   (a window's hardware renderer)
-// Targets: software renderer ≤ 8 ms a frame; with no renderer, the per-frame traversal and
-// visibility work ≤ 0.3 ms.
+// Targets: software renderer ≤ 8 ms for a frame drawn whole; with no renderer, the per-frame
+// traversal and visibility work ≤ 0.3 ms. The quiet frame moves one sprite (only its old and new
+// place are redrawn); the still frame changes nothing (nothing is drawn).
 //
 // The sprites are the game's small pieces (digits, screws, sparkles, dust, confetti, ticks) at
 // 0.3–0.8 units, the size of the numbers and effects that come in numbers; the labels are the
@@ -71,14 +72,16 @@ void BuildScene() {
     }
 }
 
-void RunFrames(benchmark::State& state, RenderMode mode) {
+enum class Change { Whole, OneSprite, Nothing };
+
+void RunFrames(benchmark::State& state, RenderMode mode, Change change = Change::Whole, const char* renderer = "auto") {
     Log::SetEcho(false);
     if (!MountAssets()) {
         state.SkipWithError("no built assets (set TI_ASSETS)");
         return;
     }
     Screen::SetSize(1024, 768);
-    auto system = MakeRenderSystem(mode, 1024, 768);
+    auto system = MakeRenderSystem(mode, 1024, 768, renderer);
     if (!system) {
         state.SkipWithError("this renderer cannot be made here");
         return;
@@ -87,7 +90,16 @@ void RunFrames(benchmark::State& state, RenderMode mode) {
     rt.AddSystem(system.get());
     BuildScene();
     for (int i = 0; i < 3; ++i) rt.Frame(1.0 / 60);  // uploads, text pictures
-    for (auto _ : state) rt.Frame(1.0 / 60);
+    GameObject* mover = GameObject::Create("mover");
+    mover->AddComponent<SpriteRenderer>()->SetSprite("common/sparkle");
+    mover->transform().SetLocalScale({0.6f, 0.6f, 1});
+    int frame = 0;
+    for (auto _ : state) {
+        if (change == Change::Whole) RenderDevice::RedrawAll();
+        if (change == Change::OneSprite) mover->transform().SetLocalPosition({-5 + 0.05f * float(frame++ % 200), 1, 0});
+        rt.Frame(1.0 / 60);
+    }
+    state.counters["redrawn_px"] = double(RenderDevice::lastFrame().pixelsRedrawn);
     state.counters["visible"] = double(RenderWorld::visibleCount());
     state.SetLabel(mode == RenderMode::Null ? "no renderer" : RenderDevice::name());
     rt.Reset();
@@ -97,19 +109,28 @@ void RunFrames(benchmark::State& state, RenderMode mode) {
 void BM_SoftwareFrame(benchmark::State& state) { RunFrames(state, RenderMode::Offscreen); }
 BENCHMARK(BM_SoftwareFrame)->Unit(benchmark::kMillisecond);
 
+void BM_SoftwareQuietFrame(benchmark::State& state) { RunFrames(state, RenderMode::Offscreen, Change::OneSprite); }
+BENCHMARK(BM_SoftwareQuietFrame)->Unit(benchmark::kMillisecond);
+
+void BM_SoftwareStillFrame(benchmark::State& state) { RunFrames(state, RenderMode::Offscreen, Change::Nothing); }
+BENCHMARK(BM_SoftwareStillFrame)->Unit(benchmark::kMillisecond);
+
 void BM_NullFrame(benchmark::State& state) { RunFrames(state, RenderMode::Null); }
 BENCHMARK(BM_NullFrame)->Unit(benchmark::kMicrosecond);
 
-// A window with SDL's first renderer (the hardware one where there is one; set
-// SDL_RENDER_DRIVER=software to compare). Skipped without a display.
-void BM_WindowFrame(benchmark::State& state) {
+// A window drawn whole every frame: with SDL's hardware renderer (whatever OpenGL the machine
+// has, llvmpipe under Xvfb), and with the game's software canvas. Skipped without a display.
+void WindowFrames(benchmark::State& state, const char* renderer) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
         state.SkipWithError("no display (run it under xvfb-run)");
         return;
     }
-    RunFrames(state, RenderMode::Window);
+    RunFrames(state, RenderMode::Window, Change::Whole, renderer);
 }
+void BM_WindowFrame(benchmark::State& state) { WindowFrames(state, "accelerated"); }
 BENCHMARK(BM_WindowFrame)->Unit(benchmark::kMillisecond);
+void BM_WindowSoftwareFrame(benchmark::State& state) { WindowFrames(state, "software"); }
+BENCHMARK(BM_WindowSoftwareFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

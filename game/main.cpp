@@ -28,6 +28,7 @@ const std::vector<engine::CommandLine::Option> kOptions = {
     {"report", true, "write a JSON report of the run to FILE at exit ('-' for stdout)"},
     {"lang", true, "override the system language (zh, zh-Hans, zh-Hant, zh-TW, ja, ko, en, fr, ...)"},
     {"asset-type", true, "take scenes and templates from 'resource' folders or 'bundle' archives"},
+    {"renderer", true, "draw with 'software', 'accelerated' or 'auto' (default: software when the graphics driver is itself software)"},
     {"console", false, "show the on-screen log console in every scene"},
     {"help", false, "show this help"},
     {"version", false, "show the version"},
@@ -96,6 +97,11 @@ int main(int argc, char** argv) {
     }
     if (auto v = CommandLine::Get("asset-type"); v && *v != "resource" && *v != "bundle")
         return bad("--asset-type takes 'resource' or 'bundle', not '" + *v + "'");
+    if (auto v = CommandLine::Get("renderer")) {
+        if (*v != "software" && *v != "accelerated" && *v != "auto")
+            return bad("--renderer takes 'software', 'accelerated' or 'auto', not '" + *v + "'");
+        opt.renderer = *v;
+    }
     opt.scene = CommandLine::Get("scene").value_or("");
     opt.dataDir = CommandLine::Get("data-dir").value_or("");
     opt.assets = CommandLine::Get("assets").value_or("");

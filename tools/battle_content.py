@@ -419,6 +419,93 @@ def machinesheet():
     return {"objects": objs}
 
 
+ISLAND_LOOK = {  # sky tint, hills tint, ground tint, ground below tint
+    1: ("#ffffff", "#ffffff", "#ffffff", "#d8f0c0"),
+    2: ("#e8fbff", "#a8f0e4", "#ffe7a8", "#f4d99b"),
+    3: ("#dff3e6", "#5fae5a", "#8fcf7a", "#6a9a4a"),
+    4: ("#ffe9d0", "#f0a26a", "#ffc98a", "#d99a5a"),
+    5: ("#eef8ff", "#dce9f5", "#f7fbff", "#dce9f5"),
+    6: ("#ffd6c8", "#a8554a", "#c86a4a", "#5b5358"),
+}
+
+
+def laser_barrier(name, x):
+    return {"name": name, "position": [x, 0, 0], "components": [
+        {"type": "BoxCollider2D", "isTrigger": True, "layer": "Scenery", "size": [0.6, 8], "offset": [0, 3.5]},
+        {"type": "LineRenderer", "width": 0.22, "startColor": "#9ff6ffdd", "endColor": "#46c6e8dd", "useWorldSpace": True, "sortingOrder": 201},
+        {"type": "LaserEvent", "endLaserAnim": f"#{name.lower().replace(' ', '_')}_end", "lineRenderer": f"#{name.lower().replace(' ', '_')}",
+         "startPoint": f"#{name.lower().replace(' ', '_')}_top", "endPoint": f"#{name.lower().replace(' ', '_')}_end"}],
+        "id": name.lower().replace(' ', '_'),
+        "children": [{"name": "Top", "id": f"{name.lower().replace(' ', '_')}_top", "position": [0, 7.2, 0]},
+                     {"name": "End", "id": f"{name.lower().replace(' ', '_')}_end", "position": [0, 0.3, 0], "components": [
+                         {"type": "SkeletonAnimation", "skeleton": "laser_end", "animation": "2_idle", "loop": True, "sortingOrder": 202}]}]}
+
+
+def label(name, key, pos, size=0.55, color="#7A4318"):
+    return {"name": name, "position": pos, "components": [
+        {"type": "TextRenderer", "size": size, "color": color, "sortingOrder": 312},
+        {"type": "LocalizedText", "key": key}]}
+
+
+def value(name, id_, pos):
+    return {"name": name, "id": id_, "position": pos, "components": [
+        {"type": "TextRenderer", "size": 0.7, "color": "#2e2a47", "sortingOrder": 312, "text": ""}]}
+
+
+def pkscene(island):
+    sky, hills, ground, below = ISLAND_LOOK[island]
+    objs = backdrop({"type": "PKCameraFollow", "smoothRatio": 2, "xRange": [-27, 27]})
+    objs[1]["components"][0]["color"] = sky
+    objs[2]["components"][0]["color"] = hills
+    objs[3]["components"][0]["color"] = ground
+    objs[4]["components"][0]["color"] = below
+    for o in objs[1:]:
+        o["scale"] = [4.0, o["scale"][1], 1]  # the camera travels: the backdrop reaches the field's ends
+    cam = objs[0]
+    stars = []
+    for i, x in enumerate((-2.0, 0, 2.0)):
+        stars.append({"name": f"Star place {i + 1}", "position": [x, 1.25 + (0.3 if i == 1 else 0), 0], "components": [
+            {"type": "SpriteRenderer", "sprite": "battle/star_empty", "sortingOrder": 310}]})
+        stars.append({"name": f"Star {i + 1}", "id": f"star_{i}", "position": [x, 1.25 + (0.3 if i == 1 else 0), 0], "scale": 0,
+                      "components": [{"type": "SpriteRenderer", "sprite": "battle/star", "sortingOrder": 311},
+                                     {"type": "TweenScale", "from": [0, 0, 1], "to": [1, 1, 1], "duration": 0.3, "method": "BounceOut", "enabled": False}]})
+    summary = {"name": "Summary", "id": "summary", "active": False, "position": [0, 0.6, 10], "children": [
+        {"name": "Panel", "components": [{"type": "SpriteRenderer", "sprite": "dialog/board", "sortingOrder": 305}]}] + stars + [
+        label("Score label", "battle.score", [-2.0, 0.1, 0]), value("Score", "score", [2.0, 0.1, 0]),
+        label("Answers label", "battle.answers", [-2.0, -0.55, 0]), value("Answers", "answers", [2.0, -0.55, 0]),
+        label("Accuracy label", "battle.accuracy", [-2.0, -1.2, 0]), value("Accuracy", "accuracy", [2.0, -1.2, 0]),
+        label("Time label", "battle.time", [-2.0, -1.85, 0]), value("Time", "time", [2.0, -1.85, 0]),
+        {"name": "Big sister", "position": [-6.3, -3.6, 0], "scale": 1.5, "components": [
+            {"type": "SkeletonAnimation", "id_": None, "skeleton": "dinosaur_sister", "animation": "idle", "loop": True, "sortingOrder": 320}],
+         "id": "sister"},
+        {"name": "Hooray", "id": "hooray", "active": False, "position": [0, 4.5, 0], "children": [
+            particle("Confetti", [0, 0, 0], "common/confetti", rate=30, startLifetime=[1.5, 2.5], startSpeed=[2, 4], startSize=[0.2, 0.35],
+                     angularVelocity=[-200, 200], gravity=0.3, angle=120, startColor="#ffd23f", startColor2="#ff7f6b", sortingOrder=330)]},
+        {"name": "Rain cloud", "id": "raincloud", "active": False, "position": [5.2, 3.6, 0], "components": [
+            {"type": "SpriteRenderer", "sprite": "title/cloud_2", "color": "#c9d2de", "sortingOrder": 330}]}]}
+    for child in summary["children"]:
+        for c in child.get("components", []):
+            c.pop("id_", None)
+    board = {"name": "TopicBoard_Basic", "template": "Prefabs/TopicBoard_Basic", "position": [0, -5.2, 10],
+             "override": {"TweenPosition": {"from": [0, -12, 10], "to": [0, -5.2, 10]}}}
+    cam["children"] = [board, summary]
+    objs.append({"name": "Battle", "id": "manage", "components": [
+        {"type": "BasicPKManage", "pKType": "Basic", "machineLifeValue": 10, "repelDistance": 2, "cameraFollow": "#camera",
+         "playerDriver": "#player", "enemyDrivers": ["#trike", "#stego", "#ptero", "#ankylo"],
+         "topicBoardBasic": "Main Camera/TopicBoard_Basic", "bgm": "#music", "summarizeUI": "#summary",
+         "victoryDecorate": ["#hooray"], "defeatedDecorate": ["#raincloud"], "starsTween": ["#star_0", "#star_1", "#star_2"],
+         "bigDinosaurAnim": "#sister", "scoreText": "#score", "allTopicCountText": "#answers", "accuracyText": "#accuracy",
+         "durationPkText": "#time"}]})
+    objs.append({"name": "Music", "id": "music", "components": [{"type": "BackgroundMusic", "audioName": "bgm_battle"}]})
+    objs += [driver("Player driver", "player", "dinosaur_player", True, 0),
+             driver("Triceratops driver", "trike", "dinosaur_trike", False, 3),
+             driver("Stegosaurus driver", "stego", "dinosaur_stego", False, 6),
+             driver("Pterosaur driver", "ptero", "dinosaur_ptero", False, 9),
+             driver("Ankylosaur driver", "ankylo", "dinosaur_ankylo", False, 12)]
+    objs += [laser_barrier("Laser left", -17), laser_barrier("Laser right", 17)]
+    return {"objects": objs}
+
+
 def main():
     missing = {}
     for key in MACHINES:
@@ -436,6 +523,8 @@ def main():
     write(CONTENT / "scenes" / "battlefield.json", fix_ids(battlefield()))
     write(CONTENT / "scenes" / "battleboard.json", battleboard())
     write(CONTENT / "scenes" / "machinesheet.json", machinesheet())
+    for island in range(1, 7):
+        write(CONTENT / "scenes" / f"pkscene_{island}.json", fix_ids(pkscene(island)))
     for key, lack in missing.items():
         print(f"machine {key}: no look written, its parts are not drawn yet: {', '.join(lack)}")
 

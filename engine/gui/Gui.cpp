@@ -1,5 +1,9 @@
 #include "engine/gui/Gui.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include <SDL2/SDL.h>
@@ -31,11 +35,13 @@ ImU32 ToImColor(const Color& c, float alpha) {
 
 // The game's font, so the console can show the Chinese, Japanese and Korean log lines.
 // Only the common characters: the full sets would make a font atlas of tens of megabytes.
-void AddGameFont(ImGuiIO& io, std::vector<unsigned char>& bytes) {
+void AddGameFont(ImGuiIO& io) {
     io.Fonts->AddFontDefault();
     auto text = Resources::ReadFile(Resources::root() / "fonts" / "wqy-microhei.ttc");
     if (!text || text->empty()) return;  // the default font still shows Latin text
-    bytes.assign(text->begin(), text->end());
+    // The atlas owns the one copy of the font (it would copy bytes it does not own).
+    void* bytes = IM_ALLOC(text->size());
+    std::memcpy(bytes, text->data(), text->size());
     static ImVector<ImWchar> ranges;
     if (ranges.empty()) {
         ImFontGlyphRangesBuilder b;
@@ -46,10 +52,57 @@ void AddGameFont(ImGuiIO& io, std::vector<unsigned char>& bytes) {
     }
     ImFontConfig cfg;
     cfg.MergeMode = true;
-    cfg.FontDataOwnedByAtlas = false;
+    cfg.FontDataOwnedByAtlas = true;
     cfg.OversampleH = 1;
     cfg.PixelSnapH = true;
-    io.Fonts->AddFontFromMemoryTTF(bytes.data(), int(bytes.size()), 15.0f, &cfg, ranges.Data);
+    io.Fonts->AddFontFromMemoryTTF(bytes, int(text->size()), 15.0f, &cfg, ranges.Data);
+}
+
+// A fingerprint of everything the GUI draws this frame, and the pixels it covers; 0 and an
+// empty rectangle when it draws nothing.
+std::uint64_t Signature(const ImDrawData* data, PixelRect& bounds) {
+    bounds = {};
+    if (!data || data->CmdListsCount == 0) return 0;
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    auto mix = [&h](const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, b + i, 8);
+            h = (h ^ w) * 0x100000001b3ull;
+        }
+        for (; i < n; ++i) h = (h ^ b[i]) * 0x100000001b3ull;
+    };
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    bool any = false;
+    for (int n = 0; n < data->CmdListsCount; ++n) {
+        const ImDrawList* list = data->CmdLists[n];
+        if (list->CmdBuffer.Size == 0 || list->VtxBuffer.Size == 0) continue;
+        mix(list->VtxBuffer.Data, size_t(list->VtxBuffer.Size) * sizeof(ImDrawVert));
+        mix(list->IdxBuffer.Data, size_t(list->IdxBuffer.Size) * sizeof(ImDrawIdx));
+        for (const ImDrawCmd& cmd : list->CmdBuffer) {
+            const void* tex = cmd.GetTexID();
+            mix(&tex, sizeof tex);
+            mix(&cmd.ClipRect, sizeof cmd.ClipRect);
+            mix(&cmd.ElemCount, sizeof cmd.ElemCount);
+            mix(&cmd.IdxOffset, sizeof cmd.IdxOffset);
+            mix(&cmd.VtxOffset, sizeof cmd.VtxOffset);
+        }
+        for (const ImDrawVert& v : list->VtxBuffer) {
+            x0 = std::min(x0, v.pos.x);
+            y0 = std::min(y0, v.pos.y);
+            x1 = std::max(x1, v.pos.x);
+            y1 = std::max(y1, v.pos.y);
+            any = true;
+        }
+    }
+    if (!any) return 0;
+    const PixelRect screen{0, 0, int(data->DisplaySize.x + 0.5f), int(data->DisplaySize.y + 0.5f)};
+    auto clampi = [](float f) { return int(std::clamp(f, -1e6f, 1e6f)); };
+    bounds = PixelRect{clampi(std::floor(x0)) - 1, clampi(std::floor(y0)) - 1, clampi(std::ceil(x1)) + 1, clampi(std::ceil(y1)) + 1}
+                 .Intersect(screen);
+    return h == 0 ? 1 : h;
 }
 
 class GuiSystem : public System {
@@ -63,7 +116,7 @@ public:
         ImGuiIO& io = ImGui::GetIO();
         io.IniFilename = nullptr;  // nothing written beside the game
         io.LogFilename = nullptr;
-        AddGameFont(io, fontBytes_);
+        AddGameFont(io);
         ImGui::StyleColorsDark();
         if (window_) {
             ImGui_ImplSDL2_InitForSDLRenderer(window_);
@@ -86,6 +139,13 @@ public:
         if (!ctx_ || RenderDevice::renderer() != renderer_) return false;
         ImGuiIO& io = ImGui::GetIO();
         ImGui_ImplSDLRenderer_NewFrame();
+        if (!fontInputFreed_ && io.Fonts->TexID) {
+            // The atlas is on the renderer now: its pixels and the font file it was built from
+            // are not needed again (several megabytes with the CJK glyphs).
+            io.Fonts->ClearTexData();
+            io.Fonts->ClearInputData();
+            fontInputFreed_ = true;
+        }
         if (window_) {
             ImGui_ImplSDL2_NewFrame();
         } else {
@@ -103,7 +163,11 @@ public:
         Runtime::Get().RunGuiPass();
         g_inFrame = false;
         ImGui::Render();
-        ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+        // The render backend draws it at the end of the frame, when it knows whether anything
+        // on the screen changed; the signature tells it whether the GUI did.
+        PixelRect bounds;
+        std::uint64_t sig = Signature(ImGui::GetDrawData(), bounds);
+        SetFrameOverlay(sig, bounds, [] { ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData()); });
         return true;
     }
 
@@ -111,7 +175,7 @@ private:
     ImGuiContext* ctx_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Window* window_ = nullptr;
-    std::vector<unsigned char> fontBytes_;
+    bool fontInputFreed_ = false;
 };
 
 std::unique_ptr<System> MakeGui(const RunOptions&) {

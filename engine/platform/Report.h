@@ -5,6 +5,8 @@
 // Shapes (kept stable; scripts outside the tests read them):
 //   {"scene": name, "scenes": [{"name", "t"}], "log": [{"level", "text", "t"}],
 //    "sounds": [{"clip", "t", "loop", "volume"}], "analytics": [{"event", "t"}]}
+// A window run adds "frames": [{"count", "medianMs", "p99Ms", "maxMs"}], the time between frame
+// starts after its first second.
 #include <string>
 
 #include <nlohmann/json.hpp>

@@ -1,5 +1,6 @@
 #include "engine/platform/Runner.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 #include <thread>
+#include <vector>
 
 #include "engine/assets/LocalJobs.h"
 #include "engine/assets/Resources.h"
@@ -191,17 +193,32 @@ int Runner::Run() {
     if (options_.headless) {
         while (!finished()) Step();
     } else {
+        // Frames start on a fixed 60 Hz grid: the runner sleeps to the next start (a present
+        // that waits for vsync has already used that time), never spins, and after a frame that
+        // ran long it picks the grid up again from now rather than hurrying to catch up.
         using Clock = std::chrono::steady_clock;
         auto last = Clock::now();
         const auto frame = std::chrono::microseconds(16667);
+        auto next = last + frame;
+        // Between frame starts after the first second (the loading of the first scene), for the
+        // report's "frames".
+        std::vector<double> intervals;
         while (!finished()) {
             auto now = Clock::now();
             double dt = std::chrono::duration<double>(now - last).count();
             last = now;
+            if (Time::unscaledTime() > 1.0 && intervals.size() < 1000000) intervals.push_back(dt);
             Runtime::Get().Frame(dt);
             AfterFrame();
-            auto spent = Clock::now() - now;
-            if (spent < frame) std::this_thread::sleep_for(frame - spent);
+            auto done = Clock::now();
+            if (done >= next) next = done;
+            std::this_thread::sleep_until(next);
+            next += frame;
+        }
+        if (!intervals.empty()) {
+            std::sort(intervals.begin(), intervals.end());
+            auto ms = [&](double q) { return 1000 * intervals[std::min(intervals.size() - 1, size_t(q * double(intervals.size())))]; };
+            RunReport::Add("frames", {{"count", intervals.size()}, {"medianMs", ms(0.5)}, {"p99Ms", ms(0.99)}, {"maxMs", ms(1.0)}});
         }
     }
     Backends::RunEnd();

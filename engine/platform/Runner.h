@@ -30,6 +30,8 @@ struct RunOptions {
     // Headless runs render only when something will look at the pixels: a screenshot line in
     // the script sets this, and tests can set it themselves.
     bool wantScreenshots = false;
+    // How a window draws: "software", "accelerated" or "auto" (see RenderBackend.h).
+    std::string renderer = "auto";
 };
 
 class Runner {

@@ -25,6 +25,9 @@ std::unique_ptr<Window> Window::Open(int width, int height, const std::string& t
     // Touches arrive as touches; SDL would otherwise also report them as a second "mouse".
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // Drawn in software, the window's pixels go straight to the display (only the rectangles
+    // that changed), not through a second, hardware renderer of SDL's.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     std::unique_ptr<Window> w(new Window());
     w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                   SDL_WINDOW_RESIZABLE);
@@ -129,6 +132,9 @@ void Window::Handle(const SDL_Event& e) {
             break;
         }
         case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
+                redraw_ = true;
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 // The renderer's output follows the window; the cameras read Screen.
                 SDL_Renderer* r = SDL_GetRenderer(window_);

@@ -27,6 +27,13 @@ public:
     // Feeds one event (PumpEvents does this for every pending event; tests use it directly).
     void Handle(const SDL_Event& e);
     void ToggleFullscreen();
+    // True once after the window's pixels were lost or resized (shown, exposed, restored): the
+    // next frame must be drawn whole even if nothing in the game changed.
+    bool TakeRedraw() {
+        bool r = redraw_;
+        redraw_ = false;
+        return r;
+    }
     bool fullscreen() const;
 
     // Something that wants to see every event first (the GUI backend). Empty to remove.
@@ -42,6 +49,7 @@ private:
     SDL_Window* window_ = nullptr;
     std::vector<std::pair<SDL_FingerID, int>> fingers_;  // SDL finger → our finger id
     std::vector<Key> keysHeld_;
+    bool redraw_ = true;
 };
 
 }  // namespace engine

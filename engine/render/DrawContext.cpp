@@ -1,7 +1,9 @@
 #include "engine/render/DrawContext.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include <SDL2/SDL_render.h>
 
@@ -32,7 +34,7 @@ std::uint32_t PackColor(const Color& c) {
 }
 
 DrawContext::DrawContext(DrawSink& sink, const Camera& camera, int screenWidth, int screenHeight)
-    : sink_(sink), camera_(camera) {
+    : sink_(sink), camera_(camera), screenW_(screenWidth), screenH_(screenHeight) {
     Vec3 p = camera.transform().position();
     camX_ = p.x;
     camY_ = p.y;
@@ -45,16 +47,82 @@ DrawContext::DrawContext(DrawSink& sink, const Camera& camera, int screenWidth, 
 
 DrawContext::~DrawContext() { Flush(); }
 
+namespace {
+constexpr std::uint64_t kHashSeed = 0xcbf29ce484222325ull, kHashPrime = 0x100000001b3ull;
+inline std::uint64_t Mix(std::uint64_t h, std::uint64_t w) { return (h ^ w) * kHashPrime; }
+}  // namespace
+
+void DrawContext::BeginItem(std::uint64_t key) {
+    if (!items_) return;
+    FoldPending();
+    inItem_ = true;
+    item_ = {key, kHashSeed, PixelRect{}};
+    pendingVertex_ = vertices_.size();
+    pendingIndex_ = indices_.size();
+}
+
+void DrawContext::EndItem() {
+    if (!items_ || !inItem_) return;
+    FoldPending();
+    inItem_ = false;
+    // A renderer that emitted nothing leaves nothing on the screen: no item.
+    if (item_.hash != kHashSeed) items_->push_back(item_);
+}
+
+void DrawContext::FoldPending() {
+    if (!inItem_) return;
+    const size_t nv = vertices_.size(), ni = indices_.size();
+    if (nv > pendingVertex_ || ni > pendingIndex_) {
+        std::uint64_t h = Mix(Mix(item_.hash, texture_ ? texture_->id() : 0), std::uint64_t(blend_) + 1);
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        bool finite = true;
+        for (size_t i = pendingVertex_; i < nv; ++i) {
+            const DrawVertex& v = vertices_[i];
+            std::uint32_t w[5];
+            static_assert(sizeof(DrawVertex) == sizeof(w));
+            std::memcpy(w, &v, sizeof w);
+            h = Mix(Mix(h, (std::uint64_t(w[0]) << 32) | w[1]), (std::uint64_t(w[2]) << 32) | w[3]);
+            h = Mix(h, w[4]);
+            if (!std::isfinite(v.x) || !std::isfinite(v.y)) {
+                finite = false;
+                continue;
+            }
+            x0 = std::min(x0, v.x);
+            y0 = std::min(y0, v.y);
+            x1 = std::max(x1, v.x);
+            y1 = std::max(y1, v.y);
+        }
+        // Indices relative to their reservation, which they address alone.
+        for (size_t i = pendingIndex_; i < ni; ++i) h = Mix(h, std::uint64_t(std::int64_t(indices_[i]) - std::int64_t(pendingVertex_)));
+        item_.hash = h;
+        const PixelRect screen{0, 0, screenW_, screenH_};
+        PixelRect r = screen;
+        if (finite && x0 <= x1) {
+            // A pixel is touched when its centre is inside; one more on every side covers the
+            // smoothing of a hardware renderer.
+            auto clampi = [](float v) { return int(std::clamp(v, -1e6f, 1e6f)); };
+            r = PixelRect{clampi(std::floor(x0)) - 1, clampi(std::floor(y0)) - 1, clampi(std::ceil(x1)) + 1, clampi(std::ceil(y1)) + 1}
+                    .Intersect(screen);
+        }
+        item_.bounds = item_.bounds.Union(r);
+    }
+    pendingVertex_ = nv;
+    pendingIndex_ = ni;
+}
+
 void DrawContext::Flush() {
+    FoldPending();
     if (vertices_.empty()) return;
     sink_.Submit(texture_, blend_, vertices_.data(), int(vertices_.size()), indices_.data(), int(indices_.size()));
     vertices_.clear();
     indices_.clear();
+    pendingVertex_ = pendingIndex_ = 0;
     ++batches_;
 }
 
 DrawVertex* DrawContext::Reserve(const Texture* texture, BlendMode blend, int vertexCount, int indexCount, int& base,
                                  int*& indices) {
+    FoldPending();
     if (texture != texture_ || blend != blend_) {
         Flush();
         texture_ = texture;

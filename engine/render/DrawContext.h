@@ -27,6 +27,14 @@ struct DrawVertex {
 
 std::uint32_t PackColor(const Color& c);  // 0xAABBGGRR, clamped
 
+// What one renderer drew for one camera in a frame, for telling frames apart: a fingerprint of
+// its triangles, pictures and blend, and the screen pixels they can touch.
+struct DrawItem {
+    std::uint64_t key;   // who drew it (camera and renderer), stable from frame to frame
+    std::uint64_t hash;  // equal hashes: the same pixels
+    PixelRect bounds;
+};
+
 // Where finished batches go.
 class DrawSink {
 public:
@@ -71,6 +79,12 @@ public:
 
     // Sends the pending batch to the sink.
     void Flush();
+
+    // Damage tracking: everything emitted between BeginItem and EndItem becomes one DrawItem in
+    // `items` (no items are kept while no list is set).
+    void SetItemList(std::vector<DrawItem>* items) { items_ = items; }
+    void BeginItem(std::uint64_t key);
+    void EndItem();
     int batches() const { return batches_; }
 
 private:
@@ -85,6 +99,13 @@ private:
     std::vector<DrawVertex> vertices_;
     std::vector<int> indices_;
     int batches_ = 0;
+
+    void FoldPending();
+    std::vector<DrawItem>* items_ = nullptr;
+    bool inItem_ = false;
+    DrawItem item_{};
+    size_t pendingVertex_ = 0, pendingIndex_ = 0;  // the reservation not yet folded into item_
+    int screenW_, screenH_;
 };
 
 }  // namespace engine

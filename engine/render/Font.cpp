@@ -152,6 +152,14 @@ bool Fonts::Covers(const std::string& text, std::string* missing) {
     return all;
 }
 
+// The open sizes go with the scene that used them (each holds tables of the whole CJK face);
+// the next scene opens the ones it draws with.
+[[maybe_unused]] static const bool kSizesRelease = Resources::AddCache("font sizes", [] {
+    int n = int(S().sizes.size());
+    Fonts::Close();
+    return n;
+});
+
 void Fonts::Close() {
     auto& s = S();
     for (auto& [px, f] : s.sizes) TTF_CloseFont(f);

@@ -1,6 +1,7 @@
 #include "engine/render/RenderWorld.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
@@ -105,18 +106,44 @@ void RenderWorld::DrawOrder(const Camera& camera, std::vector<Renderer*>& out) {
     for (auto& it : items) out.push_back(it.r);
 }
 
-void RenderWorld::Draw(DrawSink& sink, Clear& clear, int screenWidth, int screenHeight) {
-    clear.Fill(Color::Black());
+void RenderWorld::Draw(DrawSink& sink, Clear& clear, int screenWidth, int screenHeight, std::vector<DrawItem>* items) {
+    const PixelRect screen{0, 0, screenWidth, screenHeight};
+    // A clear is an item too: its colour is its fingerprint and it covers the screen.
+    auto clearItem = [&](std::uint64_t key, const Color& c) {
+        clear.Fill(c);
+        if (items) items->push_back({key, 0x9e3779b97f4a7c15ull ^ PackColor(c), screen});
+    };
+    clearItem(0, Color::Black());
     std::vector<Ref<Camera>> cams = W().passCameras;
     std::vector<Renderer*> order;
+    std::uint64_t camNo = 0;
     for (auto& ref : cams) {
+        ++camNo;
         Camera* cam = ref.get();
         if (!cam || !cam->isActiveAndEnabled()) continue;
+        const std::uint64_t camKey = camNo << 56;
         if (cam->clears()) clear.Fill(cam->backgroundColor());
+        if (items) {
+            // The camera's view and background: when it moves, the whole screen is new.
+            Vec3 p = cam->transform().position();
+            const float state[5] = {p.x, p.y, cam->size(), cam->clears() ? 1.0f : 0.0f, 0};
+            std::uint64_t h = 0x9e3779b97f4a7c15ull ^ (std::uint64_t(PackColor(cam->backgroundColor())) << 8);
+            for (float f : state) {
+                std::uint32_t w;
+                std::memcpy(&w, &f, sizeof w);
+                h = (h ^ w) * 0x100000001b3ull;
+            }
+            items->push_back({camKey, h, screen});
+        }
         DrawOrder(*cam, order);
         // Draw only emits triangles: it never creates or destroys objects, so the list holds.
         DrawContext ctx(sink, *cam, screenWidth, screenHeight);
-        for (Renderer* r : order) r->Draw(ctx);
+        ctx.SetItemList(items);
+        for (Renderer* r : order) {
+            ctx.BeginItem(camKey | r->serial_);
+            r->Draw(ctx);
+            ctx.EndItem();
+        }
     }
 }
 

@@ -21,7 +21,9 @@ public:
         virtual ~Clear() = default;
         virtual void Fill(const Color& c) = 0;
     };
-    static void Draw(DrawSink& sink, Clear& clear, int screenWidth, int screenHeight);
+    // With `items`, each clear and each renderer's output is also fingerprinted there (see
+    // FrameDamage), in draw order.
+    static void Draw(DrawSink& sink, Clear& clear, int screenWidth, int screenHeight, std::vector<DrawItem>* items = nullptr);
     // The renderers `camera` draws, in draw order (as of the last visibility pass).
     static void DrawOrder(const Camera& camera, std::vector<Renderer*>& out);
 

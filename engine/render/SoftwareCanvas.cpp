@@ -140,6 +140,20 @@ int BlendRun4(std::uint32_t* d, int x, int end, const std::uint32_t* row, int W,
     }
     return x;
 }
+
+// One pixel exactly as BlendRun4 blends it.
+inline std::uint32_t OverLanes(std::uint32_t d, std::uint32_t s, const Tint* tint) {
+    std::uint32_t c[4] = {s & 255, (s >> 8) & 255, (s >> 16) & 255, s >> 24};  // b, g, r, a
+    if (tint) {
+        auto f = [](std::uint32_t v) { return v + (v >> 7); };
+        const std::uint32_t k[4] = {f(Mul(tint->b, tint->a)), f(Mul(tint->g, tint->a)), f(Mul(tint->r, tint->a)), f(tint->a)};
+        for (int i = 0; i < 4; ++i) c[i] = (c[i] * k[i]) >> 8;
+    }
+    const std::uint32_t ia = 256 - c[3];
+    std::uint32_t out = 0xff000000u;
+    for (int i = 0; i < 3; ++i) out |= std::min(255u, ((((d >> (8 * i)) & 255) * ia) >> 8) + c[i]) << (8 * i);
+    return out;
+}
 #endif
 }  // namespace
 
@@ -149,12 +163,17 @@ bool SoftwareCanvas::Fits(const SDL_Surface* s) {
 }
 
 SoftwareCanvas::SoftwareCanvas(SDL_Surface* target)
-    : pixels_(static_cast<std::uint32_t*>(target->pixels)), w_(target->w), h_(target->h), pitch_(target->pitch / 4) {}
+    : pixels_(static_cast<std::uint32_t*>(target->pixels)), w_(target->w), h_(target->h), pitch_(target->pitch / 4),
+      clip_{0, 0, target->w, target->h} {}
+
+void SoftwareCanvas::SetClip(const PixelRect& clip) { clip_ = clip.Intersect({0, 0, w_, h_}); }
 
 void SoftwareCanvas::Clear(const Color& c) {
     auto b = [](float v) { return std::uint32_t(v <= 0 ? 0 : v >= 1 ? 255 : v * 255 + 0.5f); };
     std::uint32_t p = 0xff000000u | (b(c.r) << 16) | (b(c.g) << 8) | b(c.b);
-    for (int y = 0; y < h_; ++y) std::fill(pixels_ + size_t(y) * size_t(pitch_), pixels_ + size_t(y) * size_t(pitch_) + size_t(w_), p);
+    if (clip_.empty()) return;
+    for (int y = clip_.y0; y < clip_.y1; ++y)
+        std::fill(pixels_ + size_t(y) * size_t(pitch_) + size_t(clip_.x0), pixels_ + size_t(y) * size_t(pitch_) + size_t(clip_.x1), p);
 }
 
 bool SoftwareCanvas::Upright(const DrawVertex* q) const {
@@ -200,18 +219,22 @@ void SoftwareCanvas::BlitQuad(const Texture* texture, const DrawVertex* q, Blend
     int ix0 = std::max(0, pixel(std::ceil(x0 - 0.5f), w_)), ix1 = std::min(w_, pixel(std::ceil(x1 - 0.5f), w_));
     int iy0 = std::max(0, pixel(std::ceil(y0 - 0.5f), h_)), iy1 = std::min(h_, pixel(std::ceil(y1 - 0.5f), h_));
     if (ix0 >= ix1 || iy0 >= iy1) return;
+    // The part inside the clip; everything that decides a pixel's value is worked out from the
+    // whole quad above, so a clipped pixel matches the unclipped one.
+    const int cx0 = std::max(ix0, clip_.x0), cx1 = std::min(ix1, clip_.x1);
+    const int cy0 = std::max(iy0, clip_.y0), cy1 = std::min(iy1, clip_.y1);
+    if (cx0 >= cx1 || cy0 >= cy1) return;
 
     if (!texture) {
         const std::uint32_t s = Tinted(0xffffffffu, tint);
-        for (int y = iy0; y < iy1; ++y) {
+        for (int y = cy0; y < cy1; ++y) {
             std::uint32_t* d = pixels_ + size_t(y) * size_t(pitch_);
-            for (int x = ix0; x < ix1; ++x) Put(d[x], s, blend);
+            for (int x = cx0; x < cx1; ++x) Put(d[x], s, blend);
         }
         return;
     }
-    const TexturePixels* full = texture->Pixels(0);
-    if (!full) return;
-    float texelsPerPixel = std::min(std::abs(u1 - u0) * full->width / (x1 - x0), std::abs(v1 - v0) * full->height / (y1 - y0));
+    float texelsPerPixel = std::min(std::abs(u1 - u0) * float(texture->width()) / (x1 - x0),
+                                    std::abs(v1 - v0) * float(texture->height()) / (y1 - y0));
     const TexturePixels* img = texture->Pixels(LevelFor(texelsPerPixel));
     if (!img) return;
     const int W = img->width, H = img->height;
@@ -230,42 +253,48 @@ void SoftwareCanvas::BlitQuad(const Texture* texture, const DrawVertex* q, Blend
             for (std::uint32_t k = 0; k < 256; ++k) table[c][k] = std::uint8_t(Mul(k, f[c]));
         lut = table;
     }
-    for (int y = iy0; y < iy1; ++y) {
+#if defined(__SSE2__)
+    // The unclipped quad blends [ix0, sseEnd) four pixels at a time and the rest one by one; the
+    // two round a tinted texel differently, so a clipped row keeps to the same split.
+    const int sseEnd = ix0 + (ix1 - ix0) / 4 * 4;
+#endif
+    for (int y = cy0; y < cy1; ++y) {
         double vt = (double(v0) + (double(y) + 0.5 - y0) / double(y1 - y0) * double(v1 - v0)) * H;
         int ty = std::clamp(int(std::floor(vt)), 0, H - 1);
         const std::uint32_t* row = texels + size_t(ty) * size_t(W);
         std::uint32_t* d = pixels_ + size_t(y) * size_t(pitch_);
-        std::int64_t u = uStart;
-        if (plain) {
-            int x = ix0;
+        std::int64_t u = uStart + std::int64_t(cx0 - ix0) * uStep;
+        if (plain || blend == BlendMode::Alpha) {
+            int x = cx0;
 #if defined(__SSE2__)
-            x = BlendRun4(d, x, ix1, row, W, u, uStep, nullptr);
+            const Tint* t4 = plain ? nullptr : &tint;
+            const int end4 = std::min(cx1, sseEnd);
+            x = BlendRun4(d, x, end4, row, W, u, uStep, t4);
+            for (; x < end4; ++x, u += uStep) d[x] = OverLanes(d[x], row[Wrap(u, W)], t4);
 #endif
-            for (; x < ix1; ++x, u += uStep) {
-                std::uint32_t s = row[Wrap(u, W)];
-                std::uint32_t a = s >> 24;
-                if (a == 255)
-                    d[x] = s;
-                else if (a)
+            if (plain) {
+                for (; x < cx1; ++x, u += uStep) {
+                    std::uint32_t s = row[Wrap(u, W)];
+                    std::uint32_t a = s >> 24;
+                    if (a == 255)
+                        d[x] = s;
+                    else if (a)
+                        d[x] = Over(d[x], s);
+                }
+            } else {
+                for (; x < cx1; ++x, u += uStep) {
+                    std::uint32_t s = row[Wrap(u, W)];
+                    if (!(s >> 24)) continue;
+                    if (lut)
+                        s = (std::uint32_t(lut[3][s >> 24]) << 24) | (std::uint32_t(lut[0][(s >> 16) & 255]) << 16) |
+                            (std::uint32_t(lut[1][(s >> 8) & 255]) << 8) | lut[2][s & 255];
+                    else
+                        s = Tinted(s, tint);
                     d[x] = Over(d[x], s);
-            }
-        } else if (blend == BlendMode::Alpha) {
-            int x = ix0;
-#if defined(__SSE2__)
-            x = BlendRun4(d, x, ix1, row, W, u, uStep, &tint);
-#endif
-            for (; x < ix1; ++x, u += uStep) {
-                std::uint32_t s = row[Wrap(u, W)];
-                if (!(s >> 24)) continue;
-                if (lut)
-                    s = (std::uint32_t(lut[3][s >> 24]) << 24) | (std::uint32_t(lut[0][(s >> 16) & 255]) << 16) |
-                        (std::uint32_t(lut[1][(s >> 8) & 255]) << 8) | lut[2][s & 255];
-                else
-                    s = Tinted(s, tint);
-                d[x] = Over(d[x], s);
+                }
             }
         } else if (lut) {
-            for (int x = ix0; x < ix1; ++x, u += uStep) {
+            for (int x = cx0; x < cx1; ++x, u += uStep) {
                 std::uint32_t s = row[Wrap(u, W)];
                 if (!(s >> 24)) continue;
                 s = (std::uint32_t(lut[3][s >> 24]) << 24) | (std::uint32_t(lut[0][(s >> 16) & 255]) << 16) |
@@ -273,7 +302,7 @@ void SoftwareCanvas::BlitQuad(const Texture* texture, const DrawVertex* q, Blend
                 Put(d[x], s, blend);
             }
         } else {
-            for (int x = ix0; x < ix1; ++x, u += uStep) {
+            for (int x = cx0; x < cx1; ++x, u += uStep) {
                 std::uint32_t s = row[Wrap(u, W)];
                 if (s >> 24) Put(d[x], Tinted(s, tint), blend);
             }
@@ -304,9 +333,7 @@ void SoftwareCanvas::FillTriangle(const Texture* texture, const DrawVertex& a, c
 
     const TexturePixels* img = nullptr;
     if (texture) {
-        const TexturePixels* full = texture->Pixels(0);
-        if (!full) return;
-        float texArea = std::abs((b.u - a.u) * (c.v - a.v) - (c.u - a.u) * (b.v - a.v)) * float(full->width) * float(full->height);
+        float texArea = std::abs((b.u - a.u) * (c.v - a.v) - (c.u - a.u) * (b.v - a.v)) * float(texture->width()) * float(texture->height());
         img = texture->Pixels(LevelFor(std::sqrt(texArea / area)));
         if (!img) return;
     }
@@ -342,7 +369,10 @@ void SoftwareCanvas::FillTriangle(const Texture* texture, const DrawVertex& a, c
     const std::uint32_t flatColour = Tinted(0xffffffffu, flatTint);
     auto byte = [](float v) { return std::uint32_t(v <= 0 ? 0 : v >= 255 ? 255 : v + 0.5f); };
 
-    for (int y = minY; y <= maxY; ++y) {
+    // Rows and runs are worked out for the whole triangle, then cut to the clip.
+    const int rowFrom = std::max(minY, clip_.y0), rowTo = std::min(maxY, clip_.y1 - 1);
+    if (rowFrom > rowTo || std::max(minX, clip_.x0) > std::min(maxX, clip_.x1 - 1)) return;
+    for (int y = rowFrom; y <= rowTo; ++y) {
         const float dyRows = float(y - minY);
         // Where this row is inside all three edges: solve each edge for x, then test the few
         // pixels at the ends exactly.
@@ -374,10 +404,16 @@ void SoftwareCanvas::FillTriangle(const Texture* texture, const DrawVertex& a, c
         std::int64_t u = std::int64_t(std::floor((ur + udy * dyRows + udx * ox) * 65536.0f));
         std::int64_t v = std::int64_t(std::floor((vr + vdy * dyRows + vdx * ox) * 65536.0f));
         std::uint32_t* d = pixels_ + size_t(y) * size_t(pitch_);
+        // Steps to the clip's left edge exactly as the run would have stepped there.
+        const int skip = std::max(0, clip_.x0 - lo);
+        hi = std::min(hi, clip_.x1 - 1);
+        if (lo + skip > hi) continue;
+        u += std::int64_t(skip) * uStep;
+        v += std::int64_t(skip) * vStep;
         if (img && flat) {
             const std::uint32_t* texels = img->argb.data();
             const bool plain = flatTint.white && flatTint.opaque && blend == BlendMode::Alpha;
-            for (int x = lo; x <= hi; ++x, u += uStep, v += vStep) {
+            for (int x = lo + skip; x <= hi; ++x, u += uStep, v += vStep) {
                 std::uint32_t s = texels[size_t(Wrap(v, H)) * size_t(W) + size_t(Wrap(u, W))];
                 std::uint32_t sa = s >> 24;
                 if (!sa) continue;
@@ -389,12 +425,18 @@ void SoftwareCanvas::FillTriangle(const Texture* texture, const DrawVertex& a, c
             continue;
         }
         if (!img && flat) {
-            for (int x = lo; x <= hi; ++x) Put(d[x], flatColour, blend);
+            for (int x = lo + skip; x <= hi; ++x) Put(d[x], flatColour, blend);
             continue;
         }
         float cr = col[0][0] + col[0][2] * dyRows + col[0][1] * ox, cg = col[1][0] + col[1][2] * dyRows + col[1][1] * ox;
         float cb = col[2][0] + col[2][2] * dyRows + col[2][1] * ox, ca = col[3][0] + col[3][2] * dyRows + col[3][1] * ox;
-        for (int x = lo; x <= hi; ++x, u += uStep, v += vStep, cr += col[0][1], cg += col[1][1], cb += col[2][1], ca += col[3][1]) {
+        for (int k = 0; k < skip; ++k) {  // added one step at a time, as the run adds them
+            cr += col[0][1];
+            cg += col[1][1];
+            cb += col[2][1];
+            ca += col[3][1];
+        }
+        for (int x = lo + skip; x <= hi; ++x, u += uStep, v += vStep, cr += col[0][1], cg += col[1][1], cb += col[2][1], ca += col[3][1]) {
             Tint t = TintOf(byte(cr), byte(cg), byte(cb), byte(ca));
             std::uint32_t s = 0xffffffffu;
             if (img) {

@@ -25,6 +25,12 @@ public:
     explicit SoftwareCanvas(SDL_Surface* target);
     static bool Fits(const SDL_Surface* target);
 
+    // Drawing and clearing touch only the pixels inside `clip` (the whole picture by default).
+    // A pixel comes out exactly as it would without the clip, so a part redrawn alone matches
+    // the whole picture drawn at once.
+    void SetClip(const PixelRect& clip);
+    const PixelRect& clip() const { return clip_; }
+
     void Clear(const Color& c);
     void Submit(const Texture* texture, BlendMode blend, const DrawVertex* vertices, int vertexCount, const int* indices,
                 int indexCount) override;
@@ -40,6 +46,7 @@ private:
 
     std::uint32_t* pixels_;
     int w_, h_, pitch_;  // pitch in pixels
+    PixelRect clip_;
 };
 
 }  // namespace engine

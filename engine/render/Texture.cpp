@@ -13,6 +13,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/assets/SharedCache.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/Sprite.h"
 
@@ -37,6 +38,11 @@ void EnsureImage() {
     }
 }
 }  // namespace
+
+std::uint64_t Texture::NextId() {
+    static std::uint64_t next = 0;
+    return ++next;
+}
 
 bool PngSize(const unsigned char* h, int& width, int& height);
 
@@ -112,7 +118,7 @@ std::shared_ptr<Texture> Texture::FromFile(const std::filesystem::path& file, st
     // With a renderer, decode and upload now: loading happens while a scene is built, not on
     // the first frame that shows the picture.
     if (RenderDevice::software())
-        t->Pixels(0);
+        t->Pixels(Screen::height() <= 1000 ? 1 : 0);  // authored at 100 px a unit: see Pixels
     else if (RenderDevice::active())
         t->Native();
     return t;
@@ -179,37 +185,54 @@ void Texture::ReleaseNative() const {
     pixelsFailed_ = false;
 }
 
+namespace {
+// Premultiplied 32-bit ARGB of a decoded picture; nullptr when it cannot be converted.
+std::unique_ptr<TexturePixels> Premultiplied(SDL_Surface* src) {
+    SDL_Surface* argb = src ? SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (!argb) return nullptr;
+    auto img = std::make_unique<TexturePixels>();
+    img->width = argb->w;
+    img->height = argb->h;
+    img->argb.resize(size_t(argb->w) * size_t(argb->h));
+    for (int y = 0; y < argb->h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<std::uint8_t*>(argb->pixels) + size_t(y) * size_t(argb->pitch));
+        std::uint32_t* out = img->argb.data() + size_t(y) * size_t(argb->w);
+        for (int x = 0; x < argb->w; ++x) {
+            std::uint32_t p = row[x], a = p >> 24;
+            auto pm = [a](std::uint32_t c) { std::uint32_t t = c * a + 128; return (t + (t >> 8)) >> 8; };
+            out[x] = (a << 24) | (pm((p >> 16) & 255) << 16) | (pm((p >> 8) & 255) << 8) | pm(p & 255);
+        }
+    }
+    SDL_FreeSurface(argb);
+    return img;
+}
+}  // namespace
+
 const TexturePixels* Texture::Pixels(int level) const {
     level = level <= 0 ? 0 : std::min(level, kPixelLevels - 1);
     if (levels_[level]) return levels_[level].get();
     if (pixelsFailed_) return nullptr;
-    if (!levels_[0]) {
+    // The full-size pixels are kept only when something draws from them: art shown at half size
+    // or less (most of it, on screens up to 1000 px high) keeps its half-size copy alone.
+    std::unique_ptr<TexturePixels> decoded;
+    const TexturePixels* above = level > 0 ? levels_[level - 1].get() : nullptr;
+    if (!above && level <= 1) {
         SDL_Surface* src = surface_ ? surface_ : LoadPixels();
-        SDL_Surface* argb = src ? SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+        decoded = Premultiplied(src);
         if (src && src != surface_) SDL_FreeSurface(src);
-        if (!argb) {
+        if (!decoded) {
             pixelsFailed_ = true;
             return nullptr;
         }
-        auto img = std::make_unique<TexturePixels>();
-        img->width = argb->w;
-        img->height = argb->h;
-        img->argb.resize(size_t(argb->w) * size_t(argb->h));
-        for (int y = 0; y < argb->h; ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<std::uint8_t*>(argb->pixels) + size_t(y) * size_t(argb->pitch));
-            std::uint32_t* out = img->argb.data() + size_t(y) * size_t(argb->w);
-            for (int x = 0; x < argb->w; ++x) {
-                std::uint32_t p = row[x], a = p >> 24;
-                auto pm = [a](std::uint32_t c) { std::uint32_t t = c * a + 128; return (t + (t >> 8)) >> 8; };
-                out[x] = (a << 24) | (pm((p >> 16) & 255) << 16) | (pm((p >> 8) & 255) << 8) | pm(p & 255);
-            }
+        if (level == 0) {
+            levels_[0] = std::move(decoded);
+            return levels_[0].get();
         }
-        SDL_FreeSurface(argb);
-        levels_[0] = std::move(img);
+        above = decoded.get();
+    } else if (!above) {
+        above = Pixels(level - 1);
+        if (!above) return nullptr;
     }
-    if (level == 0) return levels_[0].get();
-    const TexturePixels* above = Pixels(level - 1);
-    if (!above) return nullptr;
     const TexturePixels& full = *above;
     auto half = std::make_unique<TexturePixels>();
     half->width = std::max(1, full.width / 2);

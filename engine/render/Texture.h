@@ -27,7 +27,7 @@ struct TexturePixels {
     std::vector<std::uint32_t> argb;
 };
 
-class Texture {
+class Texture : public std::enable_shared_from_this<Texture> {
 public:
     // Takes ownership of `surface` (kept so the pixels can be uploaded again to a new renderer).
     static std::shared_ptr<Texture> FromSurface(SDL_Surface* surface, std::string name);
@@ -43,6 +43,8 @@ public:
     const std::string& name() const { return name_; }
     int width() const { return width_; }
     int height() const { return height_; }
+    // Unique over the process: a picture made later never has the id of one that went.
+    std::uint64_t id() const { return id_; }
 
     // The texture on the current renderer, uploaded on first use; nullptr when nothing renders
     // or the pixels cannot be read (logged once).
@@ -68,6 +70,8 @@ private:
     std::shared_ptr<const std::string> png_;  // from the search path
     SDL_Surface* surface_ = nullptr;  // kept for generated textures only
     int width_ = 0, height_ = 0;
+    std::uint64_t id_ = NextId();
+    static std::uint64_t NextId();
     mutable SDL_Texture* native_ = nullptr;
     mutable std::uint64_t generation_ = 0;
     mutable bool failed_ = false;

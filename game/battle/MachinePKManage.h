@@ -30,6 +30,14 @@ public:
     engine::Ref<MachineCar> playerMachineCar, enemyMachineCar;
     engine::Ref<DinosaurDriver> playerDriver, enemyDriver;
     std::vector<engine::Ref<DinosaurDriver>> enemyDrivers;
+    float e_DefaultAttackTime = 20;
+    engine::Vec2 e_AttackTimeRang{5, 30};
+    float e_AverageAttackTime = 20;
+    double e_StartAttackTime = 0;
+    float e_DurationAttackTime = 0;
+    bool isBeforeRight = false;
+    int allTopicCount = 0, rightTopicCount = 0;
+    double pKStartTime = 0, pKTotalTime = 0;
 
     // The scene's controller (set on creation, cleared on destruction).
     static MachinePKManage* instance() { return s_instance.get(); }
@@ -39,6 +47,19 @@ public:
 
     // ((player x + enemy x) / 2, 0, 0); the origin while a machine is missing.
     engine::Vec3 GetPKMiddleLocation() const;
+
+    // The property `_PKGrade`: the grade and the enemy's timer bounds.
+    void SetPKGrade(PKGrade grade);
+    // "machinecar_" + a number from 1 to 20 other than `except`.
+    static std::string EnemyMachineName(const std::string& except);
+    // Creates the two machines (or binds the existing ones again) with their drivers; the
+    // scene fades in once both exist, unless this is a next bout.
+    void LoadDinosaurAndMachine(const std::string& playName, const std::string& enemyName, bool isNext);
+    // Starts a bout: the camera follows, both machines start, the enemy's timer is set.
+    void NewPKStart();
+    // The enemy's interval after a right answer: half way towards the time the child took,
+    // kept within e_AttackTimeRang.
+    static float NextAttackInterval(float average, float duration, engine::Vec2 range);
 
     // Started by the board's TopicAnswer.
     virtual void AfterAnswerPKProcess(bool /*isAnswerRight*/) {}

@@ -72,7 +72,7 @@ public:
     void BoxCarDataLoad(int rightNum);
     engine::Seq BoxCarDataLoad(int rightNum, engine::Vec2 carBoxesPilePosition, std::vector<engine::Vec2> carBoxesPosition);
     engine::Seq BoxCarCome();
-    engine::Seq BoxCarLeave();
+    virtual engine::Seq BoxCarLeave();
     bool IsCarSolidLineShow(engine::Vec3 slot, const std::vector<MathBox*>& boxes, float height) const;
     void CheckCarSolidLineShow(int slotIndex, const std::vector<MathBox*>& boxes, float height);
     void CheckAllCarBoxLineShow();
@@ -84,9 +84,11 @@ public:
     // The preset pile standing on the cart, if any.
     CarBoxesPile* PresetPile() const;
 
-private:
+protected:
     void SetBoard(int number);
     void SetWheels(bool on);
+
+private:
     int boardNumber_ = 0;
 };
 

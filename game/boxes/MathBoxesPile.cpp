@@ -255,17 +255,21 @@ void MathBoxesPile::BoxPressed(bool down) {
 engine::Seq MathBoxesPile::SonMathBoxOnPressDown() {
     co_await engine::EndOfFrame();
     pressStarting_ = false;
+    PressDownWork();
+    if (releaseQueued_) {
+        releaseQueued_ = false;
+        BoxLevelManage* c = Ctrl();
+        if (c && c->boxCanPress) StartSequence(SonMathBoxOnPressUp());
+    }
+}
+
+void MathBoxesPile::PressDownWork() {
     App::MgrAudio().MultPlay("click_number", 1, 1);
     RemoveSelfAllMathBox();
     if (MathBox* flag = flagBox()) flagBoxStartPos = flag->position();
     DragBoxOnPressDown();
     SonBoxAnimPlay(120, 0.5f, {0.9f, 0.8f, 1}, 0.13f, false);
     CheckOtherAllBoxSolidLineShow();
-    if (releaseQueued_) {
-        releaseQueued_ = false;
-        BoxLevelManage* c = Ctrl();
-        if (c && c->boxCanPress) StartSequence(SonMathBoxOnPressUp());
-    }
 }
 
 void MathBoxesPile::RemoveSelfAllMathBox() {
@@ -332,17 +336,9 @@ void MathBoxesPile::DragStep() {
     MathBox* flag = flagBox();
     if (!flag) return;
     const bool high = flag->position().y > 2.0f;
-    if (high && isShadowShow) {
-        for (auto& b : _mathBox)
-            if (b) b->BoxShadowShow(false);
-        isShadowShow = false;
-    } else if (!high && !isShadowShow) {
-        for (auto& b : _mathBox)
-            if (b) b->BoxShadowShow(true);
-        isShadowShow = true;
-    }
+    ShadowRule();
     if (high) {
-        if (c->CheckingValidNumber(MathNumber)) {
+        if (NumberFitsCart()) {
             c->ChangeMaskColor(c->rightColor);
             if (ValidOnCar()) {
                 CheckSolidLineisNullBeforeOnCar();
@@ -358,6 +354,26 @@ void MathBoxesPile::DragStep() {
     CheckOnCarSolidLineIsNull();
     HighOffset();
     CheckingSonBoxSolidLineShow();
+}
+
+bool MathBoxesPile::NumberFitsCart() const {
+    BoxLevelManage* c = Ctrl();
+    return c && c->CheckingValidNumber(MathNumber);
+}
+
+void MathBoxesPile::ShadowRule() {
+    MathBox* flag = flagBox();
+    if (!flag) return;
+    const bool high = flag->position().y > 2.0f;
+    if (high && isShadowShow) {
+        for (auto& b : _mathBox)
+            if (b) b->BoxShadowShow(false);
+        isShadowShow = false;
+    } else if (!high && !isShadowShow) {
+        for (auto& b : _mathBox)
+            if (b) b->BoxShadowShow(true);
+        isShadowShow = true;
+    }
 }
 
 void MathBoxesPile::HighOffset() {
@@ -488,30 +504,14 @@ engine::Seq MathBoxesPile::SonMathBoxOnPressUp() {
     }
 
     if (canInCar && otherParent && mathBoxCar) {
-        App::MgrAudio().MultPlay("fall_ground_number", 1, 1);
-        flag->transform().SetPosition(canFallPosition + Vec3{0, 0.05f, 0});
-        SettingSonBoxPosition(true, false);
-        GainSonMathBox();
-        SettingParentNewPosition();
-        SonBoxAnimPlay(50, 0, {1, 1, 1}, 0.03f, false);
-        gameObject().SetParent(otherParent.get(), true);
-        RemoveMathBoxList();
-        CheckOnCarSolidLineIsNull();
-        CheckOtherMathBoxesCanFall();
-        mathBoxCar->StartSequence(mathBoxCar->BoxCarLeave());
+        LoadOntoCar(*flag);
         co_return;  // touch comes back with the next question
     }
 
     if (isCombine && otherParent) {
         MathBoxesPile* target = otherParent->GetComponent<MathBoxesPile>();
         if (target) {
-            App::MgrAudio().Play("number_pile", false, 1, 1);
-            flag->transform().SetPosition(canFallPosition);
-            SettingSonBoxPosition(true, true);
-            SonBoxAnimPlay(100, 0, {1, 1, 1}, 0.03f, false);
-            for (MathBox* b : Boxes()) b->gameObject().SetParent(&target->gameObject(), true);
-            _mathBox.clear();
-            mathBoxWorldPos.clear();
+            MoveBoxesInto(*flag, *target);
             target->AgainSettingSonMathBox();
             c->CheckAllMathBoxSoildLineShow();
             std::erase_if(c->AllMathBoxesPileList, [this](const engine::Ref<MathBoxesPile>& p) { return p.get() == this; });
@@ -523,6 +523,36 @@ engine::Seq MathBoxesPile::SonMathBoxOnPressUp() {
         }
     }
 
+    PlainDrop(*flag);
+    co_await engine::EndOfFrame();
+    if ((c = Ctrl())) c->boxCanPress = true;
+}
+
+void MathBoxesPile::LoadOntoCar(MathBox& flag) {
+    App::MgrAudio().MultPlay("fall_ground_number", 1, 1);
+    flag.transform().SetPosition(canFallPosition + Vec3{0, 0.05f, 0});
+    SettingSonBoxPosition(true, false);
+    GainSonMathBox();
+    SettingParentNewPosition();
+    SonBoxAnimPlay(50, 0, {1, 1, 1}, 0.03f, false);
+    gameObject().SetParent(otherParent.get(), true);
+    RemoveMathBoxList();
+    CheckOnCarSolidLineIsNull();
+    CheckOtherMathBoxesCanFall();
+    mathBoxCar->StartSequence(mathBoxCar->BoxCarLeave());
+}
+
+void MathBoxesPile::MoveBoxesInto(MathBox& flag, MathBoxesPile& target) {
+    App::MgrAudio().Play("number_pile", false, 1, 1);
+    flag.transform().SetPosition(canFallPosition);
+    SettingSonBoxPosition(true, true);
+    SonBoxAnimPlay(100, 0, {1, 1, 1}, 0.03f, false);
+    for (MathBox* b : Boxes()) b->gameObject().SetParent(&target.gameObject(), true);
+    _mathBox.clear();
+    mathBoxWorldPos.clear();
+}
+
+void MathBoxesPile::PlainDrop(MathBox& flag) {
     App::MgrAudio().MultPlay("fall_ground_number", 1, 1);
     bool smoke;
     if (ValidPosition()) {
@@ -530,17 +560,15 @@ engine::Seq MathBoxesPile::SonMathBoxOnPressUp() {
         CheckOtherMathBoxesCanFall();
         smoke = true;
     } else {
-        flag->transform().SetPosition(flagBoxStartPos);
+        flag.transform().SetPosition(flagBoxStartPos);
         SettingSonBoxPosition(true, true);
         smoke = false;
     }
     AgainSettingSonMathBox();
     SonBoxAnimPlay(100, 0, {1, 1, 1}, 0.13f, smoke);
-    c->CheckAllMathBoxSoildLineShow();
+    if (BoxLevelManage* c = Ctrl()) c->CheckAllMathBoxSoildLineShow();
     otherParent.Reset();
     isCombine = false;
-    co_await engine::EndOfFrame();
-    if ((c = Ctrl())) c->boxCanPress = true;
 }
 
 // --- Falling ---------------------------------------------------------------------------------
@@ -550,8 +578,10 @@ void MathBoxesPile::CheckOtherMathBoxesCanFall() {
     if (!c) return;
     const auto piles = c->AllMathBoxesPileList;  // a check may change the list
     for (auto& p : piles)
-        if (p && p.get() != this) p->StartSequence(p->CheckCanFallPosition());
+        if (p && p.get() != this) p->StartFallCheck();
 }
+
+void MathBoxesPile::StartFallCheck() { StartSequence(CheckCanFallPosition()); }
 
 engine::Seq MathBoxesPile::CheckCanFallPosition() {
     MathBox* flag = flagBox();

@@ -66,13 +66,13 @@ public:
     void SettingSonBoxShadowPosition();
     void CheckSonBoxDottedLineShow();
     void RecordSonBoxPositionOffset(bool chooseFlagBox);
-    void CheckSonBoxShadowShow();
+    virtual void CheckSonBoxShadowShow();
     void SettingSonBoxPosition(bool isBeyondY, bool setFlagBox);
     void SonBoxAnimPlay(int order, float height, engine::Vec3 shadowScale, float seconds, bool smoke);
 
     // Touch.
     // Called by a box's press event (down or up); gated by the controller's boxCanPress.
-    void BoxPressed(bool down);
+    virtual void BoxPressed(bool down);
     engine::Seq SonMathBoxOnPressDown();
     engine::Seq SonMathBoxOnPressUp();
     void DragBoxOnPressDown();
@@ -91,6 +91,8 @@ public:
     // Falling.
     void CheckOtherMathBoxesCanFall();
     engine::Seq CheckCanFallPosition();
+    // Starts this pile's fall check (the box levels: a sequence that steps while it falls).
+    virtual void StartFallCheck();
     bool IsCheckCanFall() const;
 
     // Lists and end of life.
@@ -113,6 +115,21 @@ public:
     float LowestRecordedY() const;
     // The sign's digit shown now (0: none).
     int SignNumber() const { return signNumber_; }
+
+protected:
+    // The parts of a press and a release; the box levels run them around their frame waits,
+    // the teaching piles at once.
+    void PressDownWork();
+    // The number test of a held pile over the cart (the question's missing number).
+    virtual bool NumberFitsCart() const;
+    // Hides the shadows of a pile held high above the field, shows them again below.
+    void ShadowRule();
+    // A release over the cart: the pile lands on its slots and the cart drives off.
+    void LoadOntoCar(MathBox& flag);
+    // A release that combines: this pile's boxes move into `target`.
+    void MoveBoxesInto(MathBox& flag, MathBoxesPile& target);
+    // A release on the field: on a free place the pile snaps to the rows, else it goes back.
+    void PlainDrop(MathBox& flag);
 
 private:
     engine::Seq IE_DestroyAfter(double seconds);

@@ -68,13 +68,17 @@ MathBox* SplitMathBoxes::BoxAt(Vec2 world, std::uint32_t layerMask) {
 }
 
 void SplitMathBoxes::OnFingerDown(const engine::FingerEvent& e) {
-    BoxLevelManage* c = Ctrl();
-    if (!c || !c->boxCanPress) return;
+    if (!SlideAllowed()) return;
     const Vec3 p = ScreenToWorld(e.position);
     if (BoxAt(p.xy())) return;  // that touch presses the box
     headPos = lastPos = p;
     startRayPos = nextRayPos = p.xy();
     isPressDown = true;
+}
+
+bool SplitMathBoxes::SlideAllowed() const {
+    BoxLevelManage* c = Ctrl();
+    return c && c->boxCanPress;
 }
 
 void SplitMathBoxes::OnFingerUp(const engine::FingerEvent&) {

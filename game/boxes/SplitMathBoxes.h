@@ -61,7 +61,7 @@ public:
     void CheckAddNewBox(MathBox& hitBox);
     void AddNewBoxes(float x, float y, SlideWay way, float limit);
     void AddOtherBoxes(float x, float y, SlideWay way, float limit);
-    void CloneNewMathBoxesParent();
+    virtual void CloneNewMathBoxesParent();
     void SetNewBoxListNull();
 
     // The box under a world point (a collider tagged "MathBox" on `layerMask`), or nullptr.
@@ -70,6 +70,10 @@ public:
     // The cut of a pile given its boxes' positions: which of them go to the new pile.
     // Exposed for tests; the gesture uses the same code.
     static bool FirstSide(SlideWay way, float x, float y, float limit);
+
+protected:
+    // Whether a finger going down may start a slide (the box levels: touch is open).
+    virtual bool SlideAllowed() const;
 
 private:
     MathBox* PileBoxAt(float x, float y) const;

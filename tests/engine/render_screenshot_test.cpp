@@ -209,6 +209,7 @@ TEST(Screenshot, AWindowWithoutHardwareFallsBackToSoftwareAndFollowsItsSize) {
     ASSERT_TRUE(Runner::screenshotHook());
     EXPECT_TRUE(Runner::screenshotHook()(file.string()));
     runner.Step();
+    RenderDevice::FinishScreenshots();  // a window writes them in the background
     auto pic = render_test::ReadPicture(file);
     ASSERT_TRUE(pic.ok());
     EXPECT_EQ(pic.width, 400);

@@ -235,7 +235,10 @@ TEST_F(MapScenario, ALevelWhoseSceneIsMissingAnswersGentlyAndStaysOnTheMap) {
     Run(0.6);
     game::LevelButton& battle = Button(1, 5);
     ASSERT_TRUE(battle.canClick);
-    ASSERT_FALSE(game::LevelButton::SceneAvailable("pkscene_1")) << "the battles come later";
+    // Every island's battle scene exists now: the button is pointed at an island that has none.
+    battle.boxLevelTheme = 9;
+    ASSERT_FALSE(game::LevelButton::SceneAvailable("pkscene_9"));
+    battle.ButtonRevive(0);
     EXPECT_TRUE(battle.locked());
     EXPECT_TRUE(battle.lockedMark->activeSelf());
     TapObject(&battle.gameObject());

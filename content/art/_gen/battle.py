@@ -171,6 +171,14 @@ def main():
           f'<path d="M40,116 C10,108 10,96 40,92 C70,88 70,76 40,72 C10,68 10,56 40,52 C70,48 70,36 40,32 C10,28 10,16 40,10" fill="none" stroke="#c9d2de" stroke-width="6" stroke-linecap="round"/>',
           "", "A spring popping out of a badly damaged machine.", ' data-pivot="0.5 0"')
     write("crate", 100, 104, box("wood", 2, 2, 96), BOX_DEFS, "A crate of the box pictures, 1 unit.")
+    write("star", 160, 160,
+          f'<polygon points="{star_pts(80, 86, 72, 0.5)}" fill="{INK}" stroke="{INK}" stroke-width="8" stroke-linejoin="round"/>'
+          f'<polygon points="{star_pts(80, 80, 72, 0.5)}" fill="url(#s)" stroke="{INK}" stroke-width="8" stroke-linejoin="round"/>'
+          '<path d="M52,62 L70,44" stroke="#ffffff" stroke-width="9" stroke-linecap="round" opacity="0.8"/>',
+          rg("s", [(0, "#fff6b0"), (0.6, "#ffd23f"), (1, "#ffb627")], 0.45, 0.4, 0.7), "A star of the battle summary, 1.6 units.")
+    write("star_empty", 160, 160,
+          f'<polygon points="{star_pts(80, 84, 72, 0.5)}" fill="#e3d6bd" stroke="#b89a6a" stroke-width="8" stroke-linejoin="round"/>',
+          "", "The place of a star not won.")
 
 
 if __name__ == "__main__":

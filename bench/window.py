@@ -1,0 +1,168 @@
+#!/usr/bin/env python3
+"""CPU and memory of the game in a real window, optionally side by side with other programs.
+
+    xvfb-run -a -s '-screen 0 1280x720x24' bench/window.py [--build build] [--runs 7]
+        [--renderer auto|software|accelerated] [--peer NAME=COMMAND ...]
+
+Every case starts a fresh process in a 1024x768 window, lets it settle, then reads its processor
+time (all threads, from /proc/PID/stat) over the sampling window, and its peak resident memory
+(VmHWM, in MB) and anonymous resident memory (RssAnon, in MiB) 15 s after launch. The cases run interleaved, `--runs` times each; medians are printed.
+
+    menu      the mode menu, the airship moving
+    title     the title screen
+    dialog    the mode menu under the back key's dialog, after its tween has ended (nothing moves)
+    road      splash → logo → title → mode menu, memory at the menu
+    direct    the mode menu opened directly, memory at the same moment as `road`
+
+A peer is any other program measured the same way (its menu is whatever it shows on launch), e.g.
+    --peer 'tuxmath=/usr/games/tuxmath --windowed' --peer 'gcompris=/usr/games/gcompris-qt'
+"""
+import argparse
+import json
+import os
+import signal
+import sqlite3
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+TICK = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / TICK  # utime, stime
+
+
+def memory_mb(pid):
+    """Peak resident (VmHWM), resident (VmRSS) and anonymous resident (RssAnon) memory."""
+    out = {}
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            key = line.split(":")[0]
+            if key in ("VmHWM", "VmRSS", "RssAnon"):
+                out[key] = int(line.split()[1]) / 1024
+    return out
+
+
+def measure(argv, settle, sample, memory_at, env=None):
+    """CPU share over [settle, settle + sample] and peak memory at `memory_at` s after launch."""
+    t0 = time.monotonic()
+    p = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+    out = {}
+    try:
+        def until(t):
+            while time.monotonic() - t0 < t:
+                if p.poll() is not None:
+                    raise RuntimeError(f"{argv[0]} ended early (status {p.returncode})")
+                time.sleep(0.02)
+        events = sorted([(settle, "start"), (settle + sample, "stop"), (memory_at, "memory")])
+        for t, what in events:
+            until(t)
+            now = time.monotonic()
+            if what == "start":
+                c0, w0 = cpu_seconds(p.pid), now
+            elif what == "stop":
+                out["cpu"] = 100 * (cpu_seconds(p.pid) - c0) / (now - w0)
+            else:
+                m = memory_mb(p.pid)
+                out["peak"], out["rss"], out["anon"] = m["VmHWM"], m["VmRSS"], m["RssAnon"]
+    finally:
+        if p.poll() is None:
+            p.send_signal(signal.SIGTERM)
+            try:
+                p.wait(5)
+            except subprocess.TimeoutExpired:
+                p.kill()
+                p.wait()
+    return out
+
+
+def player_data(folder):
+    """A player who has finished the teaching scene, so the title leads to the menu."""
+    os.makedirs(folder, exist_ok=True)
+    db = sqlite3.connect(os.path.join(folder, "settings.db"))
+    db.execute("CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID")
+    db.executemany("INSERT OR REPLACE INTO settings VALUES (?, ?)", [("FirstRun", "false"), ("EnterGameNum", 1)])
+    db.commit()
+    db.close()
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--build", default="build")
+    ap.add_argument("--runs", type=int, default=7)
+    ap.add_argument("--renderer", default="auto")
+    ap.add_argument("--settle", type=float, default=5)
+    ap.add_argument("--sample", type=float, default=10)
+    ap.add_argument("--peer", action="append", default=[], help="NAME=COMMAND")
+    ap.add_argument("--cases", default="menu,title,dialog,road,direct")
+    args = ap.parse_args()
+    if not os.environ.get("DISPLAY"):
+        sys.exit("no display: run it under xvfb-run -a -s '-screen 0 1280x720x24'")
+
+    tmp = tempfile.mkdtemp(prefix="ti-window-")
+    game = os.path.join(args.build, "twentyisles")
+    end = max(args.settle + args.sample, 15) + 1
+    road_menu_at = 19.0  # the start road reaches the menu at about 13.5 s
+    road_end = road_menu_at + 1
+
+    def ours(name, extra, script=None, run_for=end, data=None):
+        data = data or os.path.join(tmp, name)
+        argv = [game, "--size", "1024x768", "--run-for", str(run_for), "--data-dir", data]
+        if args.renderer:  # '' for builds that know no --renderer
+            argv += ["--renderer", args.renderer]
+        if script:
+            path = os.path.join(tmp, name + ".txt")
+            with open(path, "w") as f:
+                f.write(script)
+            argv += ["--script", path]
+        return argv + extra
+
+    cases = {
+        "menu": (ours("menu", ["--scene", "selectgame"]), args.settle, args.sample, 15),
+        "title": (ours("title", ["--scene", "title"]), args.settle, args.sample, 15),
+        "dialog": (ours("dialog", ["--scene", "selectgame"], "at 2 key escape\n"), args.settle, args.sample, 15),
+        "road": (ours("road", [], "at 12.5 tap 512 374\n", road_end, os.path.join(tmp, "road-data")), 14, 4, road_menu_at),
+        "direct": (ours("direct", ["--scene", "selectgame"], None, road_end), 14, 4, road_menu_at),
+    }
+    wanted = [c for c in args.cases.split(",") if c]
+    for peer in args.peer:
+        name, _, command = peer.partition("=")
+        cases[name] = (command.split(), args.settle, args.sample, 15)
+        wanted.append(name)
+
+    results = {name: [] for name in wanted}
+    for run in range(args.runs):
+        for name in wanted:
+            if name == "road":
+                player_data(os.path.join(tmp, "road-data"))
+            argv, settle, sample, memory_at = cases[name]
+            try:
+                results[name].append(measure(argv, settle, sample, memory_at))
+            except RuntimeError as e:
+                print(f"{name}: {e}", file=sys.stderr)
+        print(f"run {run + 1} of {args.runs} done", file=sys.stderr)
+
+    print(f"{'case':10} {'CPU % of a core':>16} {'peak MiB':>9} {'anon MiB':>9}   (medians of {args.runs} runs; CPU from "
+          f"{args.settle:g} s for {args.sample:g} s, memory at 15 s; road/direct: CPU 14-18 s, memory at 19 s)")
+    summary = {}
+    for name in wanted:
+        rs = results[name]
+        if not rs:
+            print(f"{name:10} {'failed':>16}")
+            continue
+        cpu = statistics.median(r["cpu"] for r in rs)
+        peak = statistics.median(r["peak"] for r in rs)
+        anon = statistics.median(r["anon"] for r in rs)
+        lo, hi = min(r["cpu"] for r in rs), max(r["cpu"] for r in rs)
+        print(f"{name:10} {cpu:16.2f} {peak:9.1f} {anon:9.1f}   (CPU {lo:.2f}-{hi:.2f})")
+        summary[name] = {"cpu": cpu, "peak": peak, "anon": anon}
+    print(json.dumps(summary))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,75 @@
+#pragma once
+// What a frame drew, kept so it can be drawn again (in part or in whole) once the frame knows
+// what changed, and the rule that finds what changed.
+//
+// The world is drawn into a DisplayList (a DrawSink that keeps every batch and every clear) while
+// the draw context fingerprints each renderer's output as a DrawItem. FrameDamage compares this
+// frame's items with the last frame's:
+//   - an item that is new, gone, or drew anything different (picture, corners, colour, alpha,
+//     blend) dirties where it was and where it is;
+//   - items that kept their output but changed places in the draw order dirty their rectangles
+//     (all but the longest run that kept its order: a pixel changes only where two items that
+//     swapped overlap, and one of each such pair is in the dirty set);
+//   - a camera that moved changes every item it draws, so the whole screen;
+//   - an unchanged frame is empty.
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/DrawContext.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/render/RenderWorld.h"
+
+namespace engine {
+
+class Texture;
+
+class DisplayList : public DrawSink, public RenderWorld::Clear {
+public:
+    void Reset();
+    void Submit(const Texture* texture, BlendMode blend, const DrawVertex* vertices, int vertexCount, const int* indices,
+                int indexCount) override;
+    void Fill(const Color& c) override;
+
+    // Sends everything to `sink`/`clear` in order; with `clip`, only the batches that can touch it.
+    void Replay(DrawSink& sink, RenderWorld::Clear& clear, const PixelRect* clip = nullptr) const;
+    bool empty() const { return commands_.empty(); }
+
+private:
+    struct Command {
+        bool clear;
+        Color color;
+        const Texture* texture;
+        BlendMode blend;
+        int vertex, vertexCount, index, indexCount;
+        PixelRect bounds;
+    };
+    std::vector<Command> commands_;
+    std::vector<DrawVertex> vertices_;
+    std::vector<int> indices_;
+    // The pictures the list draws stay alive until it is drawn, even if their owners go
+    // at the end of the frame (a scene change).
+    std::vector<std::shared_ptr<const Texture>> keep_;
+};
+
+class FrameDamage {
+public:
+    // This frame's items (in draw order) against the last frame's; appends the dirty rectangles
+    // (clipped to the screen) to `out` and keeps `items` for the next frame.
+    void Compare(std::vector<DrawItem>& items, const PixelRect& screen, std::vector<PixelRect>& out);
+    // The next comparison dirties the whole screen (first frame, new size, lost picture).
+    void Forget() { known_ = false; }
+
+    // Merges overlapping and nearby rectangles; many small ones, or most of the screen, become
+    // one. Rectangles that remain may still overlap a little.
+    static void Simplify(std::vector<PixelRect>& rects, const PixelRect& screen);
+
+private:
+    std::vector<DrawItem> previous_;
+    bool known_ = false;
+    std::unordered_map<std::uint64_t, std::uint32_t> index_;
+    std::vector<std::uint32_t> matched_;  // per item of this frame: index in the last frame, or ~0u
+};
+
+}  // namespace engine

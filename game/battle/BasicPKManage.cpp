@@ -1,0 +1,173 @@
+#include "game/battle/BasicPKManage.h"
+
+#include <cmath>
+
+#include "engine/core/Fields.h"
+#include "engine/core/Random.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/render/TextRenderer.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+#include "game/app/App.h"
+#include "game/app/GameData.h"
+#include "game/battle/DinosaurDriver.h"
+#include "game/battle/MachineCar.h"
+#include "game/battle/TopicBoard.h"
+#include "game/flow/MgrLevel.h"
+#include "game/promo/GameAnalytic.h"
+#include "game/services/BackgroundMusic.h"
+#include "game/services/MgrAudio.h"
+
+namespace game {
+
+ENGINE_REGISTER_COMPONENT(BasicPKManage);
+
+using engine::Wait;
+
+BasicPKManage::Result BasicPKManage::ResultOf(PKState state, int accuracy) {
+    const int bonus = int(std::lround(accuracy * 40 * 0.01));
+    if (state == PKState::Victory)
+        return accuracy >= 50 ? Result{3, 60 + bonus, "win_music", "player_happy", "huanhu"}
+                              : Result{2, 60 + bonus, "win_music", "player_happy", "kaixin"};
+    return accuracy >= 50 ? Result{2, 50 + bonus, "lose_music", "player_cry", "shangxin2"}
+                          : Result{1, 50 + bonus, "lose_music", "player_cry", "weiqu"};
+}
+
+std::string BasicPKManage::DurationText(double seconds) {
+    const long whole = seconds > 0 ? long(seconds) : 0;
+    return std::to_string(whole / 60) + "m" + std::to_string(whole % 60) + "s";
+}
+
+std::string BasicPKManage::AssembledMachine(int island, int level) {
+    // Battle levels in island order take the keys 1 to 14.
+    static const int kLevels[][2] = {{1, 5}, {1, 10}, {2, 5}, {2, 10}, {2, 15}, {3, 5}, {3, 10},
+                                     {3, 15}, {4, 5}, {4, 10}, {5, 5}, {5, 10}, {6, 5}, {6, 10}};
+    for (int i = 0; i < 14; ++i)
+        if (kLevels[i][0] == island && kLevels[i][1] == level) return "machinecar_" + std::to_string(i + 1);
+    return "machinecar_15";
+}
+
+void BasicPKManage::Read(engine::Fields& f) {
+    ReadManage(f);
+    f.Ref("topicBoardBasic", topicBoardBasic);
+    f.Ref("bgm", bgm);
+    f.Ref("summarizeUI", summarizeUI);
+    f.Ref("victoryDecorate", victoryDecorate);
+    f.Ref("defeatedDecorate", defeatedDecorate);
+    f.Ref("starsTween", starsTween);
+    f.Ref("bigDinosaurAnim", bigDinosaurAnim);
+    f.Ref("scoreText", scoreText);
+    f.Ref("allTopicCountText", allTopicCountText);
+    f.Ref("accuracyText", accuracyText);
+    f.Ref("durationPkText", durationPkText);
+}
+
+void BasicPKManage::Start() { StartSequence(SceneStart()); }
+
+engine::Seq BasicPKManage::SceneStart() {
+    SetPKGrade(PKGrade::Low);
+    if (!enemyDrivers.empty()) enemyDriver = enemyDrivers[size_t(engine::Random::Range(0, int(enemyDrivers.size())))];
+    // The other drivers wait out of sight.
+    for (auto& d : enemyDrivers)
+        if (d && d != enemyDriver) d->gameObject().SetActive(false);
+    playerMachineName = GameData::PlayerMachineName;
+    if (playerMachineName.empty())
+        playerMachineName = AssembledMachine(GameData::GetBoxSceneTheme(), GameData::GetBoxThemeLevel());
+    enemyMachineName = EnemyMachineName(playerMachineName);
+    LoadDinosaurAndMachine(playerMachineName, enemyMachineName, false);
+    co_await engine::WaitUntil([this] { return bool(playerMachineCar) && bool(enemyMachineCar); });
+    NewPKStart();
+    if (topicBoardBasic) topicBoardBasic->StartSequence(topicBoardBasic->TopicBoardShow());
+    pKStartTime = engine::Time::time();
+    GameAnalytic::LogEvent("进入岛屿_" + std::to_string(GameData::GetBoxSceneTheme()) + "_对战关卡_" +
+                           std::to_string(GameData::GetBoxThemeLevel()));
+}
+
+void BasicPKManage::AfterAnswerPKProcess(bool isAnswerRight) { StartSequence(AfterAnswer(isAnswerRight)); }
+
+engine::Seq BasicPKManage::AfterAnswer(bool isAnswerRight) {
+    ++allTopicCount;
+    if (isAnswerRight) {
+        ++rightTopicCount;
+        const bool strong = playerMachineCar && playerMachineCar->IsComboAttack(isBeforeRight);
+        if (playerMachineCar) playerMachineCar->MachineAttacking(strong);
+        if (enemyMachineCar) enemyMachineCar->NPCAttackSetting(false, 0);
+        e_DurationAttackTime = float(engine::Time::time() - e_StartAttackTime);
+        co_await Wait(strong ? 4 : 2);
+    } else {
+        co_await Wait(1.2);
+    }
+    if (pKState != PKState::Underway) co_return;
+    isBeforeRight = isAnswerRight;
+    if (topicBoardBasic) topicBoardBasic->StartSequence(topicBoardBasic->NextTopicFormula());
+    if (isAnswerRight) {
+        e_AverageAttackTime = NextAttackInterval(e_AverageAttackTime, e_DurationAttackTime, e_AttackTimeRang);
+        if (enemyMachineCar) enemyMachineCar->NPCAttackSetting(true, e_AverageAttackTime);
+        e_StartAttackTime = engine::Time::time();
+    }
+}
+
+void BasicPKManage::GamePKEnd(PKState tempPKState) {
+    if (ended_) return;  // a battle ends once
+    ended_ = true;
+    pKState = tempPKState;
+    StartSequence(EndSequence(tempPKState));
+}
+
+engine::Seq BasicPKManage::EndSequence(PKState tempPKState) {
+    pKState = tempPKState;
+    if (enemyMachineCar) enemyMachineCar->NPCAttackSetting(false, 0);
+    if (topicBoardBasic) topicBoardBasic->StartSequence(topicBoardBasic->TopicBoardHide());
+    pKTotalTime = engine::Time::time() - pKStartTime;
+    co_await Wait(0.5);
+    const int accuracy = GameData::Accuracy(rightTopicCount, allTopicCount);
+    const int island = GameData::GetBoxSceneTheme();
+    const std::string key = std::to_string(island) + "-" + std::to_string(GameData::GetBoxThemeLevel());
+    GameData::SetBasic_AllTopicCount(island, GameData::GetBasic_AllTopicCount(island) + allTopicCount);
+    GameData::SetBasic_RightTopicCount(island, GameData::GetBasic_RightTopicCount(island) + rightTopicCount);
+    GameData::SetBasic_DetailAllTopicCount(key, GameData::GetBasic_DetailAllTopicCount(key) + allTopicCount);
+    GameData::SetBasic_DetailRightTopicCount(key, GameData::GetBasic_DetailRightTopicCount(key) + rightTopicCount);
+    GameData::SetBasicBool_IsPlay(island, true);
+    const Result result = ResultOf(tempPKState, accuracy);
+    for (auto& d : tempPKState == PKState::Victory ? victoryDecorate : defeatedDecorate)
+        if (d) d->SetActive(true);
+    co_await Wait(2);
+    if (scoreText) scoreText->SetText(std::to_string(result.score));
+    if (allTopicCountText) allTopicCountText->SetText(std::to_string(allTopicCount));
+    if (accuracyText) accuracyText->SetText(std::to_string(accuracy) + "%");
+    if (durationPkText) durationPkText->SetText(DurationText(pKTotalTime));
+    if (summarizeUI) summarizeUI->SetActive(true);
+    App::MgrAudio().Play(result.music, false, 1, 1);
+    if (bgm)
+        if (auto* source = bgm->BgmAudioSource()) source->SetVolume(0.2f);
+    if (bigDinosaurAnim) bigDinosaurAnim->SetAnimation(result.bigDinosaur, true);
+    co_await Wait(1.5);
+    App::MgrAudio().Play(result.voice, false, 1, 1);
+    for (int i = 0; i < result.stars && size_t(i) < starsTween.size(); ++i) {
+        if (starsTween[size_t(i)]) {
+            starsTween[size_t(i)]->gameObject().SetActive(true);
+            starsTween[size_t(i)]->SetEnabled(true);
+        }
+        App::MgrAudio().MultPlay("star", 1, 1);
+        co_await Wait(0.3);
+    }
+    canEnd = true;
+    Invoke("LeaveBattle", 4, [this] { LeaveBattle(); });
+}
+
+void BasicPKManage::OnGUI() {
+    if (!canEnd || !engine::Input::anyKeyDown()) return;
+    CancelInvoke("LeaveBattle");
+    LeaveBattle();
+}
+
+void BasicPKManage::LeaveBattle() {
+    if (!canEnd) return;
+    GameAnalytic::LogEvent("退出岛屿_" + std::to_string(GameData::GetBoxSceneTheme()) + "_对战关卡_" +
+                           std::to_string(GameData::GetBoxThemeLevel()));
+    canEnd = false;
+    App::MgrLevel().Load("selectlevel", 0, LoadType::LoadingCacheStreamFadeAsync);
+}
+
+}  // namespace game

@@ -1,0 +1,233 @@
+// What a frame redraws: the rectangles that changed since the last frame, and nothing at all
+// when nothing changed. Played on a small offscreen scene whose pieces have known places.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/core/GameObject.h"
+#include "engine/platform/Runner.h"
+#include "engine/render/Camera.h"
+#include "engine/render/FrameDamage.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/SoftwareCanvas.h"
+#include "engine/render/Texture.h"
+#include "engine/render/SpriteRenderer.h"
+#include "render_support.h"
+#include "support/TempAssets.h"
+
+using namespace engine;
+
+namespace {
+
+// Screen pixels of a world point: 1024x768, camera of size 7.5 at the origin (51.2 px a unit).
+Vec2 Px(float x, float y) { return {512 + x * 51.2f, 384 - y * 51.2f}; }
+
+bool Covered(const std::vector<PixelRect>& rects, Vec2 p) {
+    for (auto& r : rects)
+        if (p.x >= r.x0 && p.x < r.x1 && p.y >= r.y0 && p.y < r.y1) return true;
+    return false;
+}
+
+// Every point of a grid over the square of side `side` units around (x, y) is redrawn.
+bool CoversSquare(const std::vector<PixelRect>& rects, float x, float y, float side) {
+    for (int i = 0; i <= 4; ++i)
+        for (int j = 0; j <= 4; ++j)
+            if (!Covered(rects, Px(x - side / 2 + side * i / 4.0f, y - side / 2 + side * j / 4.0f))) return false;
+    return true;
+}
+
+long long Area(const std::vector<PixelRect>& rects) {
+    long long a = 0;
+    for (auto& r : rects) a += r.area();
+    return a;
+}
+
+GameObject* Find(const char* name) { return Runtime::Get().activeScene().Find(name); }
+SpriteRenderer* SpriteOf(const char* name) { return Find(name)->GetComponent<SpriteRenderer>(); }
+
+// A: alone on the left; B and C overlap on the right (C on top). Each is 1.6 units square.
+struct Fixture {
+    testing_support::TempAssets assets;
+    std::unique_ptr<Runner> runner;
+    void Open() {
+        render_test::WritePicture(assets.root() / "resources/Textures/white.png", 16, 16, 0xffffffff);
+        render_test::WritePicture(assets.root() / "resources/Textures/red.png", 16, 16, 0xff0000ff);
+        auto sprite = [](const char* name, float x, int order, const char* colour) {
+            return std::string(R"({"name": ")") + name + R"(", "position": [)" + std::to_string(x) +
+                   R"(, 0, 0], "scale": [10, 10, 1], "components": [{"type": "SpriteRenderer", "sprite": "white", "sortingOrder": )" +
+                   std::to_string(order) + R"(, "color": ")" + colour + R"("}]})";
+        };
+        assets.Scene("s", std::string(R"({"objects": [{"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
+            "components": [{"type": "Camera", "backgroundColor": "#204080"}]}, )") +
+                              sprite("A", -4, 0, "#ffffff") + ", " + sprite("B", 4, 1, "#30c060") + ", " + sprite("C", 4.8f, 2, "#c03060") +
+                              "]}");
+        RunOptions o;
+        o.headless = true;
+        o.wantScreenshots = true;
+        o.assets = assets.root();
+        o.dataDir = assets.root() / "data";
+        runner = std::make_unique<Runner>(o);
+        ASSERT_TRUE(runner->Open("s"));
+        runner->Step(3);
+    }
+};
+
+TEST(Damage, AFrameRedrawsWhatChangedAndNothingElse) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::pair<float, float>> redrawn;  // centres of 1.6-unit squares that must be redrawn
+        std::vector<std::pair<float, float>> kept;     // world points that must not be
+        float side = 1.5f;
+    };
+    const Case cases[] = {
+        {"a moved sprite: its old and new place", [] { Find("A")->transform().SetLocalPosition({-2, 2, 0}); },
+         {{-4, 0}, {-2, 2}}, {{4, 0}, {0, -4}}},
+        {"a changed alpha", [] { SpriteOf("B")->SetColor(Color(0.19f, 0.75f, 0.38f, 0.5f)); }, {{4, 0}}, {{-4, 0}}},
+        {"a changed colour", [] { SpriteOf("A")->SetColor(Color(1, 1, 0, 1)); }, {{-4, 0}}, {{4, 0}}},
+        {"another picture", [] { (void)SpriteOf("A")->SetSprite("red"); }, {{-4, 0}}, {{4, 0}}},
+        {"a hidden sprite", [] { Find("A")->SetActive(false); }, {{-4, 0}}, {{4, 0}}},
+        {"two overlapping sprites swap their order", [] {
+             SpriteOf("B")->SetSortingOrder(3);
+         }, {{4.4f, 0}}, {{-4, 0}, {0, 5}}, 0.7f},  // where they overlap
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        f.Open();
+        c.change();
+        f.runner->Step();
+        const FrameStats& s = RenderDevice::lastFrame();
+        EXPECT_TRUE(s.drew);
+        for (auto [x, y] : c.redrawn) EXPECT_TRUE(CoversSquare(s.dirty, x, y, c.side)) << x << ", " << y;
+        for (auto [x, y] : c.kept) EXPECT_FALSE(Covered(s.dirty, Px(x, y))) << x << ", " << y;
+        // Little more than the squares themselves (82 px wide) with their one-pixel margins.
+        EXPECT_LE(Area(s.dirty), (long long)c.redrawn.size() * 3 * 90 * 90) << "redrew far more than changed";
+    }
+}
+
+TEST(Damage, AnUnchangedFrameDrawsAndPresentsNothingAndACameraMoveRedrawsTheScreen) {
+    Fixture f;
+    f.Open();
+    f.runner->Step();
+    EXPECT_FALSE(RenderDevice::lastFrame().drew);
+    EXPECT_FALSE(RenderDevice::lastFrame().presented);
+    EXPECT_TRUE(RenderDevice::lastFrame().dirty.empty());
+
+    Find("Main Camera")->transform().SetLocalPosition({0.5f, 0, -10});
+    f.runner->Step();
+    ASSERT_EQ(RenderDevice::lastFrame().dirty.size(), 1u);
+    EXPECT_EQ(RenderDevice::lastFrame().dirty[0], (PixelRect{0, 0, 1024, 768}));
+    EXPECT_TRUE(RenderDevice::lastFrame().presented);
+
+    // A screenshot of an unchanged screen still has the frame's pixels, without redrawing.
+    f.runner->Step();
+    auto file = f.assets.root() / "still.png";
+    ASSERT_TRUE(CaptureScreenshot(file));
+    f.runner->Step();
+    EXPECT_EQ(RenderDevice::lastFrame().pixelsRedrawn, 0);
+    auto pic = render_test::ReadPicture(file);
+    ASSERT_TRUE(pic.ok());
+    Vec2 a = Px(-4 - 0.5f, 0);  // A, moved half a unit left on the screen with the camera
+    EXPECT_TRUE(render_test::Near(pic.At(int(a.x), int(a.y)), render_test::Hex(0xffffff), 2)) << render_test::Show(pic.At(int(a.x), int(a.y)));
+    EXPECT_TRUE(render_test::Near(pic.At(5, 5), render_test::Hex(0x204080), 2));
+}
+
+// The order rule on bare items: only items that changed places in the order are redrawn, and
+// of two that swapped at least one is.
+TEST(Damage, ItemsThatKeepTheirOutputButChangeTheirOrderAreRedrawn) {
+    const PixelRect screen{0, 0, 100, 100};
+    auto item = [](std::uint64_t key, int x) { return DrawItem{key, key * 7, PixelRect{x, 0, x + 10, 10}}; };
+    FrameDamage d;
+    std::vector<PixelRect> out;
+    std::vector<DrawItem> first = {item(1, 0), item(2, 20), item(3, 40), item(4, 60)};
+    d.Compare(first, screen, out);
+    ASSERT_EQ(out.size(), 1u) << "the first frame is new everywhere";
+    // Old A B C D, new C D A B: B and D swapped too, though neither one's neighbour changed.
+    out.clear();
+    std::vector<DrawItem> second = {item(3, 40), item(4, 60), item(1, 0), item(2, 20)};
+    d.Compare(second, screen, out);
+    auto has = [&](int x) { return Covered(out, {float(x + 5), 5}); };
+    EXPECT_TRUE(has(0) || has(40)) << "A or C";
+    EXPECT_TRUE(has(20) || has(60)) << "B or D";
+    EXPECT_TRUE(has(20) || has(40)) << "B or C";
+    EXPECT_TRUE(has(0) || has(60)) << "A or D";
+    EXPECT_EQ(out.size(), 2u) << "two of the four moved in the order";
+    out.clear();
+    std::vector<DrawItem> same = {item(3, 40), item(4, 60), item(1, 0), item(2, 20)};
+    d.Compare(same, screen, out);
+    EXPECT_TRUE(out.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The canvas clipped to any rectangle draws exactly the pixels it draws unclipped: tinted,
+// see-through and solid pictures, upright and turned, per-vertex colours, every blend.
+TEST(Damage, TheClippedCanvasDrawsThePixelsOfTheWholeOne) {
+    // A picture whose texels all differ, some see-through.
+    SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, 37, 29, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(pic, nullptr);
+    for (int y = 0; y < pic->h; ++y)
+        for (int x = 0; x < pic->w; ++x) {
+            auto* p = static_cast<std::uint8_t*>(pic->pixels) + y * pic->pitch + x * 4;
+            p[0] = std::uint8_t(x * 7);
+            p[1] = std::uint8_t(y * 9);
+            p[2] = std::uint8_t(x * y);
+            p[3] = std::uint8_t((x + y) % 3 == 0 ? 255 : (x * 31 + y * 17) % 256);
+        }
+    auto texture = Texture::FromSurface(pic, "pattern");
+    struct Quad {
+        float x0, y0, x1, y1;
+        std::uint8_t r, g, b, a;
+        BlendMode blend;
+        bool turned;
+    };
+    const Quad quads[] = {
+        {10.3f, 12.7f, 190.6f, 150.2f, 255, 255, 255, 255, BlendMode::Alpha, false},  // plain
+        {33.1f, 40.4f, 170.9f, 180.8f, 200, 120, 60, 180, BlendMode::Alpha, false},   // tinted, see-through
+        {5.5f, 100.5f, 61.2f, 197.3f, 255, 200, 255, 255, BlendMode::Additive, false},
+        {120.2f, 20.6f, 199.4f, 90.1f, 180, 180, 255, 200, BlendMode::Multiply, false},
+        {50.7f, 60.2f, 150.3f, 160.9f, 90, 255, 140, 230, BlendMode::Alpha, true},  // turned: triangles
+    };
+    auto draw = [&](SoftwareCanvas& c) {
+        c.Clear(Color(0.2f, 0.3f, 0.4f, 1));
+        for (const Quad& q : quads) {
+            DrawVertex v[4] = {{q.x0, q.y0, q.r, q.g, q.b, q.a, 0, 0}, {q.x1, q.y0, q.r, q.g, q.b, q.a, 1, 0},
+                               {q.x1, q.y1, q.r, q.g, q.b, q.a, 1, 1}, {q.x0, q.y1, q.r, q.g, q.b, q.a, 0, 1}};
+            if (q.turned) {
+                v[0].x += 9;
+                v[2].x -= 7;
+                v[1].r = 10;  // and colours that vary across it
+                v[3].a = 90;
+            }
+            const int idx[6] = {0, 1, 2, 0, 2, 3};
+            c.Submit(texture.get(), q.blend, v, 4, idx, 6);
+        }
+    };
+    auto surface = [] { return SDL_CreateRGBSurfaceWithFormat(0, 200, 200, 32, SDL_PIXELFORMAT_ARGB8888); };
+    SDL_Surface* whole = surface();
+    SDL_Surface* parts = surface();
+    {
+        SoftwareCanvas c(whole);
+        draw(c);
+    }
+    SoftwareCanvas c(parts);
+    std::memset(parts->pixels, 0, size_t(parts->pitch) * size_t(parts->h));
+    // Bands of odd widths and heights that tile the picture, so every pixel is drawn once clipped.
+    for (int y = 0; y < 200; y += 23)
+        for (int x = 0; x < 200; x += 13) {
+            c.SetClip({x, y, x + 13, y + 23});
+            draw(c);
+        }
+    int differ = 0;
+    for (int y = 0; y < 200; ++y)
+        differ += std::memcmp(static_cast<std::uint8_t*>(whole->pixels) + y * whole->pitch,
+                              static_cast<std::uint8_t*>(parts->pixels) + y * parts->pitch, 200 * 4) != 0;
+    EXPECT_EQ(differ, 0) << "rows that differ";
+    SDL_FreeSurface(whole);
+    SDL_FreeSurface(parts);
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+// What the asset caches hold on the mode menu does not depend on the way there: the start road
+// (splash → logo → title → menu) leaves nothing behind that opening the menu directly lacks.
+#include <map>
+#include <set>
+
+#include "engine/assets/Resources.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/render/Material.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+#include "game/app/App.h"
+#include "game/app/GameData.h"
+#include "game/flow/StartupScenes.h"
+#include "scenario/ScenarioFixture.h"
+
+using namespace scenario;
+
+namespace {
+
+struct Held {
+    std::map<std::string, size_t> counts;
+    std::set<std::string> textures;  // every picture alive, by name
+};
+
+Held WhatIsHeld() {
+    Held h;
+    h.counts["templates"] = engine::Resources::cachedCount();
+    h.counts["textures"] = engine::Textures::cachedCount();
+    h.counts["sprites"] = engine::Sprites::cachedCount();
+    h.counts["materials"] = engine::Material::cachedCount();
+    h.counts["audio clips"] = engine::AudioClips::cachedCount();
+    // Not the pictures the engine makes once for the whole run (the white dot, the soft dot).
+    engine::Texture::ForEachAlive([&](const engine::Texture& t) {
+        if (t.name().empty() || t.name()[0] != '(') h.textures.insert(t.name());
+    });
+    return h;
+}
+
+TEST_F(Scenario, TheMenuHoldsTheSameAssetsWhicheverWayItWasReached) {
+    Open("selectgame", true);
+    Run(3);
+    const Held direct = WhatIsHeld();
+    TearDown();
+
+    Open("", true);
+    game::GameData::SetEnterGameNumber(1);
+    ASSERT_TRUE(RunUntilScene("title", 14));
+    Run(2.5);
+    auto* title = engine::Runtime::Get().activeScene().FindComponent<game::TitleManage>();
+    ASSERT_NE(title, nullptr);
+    TapObject(title->titleButton.get());
+    ASSERT_TRUE(RunUntilScene("selectgame", 8));
+    Run(3);
+    const Held road = WhatIsHeld();
+
+    // The menu opened directly may still hold what its first frame needed (no loader has released
+    // anything yet); the road must not hold more.
+    for (auto& [what, n] : direct.counts) EXPECT_LE(road.counts.at(what), n) << what;
+    std::string extra;
+    for (auto& t : road.textures)
+        if (!direct.textures.count(t)) extra += " " + t;
+    EXPECT_EQ(extra, "") << "pictures still alive after the road";
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/assets/Resources.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/platform/CommandLine.h"
@@ -47,7 +48,7 @@ std::string StartScene() {
     // The content names its start scene in project.json.
     auto text = engine::Resources::ReadFile(engine::Resources::root() / "project.json");
     if (text) {
-        auto doc = nlohmann::json::parse(*text, nullptr, false);
+        auto doc = engine::ParseJson(*text);
         if (doc.is_object() && doc.contains("startScene") && doc["startScene"].is_string())
             return doc["startScene"].get<std::string>();
     }

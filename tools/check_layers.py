@@ -6,8 +6,8 @@
 - engine/ never includes game/;
 - engine/core/ includes no other part of the engine: it is what everything else stands on;
 - engine/assets/ does not reach up into engine/platform/;
-- game/ includes no header of the libraries behind the engine (SDL, Dear ImGui, Box2D):
-  it goes through engine/ (the console draws through engine/gui).
+- game/ includes no header of the libraries behind the engine (SDL, Dear ImGui, Box2D,
+  SQLite, libcurl, PhysFS): it goes through engine/ (the console draws through engine/gui).
 
 Prints one line per fault (file:line: what and why) and exits 1 when there is any.
 """
@@ -16,7 +16,7 @@ import re
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
-LIBRARIES = re.compile(r'^(SDL2?/|SDL[_.]|imgui|backends/|box2d/)')
+LIBRARIES = re.compile(r'^(SDL2?/|SDL[_.]|imgui|backends/|box2d/|sqlite3|curl/|physfs)')
 
 
 def faults(root):
@@ -39,7 +39,7 @@ def faults(root):
             elif rel.startswith("engine/assets/") and what.startswith("engine/platform/"):
                 yield f"{where}: engine/assets does not reach up into engine/platform"
             elif rel.startswith("game/") and LIBRARIES.match(what):
-                yield f"{where}: game code reaches SDL, Dear ImGui and Box2D only through engine/"
+                yield f"{where}: game code reaches the engine's libraries only through engine/"
 
 
 def main():

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/analytics/PostSender.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Time.h"
@@ -71,7 +72,7 @@ std::string UtcNow() {
 std::string ValidUtf8(std::string_view name) {
     const std::string quoted =
         nlohmann::json(std::string(name)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    return nlohmann::json::parse(quoted).get<std::string>();
+    return ParseJson(quoted).get<std::string>();
 }
 
 // A file that cannot be written fails for every event: the first failure of a kind is said,

@@ -595,33 +595,86 @@ std::shared_ptr<json> ContentLoader::Parse(const std::string& text, const std::s
 }
 
 bool ContentLoader::BuildScene(const std::string& text, const std::string& origin, Scene& scene) {
-    auto doc = Parse(text, origin);
-    if (!doc) return false;
+    SceneBuilder build(text, origin, scene);
+    while (!build.done())
+        if (!build.Step(std::numeric_limits<int>::max())) return false;
+    return true;
+}
+
+struct ContentLoader::SceneBuilder::State {
+    State(std::string t, std::string o, Scene& s) : text(std::move(t)), origin(std::move(o)), scene(s) {}
+    std::string text, origin;
+    Scene& scene;
+    std::shared_ptr<json> doc;
     LoadContext ctx;
-    ctx.building = origin;
-    Scope* scope = ctx.NewScope(origin);
-    if (!doc->is_object() || !doc->contains("objects") || !(*doc)["objects"].is_array()) {
-        ctx.Error(origin, "", "objects", "a scene file is {\"objects\": [...]}");
+    Scope* scope = nullptr;
+    size_t next = 0, count = 0;  // top-level objects made, and in all
+    bool parsed = false, finished = false, failed = false;
+};
+
+ContentLoader::SceneBuilder::SceneBuilder(std::string text, std::string origin, Scene& scene)
+    : s_(std::make_unique<State>(std::move(text), std::move(origin), scene)) {}
+
+ContentLoader::SceneBuilder::~SceneBuilder() = default;
+
+bool ContentLoader::SceneBuilder::done() const { return s_->finished || s_->failed; }
+
+float ContentLoader::SceneBuilder::progress() const {
+    if (s_->finished) return 1;
+    if (!s_->parsed || s_->count == 0) return 0;
+    return float(s_->next) / float(s_->count);
+}
+
+bool ContentLoader::SceneBuilder::Step(int objectBudget) {
+    State& st = *s_;
+    if (st.failed) return false;
+    if (st.finished) return true;
+    LoadContext& ctx = st.ctx;
+    auto fail = [&st] {
+        st.failed = true;
+        st.scene.DestroyAll();
         return false;
-    }
-    if (auto it = doc->find("gravity"); it != doc->end()) {
-        float g[2];
-        if (!it->is_array() || it->size() != 2 || !ToFloat((*it)[0], g[0]) || !ToFloat((*it)[1], g[1])) {
-            ctx.Error(origin, "", "gravity", "expected [x, y], found " + DescribeJson(*it));
-            return false;
+    };
+    if (!st.parsed) {
+        const size_t bytes = st.text.size();
+        st.doc = Parse(st.text, st.origin);
+        st.text.clear();
+        if (!st.doc) return fail();
+        ctx.building = st.origin;
+        st.scope = ctx.NewScope(st.origin);
+        json& doc = *st.doc;
+        if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
+            ctx.Error(st.origin, "", "objects", "a scene file is {\"objects\": [...]}");
+            return fail();
         }
-        scene.gravityX = g[0];
-        scene.gravityY = g[1];
+        if (auto it = doc.find("gravity"); it != doc.end()) {
+            float g[2];
+            if (!it->is_array() || it->size() != 2 || !ToFloat((*it)[0], g[0]) || !ToFloat((*it)[1], g[1])) {
+                ctx.Error(st.origin, "", "gravity", "expected [x, y], found " + DescribeJson(*it));
+                return fail();
+            }
+            st.scene.gravityX = g[0];
+            st.scene.gravityY = g[1];
+        }
+        st.count = doc["objects"].size();
+        st.parsed = true;
+        // Reading a big file is a step of its own when the objects are to be spread out (by
+        // its size, so that the same file always takes the same steps).
+        constexpr size_t kReadAlone = 64 * 1024;
+        if (objectBudget < std::numeric_limits<int>::max() && bytes > kReadAlone) return true;
     }
-    for (auto& oj : (*doc)["objects"]) {
-        BuildObject(oj, nullptr, &scene, ctx, *scope, NameOf(oj));
-        if (ctx.failed) break;
+    const json& objects = (*st.doc)["objects"];
+    const int before = ctx.objectCount;
+    while (st.next < st.count && (ctx.objectCount - before < objectBudget)) {
+        const json& oj = objects[st.next++];
+        BuildObject(oj, nullptr, &st.scene, ctx, *st.scope, NameOf(oj));
+        if (ctx.failed) return fail();
     }
-    if (!ctx.failed) ctx.Resolve();
-    if (ctx.failed) {
-        scene.DestroyAll();
-        return false;
-    }
+    if (st.next < st.count) return true;
+    ctx.Resolve();
+    if (ctx.failed) return fail();
+    st.doc.reset();
+    st.finished = true;
     return true;
 }
 

@@ -40,6 +40,29 @@ public:
 
     static bool BuildScene(const std::string& text, const std::string& origin, Scene& scene);
 
+    // A scene file built a piece at a time, so that a big scene can be made over several
+    // frames (Runtime::LoadSceneAsync). The first Step reads the file; each further Step
+    // makes top-level objects until it has made at least `objectBudget` objects (a top-level
+    // object and everything under it are made together), and the last one binds the file's
+    // references. The objects stay unbuilt (nothing wakes) until the scene is activated.
+    // The budget counts objects, never time, so that a run takes the same frames everywhere.
+    class SceneBuilder {
+    public:
+        SceneBuilder(std::string text, std::string origin, Scene& scene);
+        ~SceneBuilder();
+        SceneBuilder(const SceneBuilder&) = delete;
+        SceneBuilder& operator=(const SceneBuilder&) = delete;
+        // False on a fault (logged with the file, object and field; the scene is emptied).
+        bool Step(int objectBudget);
+        bool done() const;
+        // How much of the file is made, 0 to 1.
+        float progress() const;
+
+    private:
+        struct State;
+        std::unique_ptr<State> s_;
+    };
+
     // A new instance of a template, as a root of the active scene or a child of `parent`,
     // awake before this returns. nullptr (with an error line) when it cannot be built.
     static GameObject* Instantiate(const std::string& templateName, GameObject* parent = nullptr);

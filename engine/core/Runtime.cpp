@@ -13,8 +13,12 @@ struct Runtime::PendingScene {
     std::shared_ptr<SceneLoad> load;
     std::optional<SceneText> text;
     std::unique_ptr<Scene> scene;
+    // Makes the scene's objects a frame's share at a time; goes before the scene it builds.
+    std::unique_ptr<ContentLoader::SceneBuilder> builder;
     int stage = 0;  // 0: find the text, 1: build the objects, 2: ready to activate
 };
+
+int Runtime::sceneObjectsPerFrame = 400;
 
 Runtime& Runtime::Get() {
     static Runtime runtime;
@@ -231,12 +235,22 @@ void Runtime::AdvanceLoads() {
             p.load->progress = 0.3f;
             p.stage = 1;
         } else if (p.stage == 1) {
-            p.scene = BuildScene(p.load->name, *p.text);
-            p.text.reset();
-            if (!p.scene) {
+            // A frame's share of the objects, so that a big scene never stalls a frame: the
+            // loading bar moves from 0.3 to 0.9 as they are made.
+            if (!p.builder) {
+                p.scene = std::make_unique<Scene>(p.load->name);
+                p.builder = std::make_unique<ContentLoader::SceneBuilder>(std::move(p.text->text), p.text->origin, *p.scene);
+                p.text.reset();
+            }
+            if (!p.builder->Step(std::max(sceneObjectsPerFrame, 1))) {
+                p.builder.reset();
+                p.scene.reset();
                 p.load->failed = p.load->isDone = true;
                 continue;
             }
+            p.load->progress = 0.3f + 0.6f * p.builder->progress();
+            if (!p.builder->done()) continue;
+            p.builder.reset();
             p.load->progress = 0.9f;
             p.stage = 2;
         }

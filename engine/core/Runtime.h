@@ -75,8 +75,12 @@ public:
     // Synchronous: the scene is built now and becomes active at the end of this frame.
     // False (with an error line) when the scene cannot be found or read.
     bool LoadScene(const std::string& name);
-    // Asynchronous: built over the next frames; activation waits for allowSceneActivation.
+    // Asynchronous: built over the next frames, at most about sceneObjectsPerFrame objects a
+    // frame (a top-level object comes whole), so that no frame stalls; activation waits for
+    // allowSceneActivation. Progress goes 0.3 once the file is found, up to 0.9 as the
+    // objects are made.
     std::shared_ptr<SceneLoad> LoadSceneAsync(const std::string& name);
+    static int sceneObjectsPerFrame;
     // Raised after every scene activation, after the new objects' Awake and OnEnable
     // and before their Start.
     Event<Scene&>& sceneLoaded() { return sceneLoaded_; }

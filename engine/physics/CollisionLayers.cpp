@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/Resources.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -98,7 +99,7 @@ void CollisionLayers::LoadFromProject() {
     const auto file = Resources::root() / "project.json";
     auto text = Resources::ReadFile(file);
     if (!text) return;
-    auto j = nlohmann::json::parse(*text, nullptr, false);
+    auto j = ParseJson(*text);
     if (!j.is_object() || (!j.contains("collisionLayers") && !j.contains("collisionMatrix"))) return;
     auto fail = [&file](const char* field, const std::string& what) {
         Log::Error(file.string() + ": " + field + ": " + what + "; using the layers Default and UI");

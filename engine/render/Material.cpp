@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/Resources.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -49,7 +50,7 @@ MaterialPtr Material::Load(const std::string& name) {
         return nullptr;
     }
     auto text = Resources::ReadFile(*file);
-    auto j = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+    auto j = text ? ParseJson(*text) : nlohmann::json();
     if (!j.is_object()) {
         Log::Error(file->string() + ": not a JSON object");
         return nullptr;

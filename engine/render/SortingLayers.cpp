@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/Resources.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -47,7 +48,7 @@ void SortingLayers::LoadFromProject() {
     auto file = Resources::root() / "project.json";
     auto text = Resources::ReadFile(file);
     if (!text) return;
-    auto j = nlohmann::json::parse(*text, nullptr, false);
+    auto j = ParseJson(*text);
     if (!j.is_object() || !j.contains("sortingLayers")) return;
     const auto& v = j["sortingLayers"];
     std::vector<std::string> names;

@@ -6,6 +6,7 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/assets/SharedCache.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"
 
@@ -49,7 +50,7 @@ void ReadPlacement(const json& j, const std::string& origin, const std::string& 
 
 // A side file read through the asset search path (a bundle's or the folder's).
 std::optional<json> ReadJson(const Resources::File& file) {
-    json j = json::parse(file.bytes, nullptr, false);
+    json j = ParseJson(file.bytes);
     if (j.is_discarded() || !j.is_object()) {
         Log::Error(file.origin + ": not a JSON object");
         return std::nullopt;

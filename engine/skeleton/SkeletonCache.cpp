@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/Resources.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/skeleton/SkeletonJson.h"
 
@@ -38,7 +39,8 @@ bool SizeFromSprite(Attachment& a, std::string& why) {
         return false;
     }
     try {
-        auto j = nlohmann::json::parse(file->bytes);
+        auto j = ParseJson(file->bytes);
+        if (j.is_discarded()) throw std::runtime_error("not valid JSON");
         const float ppu = j.value("ppu", 100.0f);
         const auto& size = j.at("size");
         if (ppu <= 0 || !size.is_array() || size.size() != 2) throw std::runtime_error("bad size");

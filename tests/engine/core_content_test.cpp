@@ -234,6 +234,95 @@ TEST_F(Content, AMisspeltFieldIsNamedInAWarningAndTheRestLoads) {
 }
 }  // namespace
 
+// --- Scenes built over several frames ------------------------------------------------------------
+
+namespace {
+
+// Every object of a scene, depth first, with what its probe holds.
+std::string Tree(const GameObject& g, int depth = 0) {
+    std::string out = std::string(size_t(depth) * 2, ' ') + g.name();
+    if (const Probe* p = g.GetComponent<Probe>()) {
+        out += " count=" + std::to_string(p->count) + " awake-saw-target=" + (p->awakeSawTarget ? "yes" : "no");
+        if (p->target) out += " target=" + p->target->Path();
+        if (p->peer) out += " peer=" + p->peer->gameObject().Path();
+    }
+    out += "\n";
+    for (auto& c : g.children()) out += Tree(*c, depth + 1);
+    return out;
+}
+std::string Tree(const Scene& s) {
+    std::string out;
+    for (auto& r : s.roots()) out += Tree(*r);
+    return out;
+}
+
+// Twelve piles of three crates (48 objects) whose probes point forwards and backwards across
+// the file, and two cart instances.
+std::string BigScene() {
+    std::string objects;
+    for (int i = 0; i < 12; ++i) {
+        const int other = 11 - i;
+        objects += R"({"name": "Pile)" + std::to_string(i) + R"(", "id": "p)" + std::to_string(i) +
+                   R"(", "components": [{"type": "Probe", "count": )" + std::to_string(i) + R"(, "target": "#p)" +
+                   std::to_string(other) + R"(", "peer": "Pile)" + std::to_string(other) + R"(/Crate0"}],
+            "children": [{"name": "Crate0", "components": [{"type": "Probe"}]}, {"name": "Crate1"}, {"name": "Crate2"}]},)";
+    }
+    return R"({"objects": [)" + objects + R"(
+        {"name": "CartA", "template": "Prefabs/Cart"},
+        {"name": "CartB", "template": "Prefabs/Cart", "override": {"Probe": {"count": 9}}}]})";
+}
+
+}  // namespace
+
+TEST_F(Content, AnAsyncLoadBuildsABigSceneOverSeveralFramesIntoTheSameTree) {
+    assets.Scene("big", BigScene());
+    ASSERT_TRUE(Runtime::Get().LoadScene("big"));
+    Runtime::Get().Frame(1.0 / 60.0);
+    const std::string whole = Tree(Runtime::Get().activeScene());
+    ASSERT_NE(whole.find("CartB"), std::string::npos);
+    ASSERT_TRUE(Load(R"({"objects": [{"name": "Before"}]})"));
+
+    const int saved = Runtime::sceneObjectsPerFrame;
+    Runtime::sceneObjectsPerFrame = 10;
+    auto load = Runtime::Get().LoadSceneAsync("big");
+    std::vector<float> bar;
+    int frames = 0;
+    while (!load->isDone && frames < 100) {
+        Runtime::Get().Frame(1.0 / 60.0);
+        bar.push_back(load->progress);
+        ++frames;
+        if (!load->isDone) {
+            EXPECT_EQ(Runtime::Get().activeScene().name(), "s") << "nothing shows before it is whole";
+        }
+    }
+    Runtime::sceneObjectsPerFrame = saved;
+    ASSERT_TRUE(load->isDone);
+    EXPECT_FALSE(load->failed);
+    // 48 objects and two carts at about ten a frame: five frames or more of building, with
+    // the bar moving each time.
+    EXPECT_GE(frames, 6);
+    for (size_t i = 1; i < bar.size(); ++i) EXPECT_GT(bar[i], bar[i - 1]) << "frame " << i;
+    EXPECT_EQ(Runtime::Get().activeScene().name(), "big");
+    EXPECT_EQ(Tree(Runtime::Get().activeScene()), whole);
+}
+
+TEST_F(Content, AFaultLateInAnAsyncLoadFailsItAndKeepsTheSceneThatWas) {
+    std::string scene = BigScene();
+    scene.replace(scene.rfind("\"count\": 9"), 10, "\"count\": \"nine\"");
+    assets.Scene("broken", scene);
+    ASSERT_TRUE(Load(R"({"objects": [{"name": "Before"}]})"));
+    const int saved = Runtime::sceneObjectsPerFrame;
+    Runtime::sceneObjectsPerFrame = 10;
+    testing_support::LogCapture log;
+    auto load = Runtime::Get().LoadSceneAsync("broken");
+    for (int i = 0; i < 20 && !load->isDone; ++i) Runtime::Get().Frame(1.0 / 60.0);
+    Runtime::sceneObjectsPerFrame = saved;
+    EXPECT_TRUE(load->failed);
+    EXPECT_TRUE(log.Contains("broken.json: CartB: Probe.count")) << log.Errors();
+    EXPECT_EQ(Runtime::Get().activeScene().name(), "s");
+    EXPECT_NE(Runtime::Get().activeScene().Find("Before"), nullptr);
+}
+
 namespace {
 
 std::string Repeat(const std::string& s, int n) {

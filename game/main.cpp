@@ -1,6 +1,7 @@
 // twentyisles: the game's executable. Opens the start scene in a window, or runs headless
 // for tests and scripts (see --help).
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -84,7 +85,8 @@ int main(int argc, char** argv) {
     if (auto v = CommandLine::Get("run-for")) {
         char* end = nullptr;
         opt.runFor = std::strtod(v->c_str(), &end);
-        if (!end || *end || opt.runFor < 0) return bad("--run-for takes seconds, not '" + *v + "'");
+        if (v->empty() || !end || *end || !std::isfinite(opt.runFor) || opt.runFor < 0)
+            return bad("--run-for takes a finite number of seconds, not '" + *v + "'");
     }
     if (auto v = CommandLine::Get("size"); v && !ParseSize(*v, opt.width, opt.height))
         return bad("--size takes WxH, not '" + *v + "'");

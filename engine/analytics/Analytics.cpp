@@ -75,17 +75,51 @@ std::string ValidUtf8(std::string_view name) {
     return ParseJson(quoted).get<std::string>();
 }
 
+// A file that cannot be written fails for every event: the first failure of a kind is said,
+// the later ones are counted and told at the end of the run (and when writing works again).
+struct Unwritten {
+    std::string why;  // of the first failure not yet followed by a success
+    int more = 0;
+};
+Unwritten& Failing() {
+    static Unwritten u;
+    return u;
+}
+
+void TellUnwritten() {
+    Unwritten& u = Failing();
+    if (u.more > 0)
+        Warn(std::to_string(u.more) + (u.more == 1 ? " more event was" : " more events were") + " not written to " +
+             Analytics::kFileName + " (" + u.why + ")");
+    u.more = 0;
+}
+
+void NotWritten(const std::string& name, const std::string& where, const std::string& why) {
+    Unwritten& u = Failing();
+    if (u.why == why) {
+        ++u.more;
+        return;
+    }
+    TellUnwritten();
+    u.why = why;
+    Warn("Event '" + name + "' is not written to " + where + ": " + why);
+}
+
+void Written() {
+    TellUnwritten();
+    Failing().why.clear();
+}
+
 void AppendLine(const std::string& line, const std::string& name) {
     const std::filesystem::path dir = Paths::DataDir();
     if (dir.empty()) {
-        Warn("Event '" + name + "' is not written to " + Analytics::kFileName + ": there is no data folder");
+        NotWritten(name, Analytics::kFileName, "there is no data folder");
         return;
     }
     const std::filesystem::path file = dir / Analytics::kFileName;
     std::FILE* f = std::fopen(file.c_str(), "a");
     if (!f) {
-        Warn("Event '" + name + "' is not written to " + file.string() + ": " +
-             std::generic_category().message(errno));
+        NotWritten(name, file.string(), std::generic_category().message(errno));
         return;
     }
     const std::string text = line + "\n";
@@ -93,8 +127,9 @@ void AppendLine(const std::string& line, const std::string& name) {
     const int writeErr = errno;
     const bool closed = std::fclose(f) == 0;
     if (!written || !closed)
-        Warn("Event '" + name + "' is not written to " + file.string() + ": " +
-             std::generic_category().message(written ? errno : writeErr));
+        NotWritten(name, file.string(), std::generic_category().message(written ? errno : writeErr));
+    else
+        Written();
 }
 
 bool AcceptedEndpoint(const std::string& url) {
@@ -121,6 +156,14 @@ class AnalyticsPump : public System {
 public:
     void EndFrame() override { Analytics::Poll(); }
 };
+
+// At the end of a run the posts still under way get a short while to finish; what is left
+// then is dropped with one line, and the count of unwritten events is told.
+[[maybe_unused]] const bool kFlushAtEnd = Backends::AtRunEnd([] {
+    if (g_serviceGone) return;
+    TellUnwritten();
+    Analytics::Flush(Analytics::kExitBound);
+});
 
 ENGINE_REGISTER_BACKEND(BackendSpec{"analytics", 60,
                                     [](const RunOptions&) -> std::unique_ptr<System> {
@@ -181,6 +224,16 @@ bool Analytics::WaitIdle(std::chrono::milliseconds limit) {
     const bool idle = S().sender.WaitIdle(limit);
     Poll();
     return idle;
+}
+
+bool Analytics::Flush(std::chrono::milliseconds limit) {
+    if (g_serviceGone) return true;
+    if (S().sender.WaitIdle(limit)) {
+        Poll();
+        return true;
+    }
+    Shutdown();  // logs how many were dropped
+    return false;
 }
 
 void Analytics::Shutdown() {

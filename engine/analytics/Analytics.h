@@ -43,6 +43,10 @@ public:
     // Waits until every post handed over has finished or the time is up, then polls.
     // True when nothing is left under way. For tests and tools; the game never waits.
     static bool WaitIdle(std::chrono::milliseconds limit);
+    // At the end of a run: waits at most `limit` for the posts under way, then drops what is
+    // left with one warning naming the count. True when nothing was dropped.
+    static constexpr std::chrono::milliseconds kExitBound{1500};
+    static bool Flush(std::chrono::milliseconds limit);
     // Stops the sender thread: posts still waiting or on the wire are dropped (and logged).
     // The thread is also stopped and joined at exit; a later post starts it again.
     static void Shutdown();

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
-#include <physfs.h>
-
+#include "engine/assets/LocalJobs.h"
 #include "engine/assets/Resources.h"
+#include "engine/assets/SearchPath.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Template.h"
@@ -18,97 +19,30 @@ std::vector<BundleLoaders::Loader>& LoaderList() {
     return list;
 }
 
-std::string PhysfsError() {
-    return PHYSFS_getErrorByCode(PHYSFS_getLastErrorCode());
-}
-
-// Shuts the archive reader down at exit, after every bundle that static objects held.
-struct PhysfsLife {
-    ~PhysfsLife() {
-        if (PHYSFS_isInit()) PHYSFS_deinit();
-    }
-};
-
-bool EnsurePhysfs() {
-    static PhysfsLife life;
-    if (PHYSFS_isInit()) return true;
-    if (PHYSFS_init(nullptr)) return true;
-    Log::Error("The archive reader cannot start: " + PhysfsError());
-    return false;
-}
-
-// The archive bytes as PhysFS input. Each duplicate (one per file PhysFS opens) has its own
-// position over the same shared bytes; PhysFS destroys each one when it is done with it.
-struct MemoryInput {
-    std::shared_ptr<const std::string> bytes;
-    PHYSFS_uint64 pos = 0;
-
-    static PHYSFS_Io* Make(std::shared_ptr<const std::string> bytes) {
-        auto* io = new PHYSFS_Io{};
-        io->version = 0;
-        io->opaque = new MemoryInput{std::move(bytes), 0};
-        io->read = [](PHYSFS_Io* io, void* buf, PHYSFS_uint64 len) -> PHYSFS_sint64 {
-            auto* m = Self(io);
-            PHYSFS_uint64 left = m->bytes->size() - m->pos;
-            PHYSFS_uint64 n = len < left ? len : left;
-            std::memcpy(buf, m->bytes->data() + m->pos, size_t(n));
-            m->pos += n;
-            return PHYSFS_sint64(n);
-        };
-        io->write = [](PHYSFS_Io*, const void*, PHYSFS_uint64) -> PHYSFS_sint64 { return -1; };
-        io->seek = [](PHYSFS_Io* io, PHYSFS_uint64 offset) -> int {
-            auto* m = Self(io);
-            if (offset > m->bytes->size()) return 0;
-            m->pos = offset;
-            return 1;
-        };
-        io->tell = [](PHYSFS_Io* io) -> PHYSFS_sint64 { return PHYSFS_sint64(Self(io)->pos); };
-        io->length = [](PHYSFS_Io* io) -> PHYSFS_sint64 { return PHYSFS_sint64(Self(io)->bytes->size()); };
-        io->duplicate = [](PHYSFS_Io* io) -> PHYSFS_Io* { return Make(Self(io)->bytes); };
-        io->flush = [](PHYSFS_Io*) -> int { return 1; };
-        io->destroy = [](PHYSFS_Io* io) {
-            delete Self(io);
-            delete io;
-        };
-        return io;
-    }
-    static MemoryInput* Self(PHYSFS_Io* io) { return static_cast<MemoryInput*>(io->opaque); }
-};
-
 int g_openCount = 0;
 std::uint64_t g_nextMount = 1;
 
-void ListEntries(const std::string& dir, const std::string& prefix, std::set<std::string>& out) {
-    char** list = PHYSFS_enumerateFiles(dir.c_str());
-    if (!list) return;
-    for (char** i = list; *i; ++i) {
-        std::string full = dir + "/" + *i;
-        std::string rel = prefix.empty() ? std::string(*i) : prefix + "/" + *i;
-        PHYSFS_Stat st;
-        if (!PHYSFS_stat(full.c_str(), &st)) continue;
-        if (st.filetype == PHYSFS_FILETYPE_DIRECTORY) {
-            ListEntries(full, rel, out);
-        } else if (st.filetype == PHYSFS_FILETYPE_REGULAR) {
-            out.insert(rel);
-        }
-    }
-    PHYSFS_freeList(list);
+std::uint32_t Le(const std::string& b, size_t at, int bytes) {
+    std::uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + size_t(i)]);
+    return v;
 }
 
-std::optional<std::string> ReadMounted(const std::string& file) {
-    PHYSFS_File* f = PHYSFS_openRead(file.c_str());
-    if (!f) return std::nullopt;
-    PHYSFS_sint64 len = PHYSFS_fileLength(f);
-    std::string data;
-    if (len > 0) {
-        data.resize(size_t(len));
-        if (PHYSFS_readBytes(f, data.data(), PHYSFS_uint64(len)) != len) {
-            PHYSFS_close(f);
-            return std::nullopt;
-        }
+// The entry count of a zip archive from its end record, read before the archive reader sees
+// it: an archive of a hundred thousand entries is refused without listing them. Nothing when
+// there is no end record.
+std::optional<std::uint64_t> ZipEntryCount(const std::string& bytes) {
+    constexpr size_t kEnd = 22, kMaxComment = 0xffff;
+    if (bytes.size() < kEnd) return std::nullopt;
+    const size_t lowest = bytes.size() > kEnd + kMaxComment ? bytes.size() - kEnd - kMaxComment : 0;
+    for (size_t at = bytes.size() - kEnd + 1; at-- > lowest;) {
+        if (Le(bytes, at, 4) != 0x06054b50) continue;
+        const std::uint32_t total = Le(bytes, at + 10, 2);
+        // 0xffff: the real count is in a zip64 record, which bundles never need.
+        if (total == 0xffff) return std::numeric_limits<std::uint64_t>::max();
+        return total;
     }
-    PHYSFS_close(f);
-    return data;
+    return std::nullopt;
 }
 
 bool IsSceneJson(const nlohmann::json& doc) {
@@ -205,55 +139,53 @@ std::shared_ptr<Bundle> Bundle::Open(const std::string& name, std::shared_ptr<co
         return nullptr;
     };
     if (!bytes || bytes->empty()) return fail("the file is empty");
-    if (!EnsurePhysfs()) return fail("the archive reader cannot start");
+    if (bytes->size() > kMaxBytes)
+        return fail("the file holds " + std::to_string(bytes->size()) + " bytes, more than the limit of " +
+                    std::to_string(kMaxBytes));
+    auto count = ZipEntryCount(*bytes);
+    if (!count) return fail("it is not a zip archive (no end record)");
+    if (*count > kMaxEntries) return fail("it holds more than " + std::to_string(kMaxEntries) + " entries");
+    if (!SearchPath::Ensure()) return fail("the archive reader cannot start");
     std::shared_ptr<Bundle> b(new Bundle());
     b->name_ = name;
     b->origin_ = origin;
     b->bytes_ = std::move(bytes);
     std::uint64_t id = g_nextMount++;
-    // Each bundle gets a mount point of its own, so entries of two bundles never mix.
+    // A mount point of its own, so that its own assets are read from it and nothing else;
+    // the shared search path gets the archive again below.
     b->mount_ = "/bundle" + std::to_string(id);
     b->archiveName_ = "bundle" + std::to_string(id) + ".zip";
-    PHYSFS_Io* io = MemoryInput::Make(b->bytes_);
-    if (!PHYSFS_mountIo(io, b->archiveName_.c_str(), b->mount_.c_str(), 0)) {
-        std::string why = PhysfsError();
-        io->destroy(io);  // still ours when the mount failed
+    std::string why;
+    if (!SearchPath::MountArchive(b->bytes_, b->archiveName_, b->mount_, true, origin, &why)) {
         b->mount_.clear();
         return fail(why);
     }
     ++g_openCount;
-    ListEntries(b->mount_, "", b->entries_);
-    for (auto& e : b->entries_)
-        if (e.find('/') == std::string::npos && e.size() > 5 && e.ends_with(".json"))
-            if (auto text = b->ReadEntry(e); text && IsSceneText(*text))
-                b->scenes_.insert(e.substr(0, e.size() - 5));
-
-    std::weak_ptr<Bundle> weak = b;
-    if (!b->scenes_.empty()) {
-        b->sceneProvider_ = Runtime::Get().AddSceneProvider([weak](const std::string& scene) -> std::optional<Runtime::SceneText> {
-            auto self = weak.lock();
-            if (!self || self->unloaded_) return std::nullopt;
-            if (!self->scenes_.count(scene)) return std::nullopt;
-            std::string entry = scene + ".json";
-            auto text = self->ReadEntry(entry);
-            if (!text) return std::nullopt;
-            return Runtime::SceneText{std::move(*text), self->origin_ + ":" + entry};
-        });
+    // Listing reads only the archive's directory; no entry is read until it is asked for.
+    std::vector<std::string> damaged;
+    auto listed = SearchPath::List(b->mount_, kMaxEntries, &why, &damaged);
+    if (!listed) return fail(why);
+    // The sound entries stay usable; the damaged ones are named once, here.
+    for (size_t i = 0; i < damaged.size() && i < 3; ++i)
+        Log::Error(origin + ":" + damaged[i] + ": a damaged entry, left out of the bundle");
+    if (damaged.size() > 3)
+        Log::Error(origin + ": " + std::to_string(damaged.size() - 3) + " more damaged entries left out of the bundle");
+    b->entries_.insert(listed->begin(), listed->end());
+    bool resources = false, topJson = false;
+    for (auto& e : b->entries_) {
+        resources = resources || e.rfind("resources/", 0) == 0;
+        topJson = topJson || (e.find('/') == std::string::npos && e.ends_with(".json"));
     }
-    bool hasTemplates = std::any_of(b->entries_.begin(), b->entries_.end(),
-                                    [](const std::string& e) { return e.rfind("resources/", 0) == 0; });
-    if (hasTemplates) {
-        b->templateSource_ = Resources::AddTemplateSource([weak](const std::string& path) -> TemplatePtr {
-            auto self = weak.lock();
-            if (!self || self->unloaded_ || !Resources::SafeRelative(path)) return nullptr;
-            std::string entry = "resources/" + path + ".json";
-            if (!self->entries_.count(entry)) return nullptr;
-            auto text = self->ReadEntry(entry);
-            if (!text) return nullptr;
-            auto doc = ContentLoader::Parse(*text, self->origin_ + ":" + entry);
-            if (!doc) return nullptr;
-            return std::make_shared<Template>(Template{path, self->origin_ + ":" + entry, std::move(*doc)});
-        });
+    // Templates and other resources under resources/ shadow the folder's; top-level scene
+    // files shadow scenes/NAME.json. Both only while the bundle is loaded.
+    if (resources) {
+        if (!SearchPath::MountArchive(b->bytes_, b->archiveName_ + "+resources", "/", true, origin, &why)) return fail(why);
+        b->shared_.push_back(b->archiveName_ + "+resources");
+    }
+    if (topJson) {
+        Resources::ServeScenes();
+        if (!SearchPath::MountArchive(b->bytes_, b->archiveName_ + "+scenes", "/scenes", true, origin, &why)) return fail(why);
+        b->shared_.push_back(b->archiveName_ + "+scenes");
     }
     return b;
 }
@@ -261,8 +193,8 @@ std::shared_ptr<Bundle> Bundle::Open(const std::string& name, std::shared_ptr<co
 Bundle::~Bundle() {
     Unload(false);
     if (!mount_.empty()) {
-        if (!PHYSFS_unmount(archiveName_.c_str()))
-            Log::Error("Bundle " + name_ + " could not be closed: " + PhysfsError());
+        std::string why;
+        if (!SearchPath::Unmount(archiveName_, &why)) Log::Error("Bundle " + name_ + " could not be closed: " + why);
         --g_openCount;
     }
 }
@@ -270,9 +202,11 @@ Bundle::~Bundle() {
 void Bundle::Unload(bool unloadAllLoadedObjects) {
     if (!unloaded_) {
         unloaded_ = true;
-        if (sceneProvider_) Runtime::Get().RemoveSceneProvider(sceneProvider_);
-        if (templateSource_) Resources::RemoveTemplateSource(templateSource_);
-        sceneProvider_ = templateSource_ = 0;
+        for (auto& archive : shared_) {
+            std::string why;
+            if (!SearchPath::Unmount(archive, &why)) Log::Error("Bundle " + name_ + " could not be closed: " + why);
+        }
+        shared_.clear();
     }
     if (unloadAllLoadedObjects)
         for (auto& [asset, unload] : unloadable_) unload(asset.object);
@@ -290,11 +224,21 @@ std::vector<std::string> Bundle::AssetNames() const {
     return out;
 }
 
-std::vector<std::string> Bundle::SceneNames() const { return {scenes_.begin(), scenes_.end()}; }
+std::vector<std::string> Bundle::SceneNames() const {
+    // Asked for, not kept: opening a bundle reads none of its entries.
+    std::vector<std::string> out;
+    for (auto& e : entries_)
+        if (e.find('/') == std::string::npos && e.size() > 5 && e.ends_with(".json"))
+            if (auto text = ReadEntry(e); text && IsSceneText(*text)) out.push_back(e.substr(0, e.size() - 5));
+    return out;
+}
 
 std::optional<std::string> Bundle::ReadEntry(const std::string& entry) const {
     if (mount_.empty() || !Resources::SafeRelative(entry) || !entries_.count(entry)) return std::nullopt;
-    return ReadMounted(mount_ + "/" + entry);
+    std::string why;
+    auto data = SearchPath::Read(mount_ + "/" + entry, &why, kMaxEntryBytes);
+    if (!data && !why.empty()) Log::Error(why);
+    return data;
 }
 
 std::optional<std::string> Bundle::FindEntry(const std::string& name, const std::vector<std::string>& exts) const {
@@ -352,18 +296,35 @@ std::shared_ptr<BundleLoad> Bundle::LoadAsync(const std::string& name, std::type
         load->done_ = true;
         return load;
     }
-    // The worker holds the bundle, so its archive stays mounted while it reads.
-    std::shared_ptr<Bundle> self = shared_from_this();
+    // The load holds the bundle (and joins the worker before it lets go), so the archive stays
+    // mounted while the worker reads. The read counts as a local job until its bytes are ready.
     std::string file = mount_ + "/" + load->candidates_.front().second;
-    load->bytes_ = std::async(std::launch::async, [self, file] { return ReadMounted(file); });
+    std::promise<std::optional<std::string>> promise;
+    load->bytes_ = promise.get_future();
+    load->startFrame_ = LocalJobs::Now();
+    LocalJobs::Token job;
+    load->worker_ = std::thread([file, promise = std::move(promise), job = std::move(job)]() mutable {
+        std::string why;
+        auto data = SearchPath::Read(file, &why, kMaxEntryBytes);
+        promise.set_value(std::move(data));
+        job.Release();
+    });
     return load;
+}
+
+BundleLoad::~BundleLoad() {
+    if (worker_.joinable()) worker_.join();
 }
 
 bool BundleLoad::Poll() {
     if (done_) return true;
     if (bytes_.valid()) {
-        if (bytes_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+        if (!LocalJobs::Visible(startFrame_) || bytes_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return false;
         auto bytes = bytes_.get();
+        if (worker_.joinable()) worker_.join();
+        // A refused read (an entry beyond the size limit) is told on the main thread.
+        if (!bytes) bundle_->ReadEntry(candidates_[which_].second);
         if (bytes && !bundle_->unloaded_) {
             auto& [loader, entry] = candidates_[which_];
             asset_ = bundle_->Make(name_, *loader, entry, *bytes);

@@ -4,13 +4,16 @@
 // Layout of a bundle (written by tools/content/90_bundles.py):
 //   NAME.json | NAME.wav | NAME.ogg | NAME.txt   the bundle's own assets, by their plain name
 //   resources/PATH.json                           templates they use, by resource-folder path
-// A scene file ({"objects": [...]}) at the top is a scene the runtime can open while the
-// bundle is open; templates under resources/ are found before the resource folder's own.
+// While the bundle is loaded its archive sits on the shared search path (SearchPath.h): a
+// scene file at the top is found as scenes/NAME.json, and whatever is under resources/ is
+// found before the resource folder's own. Opening reads only the archive's directory; an
+// entry is read when it is asked for. Size and entry-count limits are below.
 //
 // Loading turns an entry into an object through the loader registered for its type and
 // extension (templates and texts here, sound clips in engine/audio). A bundle hands out the
 // same object for the same asset every time; Unload(true) also unloads those objects.
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <future>
 #include <map>
@@ -18,6 +21,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <typeindex>
 #include <vector>
 
@@ -65,6 +69,11 @@ class BundleLoad;
 
 class Bundle : public std::enable_shared_from_this<Bundle> {
 public:
+    // Limits on what a bundle may hold; beyond them it is refused with an error naming it.
+    static constexpr std::uint64_t kMaxBytes = 256ull << 20;      // the archive file
+    static constexpr std::uint64_t kMaxEntryBytes = 32ull << 20;  // one entry, uncompressed
+    static constexpr size_t kMaxEntries = 4096;
+
     // Opens archive bytes. nullptr with `error` set when they are not a readable archive.
     static std::shared_ptr<Bundle> Open(const std::string& name, std::shared_ptr<const std::string> bytes,
                                         const std::string& origin, std::string* error = nullptr);
@@ -111,16 +120,20 @@ private:
 
     std::string name_, origin_, mount_, archiveName_;
     std::shared_ptr<const std::string> bytes_;
-    std::set<std::string> entries_, scenes_;
+    std::set<std::string> entries_;
+    std::vector<std::string> shared_;  // its mounts on the shared search path
     std::map<std::pair<std::string, std::type_index>, Asset> loaded_;
     std::vector<std::pair<Asset, BundleLoaders::UnloadFn>> unloadable_;
-    int sceneProvider_ = 0, templateSource_ = 0;
     bool unloaded_ = false;
 };
 
 // An asynchronous load; poll it from the main thread (a sequence's WaitUntil).
 class BundleLoad {
 public:
+    BundleLoad() = default;
+    ~BundleLoad();
+    BundleLoad(const BundleLoad&) = delete;
+    BundleLoad& operator=(const BundleLoad&) = delete;
     // True once finished; the first true poll makes the object.
     bool Poll();
     bool isDone() const { return done_; }
@@ -132,6 +145,8 @@ private:
     std::string name_;
     std::vector<std::pair<const BundleLoaders::Loader*, std::string>> candidates_;  // loader, entry
     std::future<std::optional<std::string>> bytes_;
+    std::thread worker_;
+    std::int64_t startFrame_ = 0;
     size_t which_ = 0;
     bool done_ = false;
     std::optional<Asset> asset_;

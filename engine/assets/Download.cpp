@@ -1,6 +1,10 @@
 #include "engine/assets/Download.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <condition_variable>
+#include <system_error>
 #include <cstdio>
 #include <deque>
 #include <fstream>
@@ -11,6 +15,11 @@
 #include <vector>
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/assets/LocalJobs.h"
 
 #include "engine/core/Paths.h"
 
@@ -52,7 +61,13 @@ bool WriteAll(const fs::path& file, const std::string& data) {
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         out.write(data.data(), std::streamsize(data.size()));
-        if (!out) return false;
+        // A full disk shows only when the buffer reaches the file: check the close too.
+        out.close();
+        if (!out) {
+            std::error_code ec;
+            fs::remove(tmp, ec);
+            return false;
+        }
     }
     std::error_code ec;
     fs::rename(tmp, file, ec);
@@ -67,6 +82,16 @@ std::optional<std::string> CacheLookup(const fs::path& folder, const std::string
     return ReadAll(folder / (key + ".data"));
 }
 
+// Whether the cache holds the address, without reading its data (the main thread asks this
+// to know that a download will be a local read).
+bool CacheLookupKnown(const fs::path& folder, const std::string& url, std::uint32_t version) {
+    std::lock_guard lock(CacheMutex());
+    std::string key = CacheKey(url, version);
+    auto stored = ReadAll(folder / (key + ".url"));
+    std::error_code ec;
+    return stored && *stored == url && fs::is_regular_file(folder / (key + ".data"), ec);
+}
+
 void CacheStore(const fs::path& folder, const std::string& url, std::uint32_t version, const std::string& data) {
     std::lock_guard lock(CacheMutex());
     std::error_code ec;
@@ -78,17 +103,19 @@ void CacheStore(const fs::path& folder, const std::string& url, std::uint32_t ve
 
 // Set when the program ends: downloads under way give up instead of holding up the exit.
 std::atomic<bool> g_shuttingDown{false};
+std::atomic<long> g_timeoutMs{60000};
 
 struct Body {
     std::string data;
     const std::atomic<bool>* cancel;
+    std::uint64_t maxBytes;
     bool tooLarge = false;
 };
 
 size_t OnData(char* ptr, size_t size, size_t n, void* user) {
     auto* body = static_cast<Body*>(user);
     size_t bytes = size * n;
-    if (body->data.size() + bytes > Download::kMaxBytes) {
+    if (body->data.size() + bytes > body->maxBytes) {
         body->tooLarge = true;
         return 0;
     }
@@ -99,22 +126,117 @@ size_t OnData(char* ptr, size_t size, size_t n, void* user) {
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<Body*>(user)->cancel->load() || g_shuttingDown.load() ? 1 : 0;
 }
+
+bool StartsWithNoCase(const std::string& s, std::string_view prefix) {
+    if (s.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+    return true;
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The path of a file:// address ("file:///a%20b/c" → "/a b/c"); nothing for another host,
+// a malformed escape or an escaped NUL.
+std::optional<std::string> LocalPath(const std::string& url) {
+    std::string rest = url.substr(7);
+    if (rest.rfind("localhost/", 0) == 0) rest = rest.substr(9);
+    if (rest.empty() || rest[0] != '/') return std::nullopt;
+    std::string out;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        char c = rest[i];
+        if (c == '?' || c == '#') break;  // a query or fragment is not part of the path
+        if (c != '%') {
+            out += c;
+            continue;
+        }
+        int hi = i + 1 < rest.size() ? HexValue(rest[i + 1]) : -1, lo = i + 2 < rest.size() ? HexValue(rest[i + 2]) : -1;
+        if (hi < 0 || lo < 0 || (hi == 0 && lo == 0)) return std::nullopt;
+        out += char(hi * 16 + lo);
+        i += 2;
+    }
+    return out;
+}
+
+// Reads a local file for a file:// address. Only regular files: a pipe or a device named like
+// a bundle would block the reader for good. The size is checked before anything is read.
+std::string ReadLocal(Download& d, const std::atomic<bool>& cancel, std::uint64_t maxBytes, std::string& data) {
+    auto path = LocalPath(d.url());
+    if (!path) return "the address is not a local file path";
+    const int fd = ::open(path->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return "Couldn't open file " + *path + " (" + std::generic_category().message(errno) + ")";
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return *path + " is not a regular file";
+    }
+    if (std::uint64_t(st.st_size) > maxBytes) {
+        ::close(fd);
+        return "the file is larger than the download limit";
+    }
+    data.resize(size_t(st.st_size));
+    size_t got = 0;
+    while (got < data.size()) {
+        if (cancel.load() || g_shuttingDown.load()) {
+            ::close(fd);
+            return "download cancelled";
+        }
+        ssize_t n = ::read(fd, data.data() + got, std::min<size_t>(data.size() - got, 1 << 20));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ::close(fd);
+            return n < 0 ? "Couldn't read file " + *path + " (" + std::generic_category().message(errno) + ")"
+                         : "the file " + *path + " shrank while it was read";
+        }
+        got += size_t(n);
+    }
+    ::close(fd);
+    return {};
+}
 }  // namespace
 
+// Two queues: local reads (one worker) and web downloads (two workers), so a stalled server
+// never delays a local read. The service is never destroyed: a worker stuck at exit in a
+// system call is abandoned with the state it uses still in place.
 class DownloadService {
 public:
     static DownloadService& Get() {
-        static DownloadService service;
-        return service;
+        static DownloadService* service = new DownloadService;
+        static ExitGuard guard;  // constructed after the service: runs first at exit
+        return *service;
     }
 
     void Push(std::shared_ptr<Download> d) {
         {
             std::lock_guard lock(mutex_);
-            queue_.push_back(std::move(d));
+            if (stop_) {
+                // The program is ending: nothing new starts.
+                d->error_ = "download cancelled (" + d->url_ + ")";
+                d->done_.store(true, std::memory_order_release);
+                return;
+            }
+            if (d->local_) d->job_ = std::make_unique<LocalJobs::Token>();
+            (d->local_ ? local_ : net_).push_back(d);
             ++pending_;
+            // Workers start on demand: a run that downloads nothing has no threads.
+            if (d->local_ && workers_[0].empty()) Spawn(0);
+            if (!d->local_ && workers_[1].size() < kNetWorkers) Spawn(1);
         }
-        wake_.notify_one();
+        wake_.notify_all();
+    }
+
+    static std::shared_ptr<Download> Start(std::shared_ptr<Download> d) {
+        d->timeoutMs_ = g_timeoutMs.load();
+        d->startFrame_ = LocalJobs::Now();
+        d->local_ = StartsWithNoCase(d->url(), "file://") ||
+                    (!d->cacheFolder_.empty() && CacheLookupKnown(d->cacheFolder_, d->url(), d->version_));
+        Get().Push(d);
+        return d;
     }
 
     void WaitAll() {
@@ -122,55 +244,91 @@ public:
         idle_.wait(lock, [this] { return pending_ == 0; });
     }
 
-    ~DownloadService() {
+    void Shutdown(std::chrono::milliseconds limit) {
+        std::vector<std::thread> threads;
         {
-            std::lock_guard lock(mutex_);
+            std::unique_lock lock(mutex_);
+            if (stop_) return;
             stop_ = true;
             g_shuttingDown = true;
-            for (auto& d : queue_) d->cancel_ = true;
+            for (auto* q : {&local_, &net_})
+                for (auto& d : *q) d->cancel_ = true;
+            for (auto* r : running_) r->cancel_ = true;
+            wake_.notify_all();
+            // Each worker checks the flag between reads and in curl's progress callback.
+            idle_.wait_for(lock, limit, [this] { return busy_ == 0; });
+            for (auto& list : workers_)
+                for (auto& t : list) threads.push_back(std::move(t));
+            if (busy_ != 0) {
+                // Abandoned: the process ends without them (curl's global state stays).
+                for (auto& t : threads) t.detach();
+                return;
+            }
         }
-        wake_.notify_all();
-        for (auto& t : workers_) t.join();
+        for (auto& t : threads) t.join();
         curl_global_cleanup();
     }
 
 private:
-    static constexpr int kWorkers = 2;
+    static constexpr size_t kNetWorkers = 2;
+    struct ExitGuard {
+        ~ExitGuard() { DownloadService::Get().Shutdown(std::chrono::milliseconds(500)); }
+    };
 
-    DownloadService() {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        for (int i = 0; i < kWorkers; ++i) workers_.emplace_back([this] { Work(); });
+    DownloadService() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+
+    void Spawn(size_t which) {
+        auto& queue = which == 0 ? local_ : net_;
+        workers_[which].emplace_back([this, &queue] { Work(queue); });
     }
 
-    void Work() {
+    void Work(std::deque<std::shared_ptr<Download>>& queue) {
         for (;;) {
             std::shared_ptr<Download> d;
             {
                 std::unique_lock lock(mutex_);
-                wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
-                if (queue_.empty()) return;
-                d = std::move(queue_.front());
-                queue_.pop_front();
+                wake_.wait(lock, [&] { return stop_ || !queue.empty(); });
+                if (queue.empty()) return;
+                d = std::move(queue.front());
+                queue.pop_front();
+                running_.push_back(d.get());
+                ++busy_;
             }
             Run(*d);
             d->done_.store(true, std::memory_order_release);
             {
                 std::lock_guard lock(mutex_);
+                std::erase(running_, d.get());
                 --pending_;
+                --busy_;
             }
+            if (d->job_) d->job_->Release();
             idle_.notify_all();
         }
     }
 
     static void Run(Download& d) {
+        if (d.cancel_ || g_shuttingDown) {
+            d.error_ = "download cancelled (" + d.url_ + ")";
+            return;
+        }
         if (!d.cacheFolder_.empty())
             if (auto hit = CacheLookup(d.cacheFolder_, d.url_, d.version_)) {
-                d.data_ = std::make_shared<const std::string>(std::move(*hit));
-                d.fromCache_ = true;
+                if (hit->size() <= d.maxBytes_) {
+                    d.data_ = std::make_shared<const std::string>(std::move(*hit));
+                    d.fromCache_ = true;
+                    return;
+                }
+            }
+        if (StartsWithNoCase(d.url_, "file://")) {
+            std::string data;
+            std::string why = ReadLocal(d, d.cancel_, d.maxBytes_, data);
+            if (!why.empty()) {
+                d.error_ = why + " (" + d.url_ + ")";
                 return;
             }
-        if (d.cancel_) {
-            d.error_ = "Download cancelled (" + d.url_ + ")";
+            if (!d.cacheFolder_.empty()) CacheStore(d.cacheFolder_, d.url_, d.version_, data);
+            d.data_ = std::make_shared<const std::string>(std::move(data));
             return;
         }
         CURL* curl = curl_easy_init();
@@ -179,19 +337,22 @@ private:
             return;
         }
         char errbuf[CURL_ERROR_SIZE] = {0};
-        Body body{{}, &d.cancel_};
+        Body body{{}, &d.cancel_, d.maxBytes_};
+        const long stallSeconds = std::max(1L, std::min(20L, d.timeoutMs_ / 1000));
         curl_easy_setopt(curl, CURLOPT_URL, d.url_.c_str());
-        // Only the schemes the game uses: an address from outside can never reach, say, a
-        // mail or file-sharing protocol, nor be redirected from the web to a local file.
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "file,http,https");
+        // Only the web schemes (local files are read above): an address from outside can never
+        // reach, say, a mail or file-sharing protocol, nor be redirected to a local file.
+        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
         curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 15L);
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, std::min(d.timeoutMs_, 15000L));
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, d.timeoutMs_);
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 30L);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, stallSeconds);
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(d.maxBytes_));
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnData);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
@@ -201,10 +362,11 @@ private:
         CURLcode code = curl_easy_perform(curl);
         curl_easy_cleanup(curl);
         if (code != CURLE_OK) {
-            std::string why = body.tooLarge ? "the file is larger than the download limit"
-                              : d.cancel_   ? "download cancelled"
-                              : errbuf[0]   ? errbuf
-                                            : curl_easy_strerror(code);
+            std::string why = body.tooLarge || code == CURLE_FILESIZE_EXCEEDED ? "the file is larger than the download limit"
+                              : d.cancel_ || g_shuttingDown                  ? "download cancelled"
+                              : code == CURLE_OPERATION_TIMEDOUT ? "the download timed out" + (errbuf[0] ? " (" + std::string(errbuf) + ")" : std::string())
+                              : errbuf[0]                        ? errbuf
+                                                                 : curl_easy_strerror(code);
             d.error_ = why + " (" + d.url_ + ")";
             return;
         }
@@ -214,29 +376,41 @@ private:
 
     std::mutex mutex_;
     std::condition_variable wake_, idle_;
-    std::deque<std::shared_ptr<Download>> queue_;
-    std::vector<std::thread> workers_;
-    int pending_ = 0;
+    std::deque<std::shared_ptr<Download>> local_, net_;
+    std::vector<std::thread> workers_[2];  // local, web
+    std::vector<Download*> running_;
+    int pending_ = 0, busy_ = 0;
     bool stop_ = false;
 };
 
-std::shared_ptr<Download> Download::Get(std::string url) {
+std::shared_ptr<Download> Download::Get(std::string url, std::uint64_t maxBytes) {
     auto d = std::make_shared<Download>();
     d->url_ = std::move(url);
-    DownloadService::Get().Push(d);
-    return d;
+    d->maxBytes_ = std::min(maxBytes, kMaxBytes);
+    return DownloadService::Start(d);
 }
 
-std::shared_ptr<Download> Download::GetCached(std::string url, std::uint32_t version) {
+std::shared_ptr<Download> Download::GetCached(std::string url, std::uint32_t version, std::uint64_t maxBytes) {
     auto d = std::make_shared<Download>();
     d->url_ = std::move(url);
     d->version_ = version;
+    d->maxBytes_ = std::min(maxBytes, kMaxBytes);
     d->cacheFolder_ = DownloadCache::Folder();  // read here: the data folder is the main thread's
-    DownloadService::Get().Push(d);
-    return d;
+    return DownloadService::Start(d);
+}
+
+void Download::SetTimeout(std::chrono::milliseconds limit) { g_timeoutMs = std::max<long>(1, long(limit.count())); }
+std::chrono::milliseconds Download::timeout() { return std::chrono::milliseconds(g_timeoutMs.load()); }
+
+bool Download::isDone() const {
+    if (!done_.load(std::memory_order_acquire)) return false;
+    // Only local reads are held to the frame: web downloads keep real time.
+    return !local_ || LocalJobs::Visible(startFrame_);
 }
 
 void Download::WaitAll() { DownloadService::Get().WaitAll(); }
+
+void Download::Shutdown(std::chrono::milliseconds limit) { DownloadService::Get().Shutdown(limit); }
 
 std::string Download::Escape(std::string_view text) {
     char* e = curl_easy_escape(nullptr, text.data(), int(text.size()));

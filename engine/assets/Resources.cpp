@@ -5,6 +5,7 @@
 #include <vector>
 #include <sstream>
 
+#include "engine/assets/SearchPath.h"
 #include "engine/assets/SharedCache.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -25,13 +26,16 @@ std::vector<std::pair<std::string, std::function<int()>>>& Caches() {
     static std::vector<std::pair<std::string, std::function<int()>>> caches;
     return caches;
 }
-struct Sources {
-    std::vector<std::pair<int, Resources::TemplateSource>> list;  // latest first
-    int nextId = 1;
-};
-Sources& TemplateSources() {
-    static Sources s;
-    return s;
+std::uint64_t g_templateGeneration = 0;  // the search path the cache was filled from
+
+// The virtual path of a resource ("Prefabs/Box" + ".json" → "resources/Prefabs/Box.json").
+std::optional<std::string> FindResource(const std::string& path, std::initializer_list<const char*> exts) {
+    if (!Resources::SafeRelative(path)) return std::nullopt;
+    for (const char* ext : exts) {
+        std::string v = "resources/" + path + ext;
+        if (SearchPath::IsFile(v)) return v;
+    }
+    return std::nullopt;
 }
 }  // namespace
 
@@ -51,16 +55,26 @@ bool Resources::Mount(const fs::path& assetsRoot) {
     }
     g_root = fs::absolute(assetsRoot, ec);
     TemplateCache().clear();
+    if (!SearchPath::MountFolder(g_root)) return false;
     ContentLoader::SetTemplateSource([](const std::string& name) { return LoadTemplate(name); });
-    if (g_sceneProvider) Runtime::Get().RemoveSceneProvider(g_sceneProvider);
+    ServeScenes();
+    return true;
+}
+
+void Resources::ServeScenes() {
+    if (g_sceneProvider) return;
+    // Scenes by name through the search path: an open bundle's scene first, then the folder's.
     g_sceneProvider = Runtime::Get().AddSceneProvider([](const std::string& name) -> std::optional<Runtime::SceneText> {
         if (!SafeRelative(name)) return std::nullopt;
-        fs::path file = root() / "scenes" / (name + ".json");
-        auto text = ReadFile(file);
-        if (!text) return std::nullopt;
-        return Runtime::SceneText{std::move(*text), file.string()};
+        const std::string path = "scenes/" + name + ".json";
+        std::string why;
+        auto text = SearchPath::Read(path, &why);
+        if (!text) {
+            if (!why.empty()) Log::Error(why);
+            return std::nullopt;
+        }
+        return Runtime::SceneText{std::move(*text), SearchPath::Origin(path)};
     });
-    return true;
 }
 
 const fs::path& Resources::root() { return g_root; }
@@ -83,36 +97,48 @@ std::optional<fs::path> Resources::Locate(const std::string& path, std::initiali
     return std::nullopt;
 }
 
+std::optional<Resources::File> Resources::Read(const std::string& path, std::initializer_list<const char*> exts) {
+    auto found = FindResource(path, exts);
+    if (!found) return std::nullopt;
+    std::string why;
+    auto bytes = SearchPath::Read(*found, &why);
+    if (!bytes) {
+        if (!why.empty()) Log::Error(why);
+        return std::nullopt;
+    }
+    return File{std::move(*bytes), SearchPath::Origin(*found)};
+}
+
+bool Resources::Exists(const std::string& path, std::initializer_list<const char*> exts) {
+    return FindResource(path, exts).has_value();
+}
+
 std::optional<std::string> Resources::LoadText(const std::string& path) {
-    auto file = Locate(path, {".json", ".txt", ""});
+    auto file = Read(path, {".json", ".txt", ""});
     if (!file) return std::nullopt;
-    return ReadFile(*file);
+    return std::move(file->bytes);
 }
 
 TemplatePtr Resources::LoadTemplate(const std::string& path) {
     auto& cache = TemplateCache();
+    // A bundle opened or unloaded since: the same path may now be another file.
+    if (g_templateGeneration != SearchPath::generation()) {
+        cache.clear();
+        g_templateGeneration = SearchPath::generation();
+    }
     if (auto it = cache.find(path); it != cache.end()) return it->second;
-    // Copied: a source may be removed while it is asked (a bundle unloaded by a callback).
-    auto sources = TemplateSources().list;
-    for (auto& [id, source] : sources)
-        if (TemplatePtr tpl = source(path)) {
-            cache[path] = tpl;
-            return tpl;
-        }
-    auto file = Locate(path, {".json"});
+    auto file = Read(path, {".json"});
     if (!file) return nullptr;
-    auto text = ReadFile(*file);
-    if (!text) return nullptr;
-    auto doc = ContentLoader::Parse(*text, file->string());
+    auto doc = ContentLoader::Parse(file->bytes, file->origin);
     if (!doc) return nullptr;
-    auto tpl = std::make_shared<Template>(Template{path, file->string(), std::move(*doc)});
+    auto tpl = std::make_shared<Template>(Template{path, file->origin, std::move(*doc)});
     cache[path] = tpl;
     return tpl;
 }
 
 std::optional<std::string> Resources::SceneText(const std::string& sceneName) {
     if (!SafeRelative(sceneName)) return std::nullopt;
-    return ReadFile(root() / "scenes" / (sceneName + ".json"));
+    return SearchPath::Read("scenes/" + sceneName + ".json");
 }
 
 int Resources::ReleaseUnused() {
@@ -128,16 +154,5 @@ bool Resources::AddCache(std::string name, std::function<int()> releaseUnused) {
     return true;
 }
 
-
-int Resources::AddTemplateSource(TemplateSource source) {
-    auto& s = TemplateSources();
-    int id = s.nextId++;
-    s.list.insert(s.list.begin(), {id, std::move(source)});
-    return id;
-}
-
-void Resources::RemoveTemplateSource(int id) {
-    std::erase_if(TemplateSources().list, [id](auto& e) { return e.first == id; });
-}
 
 }  // namespace engine

@@ -5,10 +5,12 @@
 // the folder is laid out by the content build (tools/build_content.py):
 //   <assets>/resources/...   the resource folder
 //   <assets>/scenes/NAME.json
-// Loaded templates are cached and shared; ReleaseUnused drops those nothing else holds.
-// Open asset bundles (engine/assets/Bundle.h) add themselves as template sources, asked
-// before the folder. Other asset caches (sprites and textures, sound clips) register with
-// AddCache, so that one call, ReleaseUnused, releases every asset nothing references any more.
+// Every read goes through the one search path (SearchPath.h): an open bundle's entries are
+// found ahead of the folder's files by the same call. Loaded templates are cached and shared;
+// ReleaseUnused drops those nothing else holds, and a change of the search path (a bundle
+// opened or unloaded) makes the next load look again. Other asset caches (sprites and
+// textures, sound clips) register with AddCache, so that one call, ReleaseUnused, releases
+// every asset nothing references any more.
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -24,10 +26,23 @@ public:
     // templates. Returns false (with an error line) when the folder does not exist.
     static bool Mount(const std::filesystem::path& assetsRoot);
     static const std::filesystem::path& root();
+    // Installs the runtime's source of scenes (scenes/NAME.json on the search path); Mount and
+    // every opened bundle call it.
+    static void ServeScenes();
     static std::filesystem::path resourceFolder() { return root() / "resources"; }
 
-    // A file of the resource folder by path without extension, trying the given extensions
-    // in order. Paths that climb out of the folder ("..") are refused.
+    // An asset read through the search path: its bytes and where it came from (a file of the
+    // folder, or "<bundle>:<entry>"), for messages.
+    struct File {
+        std::string bytes;
+        std::string origin;
+    };
+    // A resource by path without extension ("Textures/sea"), trying the given extensions in
+    // order; from an open bundle first, then the folder. Paths that climb out ("..") are
+    // refused; a file beyond the size limit is refused with an error line naming it.
+    static std::optional<File> Read(const std::string& path, std::initializer_list<const char*> exts);
+    static bool Exists(const std::string& path, std::initializer_list<const char*> exts);
+    // A file of the resource folder itself (not a bundle) by path without extension.
     static std::optional<std::filesystem::path> Locate(const std::string& path, std::initializer_list<const char*> exts);
     // The text of a text asset (".json", ".txt"); nothing when there is none.
     static std::optional<std::string> LoadText(const std::string& path);
@@ -42,12 +57,6 @@ public:
 
     // Another asset cache: `releaseUnused` drops what only it holds and says how many went.
     static bool AddCache(std::string name, std::function<int()> releaseUnused);
-
-    // A source of templates asked before the resource folder, latest first (an open bundle).
-    // It returns nullptr for names it does not hold.
-    using TemplateSource = std::function<TemplatePtr(const std::string& path)>;
-    static int AddTemplateSource(TemplateSource source);
-    static void RemoveTemplateSource(int id);
 
     static std::optional<std::string> ReadFile(const std::filesystem::path& file);
     // True when `path` is a plain relative path that stays inside its folder.

@@ -124,11 +124,10 @@ AudioClipPtr DecodeEntry(const std::string& name, const std::string& bytes, cons
 AudioClipPtr AudioClips::Load(const std::string& path) {
     auto& cache = Cache();
     if (auto it = cache.find(path); it != cache.end()) return it->second;
-    auto file = Resources::Locate(path, {".wav", ".ogg"});
+    // Through the search path: an open bundle's resources/Audios/ first, then the folder.
+    auto file = Resources::Read(path, {".wav", ".ogg"});
     if (!file) return nullptr;
-    auto bytes = Resources::ReadFile(*file);
-    if (!bytes) return nullptr;
-    auto clip = DecodeEntry(file->stem().string(), *bytes, file->string());
+    auto clip = DecodeEntry(std::filesystem::path(path).filename().string(), file->bytes, file->origin);
     if (clip) cache[path] = clip;
     return clip;
 }

@@ -22,6 +22,10 @@ public:
     // (level, text, stack trace). Stack traces are empty: C++ gives none cheaply.
     static Event<LogLevel, const std::string&, const std::string&>& Messages();
 
+    // A line longer than kMaxLine (a 50 MB name, say) is cut there, with its full length.
+    static constexpr size_t kMaxLine = 2000;
+    static std::string Cut(std::string_view text, size_t limit = kMaxLine);
+
     // Tests silence stderr; the event is raised either way.
     static void SetEcho(bool echo);
 };

@@ -12,11 +12,22 @@ namespace fs = std::filesystem;
 namespace {
 fs::path g_dataDir;
 bool g_checked = false;
+bool g_failureSaid = false;
+int g_failuresSince = 0;
 }  // namespace
 
 void Paths::SetDataDir(const fs::path& dir) {
+    ReportRepeats();
     g_dataDir = dir;
     g_checked = false;
+    g_failureSaid = false;
+}
+
+void Paths::ReportRepeats() {
+    if (g_failuresSince > 0)
+        Log::Error("The data folder " + g_dataDir.string() + " could not be created " + std::to_string(g_failuresSince) +
+                   (g_failuresSince == 1 ? " more time" : " more times"));
+    g_failuresSince = 0;
 }
 
 fs::path Paths::DefaultDataDir() {
@@ -31,7 +42,14 @@ fs::path Paths::DataDir() {
         std::error_code ec;
         fs::create_directories(g_dataDir, ec);
         if (ec || !fs::is_directory(g_dataDir, ec)) {
-            Log::Error("The data folder " + g_dataDir.string() + " cannot be created: " + ec.message());
+            // Asked for every event and every write: said once, counted after that.
+            if (g_failureSaid) {
+                ++g_failuresSince;
+            } else {
+                Log::Error("The data folder " + g_dataDir.string() + " cannot be created: " +
+                           (ec ? ec.message() : std::string("a file of that name is in the way")));
+                g_failureSaid = true;
+            }
             return {};
         }
         g_checked = true;

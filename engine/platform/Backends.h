@@ -30,6 +30,11 @@ public:
     static bool Register(BackendSpec spec);
     // Sorted by order.
     static std::vector<BackendSpec> All();
+
+    // Work to finish when a run ends, before its report is written (analytics flushes its
+    // posts there, with a short bound). Called in registration order.
+    static bool AtRunEnd(std::function<void()> fn);
+    static void RunEnd();
 };
 
 }  // namespace engine

@@ -19,9 +19,11 @@ bool CommandLine::Parse(int argc, const char* const* argv, const std::vector<Opt
             return false;
         }
         std::string name = arg.substr(2), value;
+        bool hasEquals = false;  // "--name=value": the value is what follows "=", even when empty
         if (auto eq = name.find('='); eq != std::string::npos) {
             value = name.substr(eq + 1);
             name = name.substr(0, eq);
+            hasEquals = true;
         }
         const Option* opt = nullptr;
         for (auto& o : known)
@@ -30,7 +32,15 @@ bool CommandLine::Parse(int argc, const char* const* argv, const std::vector<Opt
             error = "unknown option '--" + name + "'";
             return false;
         }
-        if (opt->takesValue && value.empty()) {
+        if (!opt->takesValue && hasEquals) {
+            error = "option '--" + name + "' takes no value";
+            return false;
+        }
+        if (opt->takesValue && hasEquals && value.empty()) {
+            error = "option '--" + name + "=' needs a value after '='";
+            return false;
+        }
+        if (opt->takesValue && !hasEquals) {
             if (i + 1 >= argc) {
                 error = "option '--" + name + "' needs a value";
                 return false;

@@ -1,13 +1,17 @@
 #include "engine/platform/Runner.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <thread>
 #include <vector>
 
+#include "engine/assets/LocalJobs.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -72,6 +76,7 @@ Runner::~Runner() {
     }
     RunReport::Stop();
     Input::Reset();
+    LocalJobs::SetFrameBound(false);
 }
 
 bool Runner::Open(const std::string& startScene) {
@@ -84,6 +89,7 @@ bool Runner::Open(const std::string& startScene) {
     Runtime& rt = Runtime::Get();
     rt.Reset();
     Input::Reset();
+    LocalJobs::SetFrameBound(options_.headless);
     if (options_.seed) Random::Seed(*options_.seed);
     Screen::SetSize(options_.width, options_.height);
     RunReport::Start();
@@ -144,9 +150,18 @@ bool Runner::Open(const std::string& startScene) {
 
 void Runner::Step(int frames) {
     for (int i = 0; i < frames && !Runtime::Get().quitRequested(); ++i) {
+        WaitForLocalJobs();
         Runtime::Get().Frame(kHeadlessFrame);
         AfterFrame();
     }
+}
+
+void Runner::WaitForLocalJobs() {
+    // A local read started in the last frame is done before this one polls it, on a busy
+    // machine as on a quiet one. The bound only guards against a file system that hangs.
+    if (LocalJobs::WaitIdle(std::chrono::seconds(30))) return;
+    if (!localJobsStuck_) Log::Error("A local file read has taken more than 30 s; the run goes on without waiting for it");
+    localJobsStuck_ = true;
 }
 
 void Runner::AfterFrame() {
@@ -206,6 +221,8 @@ int Runner::Run() {
             RunReport::Add("frames", {{"count", intervals.size()}, {"medianMs", ms(0.5)}, {"p99Ms", ms(0.99)}, {"maxMs", ms(1.0)}});
         }
     }
+    Backends::RunEnd();
+    Paths::ReportRepeats();
     return WriteReport() ? 0 : 1;
 }
 
@@ -258,15 +275,27 @@ nlohmann::json Runner::Report() const { return RunReport::Build(); }
 
 bool Runner::WriteReport() const {
     if (options_.report.empty()) return true;
-    std::string text = Report().dump(2) + "\n";
+    std::string text = Report().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     if (options_.report == "-") {
         std::cout << text << std::flush;
+        if (!std::cout) {
+            Log::Error("The report cannot be written to the standard output");
+            return false;
+        }
         return true;
     }
-    std::ofstream out(options_.report);
-    out << text;
-    if (!out) {
-        Log::Error("The report " + options_.report + " cannot be written");
+    // Every byte must reach the file: a full disk shows only when the buffer is flushed and
+    // the file closed, so both are checked.
+    std::FILE* f = std::fopen(options_.report.c_str(), "w");
+    if (!f) {
+        Log::Error("The report " + options_.report + " cannot be written: " + std::strerror(errno));
+        return false;
+    }
+    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0;
+    const int err = errno;
+    const bool closed = std::fclose(f) == 0;
+    if (!written || !closed) {
+        Log::Error("The report " + options_.report + " cannot be written: " + std::strerror(written ? errno : err));
         return false;
     }
     return true;

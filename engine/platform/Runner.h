@@ -76,6 +76,7 @@ private:
     class InputFeed;
     void Apply(const ScriptAction& a);
     void AfterFrame();
+    void WaitForLocalJobs();
 
     RunOptions options_;
     std::unique_ptr<System> input_;
@@ -87,6 +88,7 @@ private:
     bool open_ = false;
     std::int64_t firstSceneFrame_ = -1;  // the frame the first scene became active in
     bool firstFrameTimed_ = false;
+    bool localJobsStuck_ = false;
     Subscription firstSceneSub_;
 };
 

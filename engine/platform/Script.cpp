@@ -2,15 +2,17 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <sstream>
 
 namespace engine {
 
 namespace {
+// A finite number, all of the word: "nan" and "inf" are not times or places.
 bool ToDouble(const std::string& s, double& out) {
     const char* end = s.data() + s.size();
     auto r = std::from_chars(s.data(), end, out);
-    return r.ec == std::errc() && r.ptr == end;
+    return r.ec == std::errc() && r.ptr == end && std::isfinite(out);
 }
 bool ToInt(const std::string& s, int& out) {
     const char* end = s.data() + s.size();
@@ -42,13 +44,13 @@ std::optional<std::vector<ScriptAction>> ParseScript(const std::string& text, co
         auto number = [&](size_t i, double& v) { return i < w.size() && ToDouble(w[i], v); };
         if (act == "tap") {
             double x, y;
-            if (w.size() != 5 || !number(3, x) || !number(4, y)) return fail("expected 'tap X Y'");
+            if (w.size() != 5 || !number(3, x) || !number(4, y)) return fail("expected 'tap X Y' with finite numbers");
             a.kind = ScriptAction::Kind::Tap;
             a.pos = {float(x), float(y)};
         } else if (act == "down" || act == "move" || act == "up") {
             double x, y;
             if (w.size() != 6 || !ToInt(w[3], a.finger) || a.finger < 0 || !number(4, x) || !number(5, y))
-                return fail("expected '" + act + " F X Y' with a finger number F");
+                return fail("expected '" + act + " F X Y' with a finger number F and finite numbers X Y");
             a.kind = act == "down" ? ScriptAction::Kind::Down : act == "move" ? ScriptAction::Kind::Move : ScriptAction::Kind::Up;
             a.pos = {float(x), float(y)};
         } else if (act == "key") {

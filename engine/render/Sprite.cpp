@@ -48,12 +48,11 @@ void ReadPlacement(const json& j, const std::string& origin, const std::string& 
     }
 }
 
-std::optional<json> ReadJson(const std::filesystem::path& file) {
-    auto text = Resources::ReadFile(file);
-    if (!text) return std::nullopt;
-    json j = ParseJson(*text);
+// A side file read through the asset search path (a bundle's or the folder's).
+std::optional<json> ReadJson(const Resources::File& file) {
+    json j = ParseJson(file.bytes);
     if (j.is_discarded() || !j.is_object()) {
-        Log::Error(file.string() + ": not a JSON object");
+        Log::Error(file.origin + ": not a JSON object");
         return std::nullopt;
     }
     return j;
@@ -65,8 +64,8 @@ SpritePtr FromPicture(const std::string& name, TexturePtr tex) {
     s->texture = tex;
     s->w = tex->width();
     s->h = tex->height();
-    if (auto side = Resources::Locate("Textures/" + name, {".sprite.json"})) {
-        if (auto j = ReadJson(*side)) ReadPlacement(*j, side->string(), "", *s);
+    if (auto side = Resources::Read("Textures/" + name, {".sprite.json"})) {
+        if (auto j = ReadJson(*side)) ReadPlacement(*j, side->origin, "", *s);
     }
     return s;
 }
@@ -76,26 +75,26 @@ SpritePtr FromAtlas(const std::string& name, bool report) {
     size_t slash = name.rfind('/');
     if (slash == std::string::npos || slash == 0 || slash + 1 == name.size()) return nullptr;
     std::string atlas = name.substr(0, slash), region = name.substr(slash + 1);
-    auto file = Resources::Locate("Textures/" + atlas, {".atlas.json"});
+    auto file = Resources::Read("Textures/" + atlas, {".atlas.json"});
     if (!file) return nullptr;
     auto j = ReadJson(*file);
     if (!j) return nullptr;
     std::string texName = atlas;
     if (auto it = j->find("texture"); it != j->end()) {
         if (!it->is_string()) {
-            Log::Error(file->string() + ": texture: expected a texture name, found " + it->dump());
+            Log::Error(file->origin + ": texture: expected a texture name, found " + it->dump());
             return nullptr;
         }
         texName = it->get<std::string>();
     }
     auto sprites = j->find("sprites");
     if (sprites == j->end() || !sprites->is_object()) {
-        Log::Error(file->string() + ": sprites: expected {\"name\": {\"rect\": [x, y, w, h]}, ...}");
+        Log::Error(file->origin + ": sprites: expected {\"name\": {\"rect\": [x, y, w, h]}, ...}");
         return nullptr;
     }
     auto entry = sprites->find(region);
     if (entry == sprites->end()) {
-        if (report) Log::Error(file->string() + ": the atlas has no sprite '" + region + "'");
+        if (report) Log::Error(file->origin + ": the atlas has no sprite '" + region + "'");
         return nullptr;
     }
     TexturePtr tex = Textures::Load(texName);
@@ -111,17 +110,17 @@ SpritePtr FromAtlas(const std::string& name, bool report) {
         s->w = (*r)[2].get<int>();
         s->h = (*r)[3].get<int>();
     } else {
-        Log::Error(file->string() + ": " + field + "rect: expected [x, y, w, h] in whole pixels");
+        Log::Error(file->origin + ": " + field + "rect: expected [x, y, w, h] in whole pixels");
         return nullptr;
     }
     if (s->x < 0 || s->y < 0 || s->w <= 0 || s->h <= 0 || s->x + s->w > tex->width() || s->y + s->h > tex->height()) {
-        Log::Error(file->string() + ": " + field + "rect: [" + std::to_string(s->x) + ", " + std::to_string(s->y) + ", " +
+        Log::Error(file->origin + ": " + field + "rect: [" + std::to_string(s->x) + ", " + std::to_string(s->y) + ", " +
                    std::to_string(s->w) + ", " + std::to_string(s->h) + "] does not fit the " + std::to_string(tex->width()) +
                    "x" + std::to_string(tex->height()) + " texture");
         return nullptr;
     }
-    if (auto p = j->find("ppu"); p != j->end()) ReadPlacement(json{{"ppu", *p}}, file->string(), "", *s);
-    ReadPlacement(*entry, file->string(), field, *s);
+    if (auto p = j->find("ppu"); p != j->end()) ReadPlacement(json{{"ppu", *p}}, file->origin, "", *s);
+    ReadPlacement(*entry, file->origin, field, *s);
     return s;
 }
 
@@ -139,7 +138,7 @@ SpritePtr Find(const std::string& name, bool report) {
     else
         s = FromAtlas(name, report);
     if (!s) {
-        if (report && !Resources::Locate("Textures/" + name, {".png"}))
+        if (report && !Resources::Exists("Textures/" + name, {".png"}))
             Log::Error("There is no sprite '" + name + "' (no Textures/" + name + ".png in the resource folder, nor an atlas holding it)");
         else if (report)
             Log::Error("The sprite '" + name + "' cannot be read: Textures/" + name + ".png is not a PNG picture");

@@ -44,10 +44,16 @@ std::uint64_t Texture::NextId() {
     return ++next;
 }
 
+bool PngSize(const unsigned char* h, int& width, int& height);
+
 bool ReadPngSize(const std::filesystem::path& file, int& width, int& height) {
     std::ifstream in(file, std::ios::binary);
     unsigned char h[24];
     if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return false;
+    return PngSize(h, width, height);
+}
+
+bool PngSize(const unsigned char* h, int& width, int& height) {
     static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     for (int i = 0; i < 8; ++i)
         if (h[i] != sig[i]) return false;
@@ -68,6 +74,29 @@ std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface, std::string 
     t->width_ = surface->w;
     t->height_ = surface->h;
     AliveTextures().insert(t.get());
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::FromBytes(std::shared_ptr<const std::string> png, std::string origin, std::string name) {
+    int w = 0, h = 0;
+    if (!png || png->size() < 24 || !PngSize(reinterpret_cast<const unsigned char*>(png->data()), w, h)) return nullptr;
+    // Refused before decoding, as for a file of the folder.
+    if (w > kMaxTextureSide || h > kMaxTextureSide) {
+        Log::Error("The texture " + origin + " is " + std::to_string(w) + "x" + std::to_string(h) + " pixels; pictures may be at most " +
+                   std::to_string(kMaxTextureSide) + "x" + std::to_string(kMaxTextureSide));
+        return nullptr;
+    }
+    std::shared_ptr<Texture> t(new Texture());
+    t->name_ = std::move(name);
+    t->file_ = std::move(origin);
+    t->png_ = std::move(png);
+    t->width_ = w;
+    t->height_ = h;
+    AliveTextures().insert(t.get());
+    if (RenderDevice::software())
+        t->Pixels(0);
+    else if (RenderDevice::active())
+        t->Native();
     return t;
 }
 
@@ -103,6 +132,12 @@ Texture::~Texture() {
 
 SDL_Surface* Texture::LoadPixels() const {
     EnsureImage();
+    if (png_) {
+        // Bytes read through the search path: checked when the texture was made, unchanged since.
+        SDL_Surface* s = IMG_Load_RW(SDL_RWFromConstMem(png_->data(), int(png_->size())), 1);
+        if (!s) Log::Error("The texture " + file_.string() + " cannot be read: " + IMG_GetError());
+        return s;
+    }
     // The header was checked when the texture was made; the file may have changed since.
     int w = 0, h = 0;
     if (!ReadPngSize(file_, w, h) || w > kMaxTextureSide || h > kMaxTextureSide) {
@@ -239,9 +274,10 @@ TexturePtr Textures::TryLoad(const std::string& name) {
     ForgetIfRemounted();
     auto& cache = Cache();
     if (auto it = cache.find(name); it != cache.end()) return it->second;
-    auto file = Resources::Locate("Textures/" + name, {".png"});
+    // Through the search path: an open bundle's picture first, then the folder's.
+    auto file = Resources::Read("Textures/" + name, {".png"});
     if (!file) return nullptr;
-    auto t = Texture::FromFile(*file, name);
+    auto t = Texture::FromBytes(std::make_shared<const std::string>(std::move(file->bytes)), file->origin, name);
     if (!t) return nullptr;
     cache[name] = t;
     return t;
@@ -249,9 +285,8 @@ TexturePtr Textures::TryLoad(const std::string& name) {
 
 TexturePtr Textures::Load(const std::string& name) {
     if (auto t = TryLoad(name)) return t;
-    auto file = Resources::Locate("Textures/" + name, {".png"});
-    if (file)
-        Log::Error("The texture " + file->string() + " is not a PNG picture");
+    if (Resources::Exists("Textures/" + name, {".png"}))
+        Log::Error("The texture Textures/" + name + ".png is not a PNG picture");
     else
         Log::Error("There is no texture 'Textures/" + name + ".png' in the resource folder");
     return nullptr;

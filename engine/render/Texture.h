@@ -33,6 +33,9 @@ public:
     static std::shared_ptr<Texture> FromSurface(SDL_Surface* surface, std::string name);
     // A PNG file; its size is read from the file header, the pixels only when something renders.
     static std::shared_ptr<Texture> FromFile(const std::filesystem::path& file, std::string name);
+    // A PNG read through the asset search path (a bundle or the folder); the bytes are kept
+    // for decoding when something renders. `origin` names it in messages.
+    static std::shared_ptr<Texture> FromBytes(std::shared_ptr<const std::string> png, std::string origin, std::string name);
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -64,6 +67,7 @@ private:
 
     std::string name_;
     std::filesystem::path file_;
+    std::shared_ptr<const std::string> png_;  // from the search path
     SDL_Surface* surface_ = nullptr;  // kept for generated textures only
     int width_ = 0, height_ = 0;
     std::uint64_t id_ = NextId();

@@ -33,14 +33,13 @@ std::string ShortName(const std::string& name) {
 // Width, height and pivot from the sprite's sidecar; false with `why` when there is none.
 bool SizeFromSprite(Attachment& a, std::string& why) {
     const std::string path = "Textures/" + a.sprite;
-    auto file = Resources::Locate(path, {".sprite.json"});
+    auto file = Resources::Read(path, {".sprite.json"});
     if (!file) {
         why = "no sprite \"" + path + "\" (is the SVG in content/art/" + a.sprite + ".svg?)";
         return false;
     }
-    auto text = Resources::ReadFile(*file);
     try {
-        auto j = ParseJson(text.value_or(""));
+        auto j = ParseJson(file->bytes);
         if (j.is_discarded()) throw std::runtime_error("not valid JSON");
         const float ppu = j.value("ppu", 100.0f);
         const auto& size = j.at("size");
@@ -53,7 +52,7 @@ bool SizeFromSprite(Attachment& a, std::string& why) {
         if (!a.ownPivot)
             if (auto p = j.find("pivot"); p != j.end() && p->is_array() && p->size() == 2) a.pivot = {(*p)[0].get<float>(), (*p)[1].get<float>()};
     } catch (const std::exception&) {
-        why = file->string() + ": not a sprite sidecar ({\"pivot\": [x, y], \"ppu\": n, \"size\": [w, h]})";
+        why = file->origin + ": not a sprite sidecar ({\"pivot\": [x, y], \"ppu\": n, \"size\": [w, h]})";
         return false;
     }
     return true;
@@ -80,17 +79,17 @@ SkeletonDataPtr LoadUncached(const std::string& name, std::string& error, std::s
         error = "\"" + name + "\" is not a plain skeleton name";
         return nullptr;
     }
-    auto file = Resources::Locate(path, {".json"});
+    // Through the search path: an open bundle's skeleton first, then the folder's.
+    auto file = Resources::Read(path, {".json"});
     if (!file) {
         error = "no skeleton file " + path + ".json in the resource folder";
         return nullptr;
     }
     if (!loading.insert(name).second) {
-        error = file->string() + ": extends: the looks extend each other in a circle";
+        error = file->origin + ": extends: the looks extend each other in a circle";
         return nullptr;
     }
-    auto text = Resources::ReadFile(*file);
-    auto result = ParseSkeleton(text.value_or(""), name, file->string(),
+    auto result = ParseSkeleton(file->bytes, name, file->origin,
                                 [&](const std::string& base, std::string& why) { return Find(base, why, loading); });
     loading.erase(name);
     if (!result.data) {

@@ -90,8 +90,17 @@ std::unique_ptr<Settings> Settings::OpenFolder(const fs::path& folder) {
                    ", starting with fresh settings");
         opened = OpenSqliteSettings(file);
     }
-    if (opened.outcome != SqliteOpen::Outcome::Open)
+    if (opened.outcome != SqliteOpen::Outcome::Open) {
+        // The store cannot be written, but the child's progress may still be there to read:
+        // show it, and keep this run's changes in memory.
+        std::string why;
+        if (auto values = ReadSqliteSettings(file, &why)) {
+            Log::Error(file.string() + " cannot be written (" + opened.why +
+                       "); the stored progress is shown, but what changes in this run will not be kept");
+            return std::make_unique<Settings>(nullptr, std::move(*values));
+        }
         return InMemoryBecause("Settings cannot be kept in " + file.string() + " (" + opened.why + ")");
+    }
     return std::make_unique<Settings>(std::move(opened.backend), std::move(opened.values));
 }
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <limits>
 #include <system_error>
 
@@ -125,6 +126,43 @@ void SyncFolder(const std::filesystem::path& folder) {
     ::close(fd);
 }
 
+int ReadValues(sqlite3* db, const std::filesystem::path& file, std::map<std::string, SettingValue, std::less<>>& values) {
+    int rc;
+    {
+        Statement all;
+        if ((rc = all.Prepare(db, "SELECT key, value FROM settings")) != SQLITE_OK) return rc;
+        while ((rc = sqlite3_step(all.get())) == SQLITE_ROW) {
+            const unsigned char* k = sqlite3_column_text(all.get(), 0);
+            std::string key(k ? reinterpret_cast<const char*>(k) : "", size_t(sqlite3_column_bytes(all.get(), 0)));
+            switch (sqlite3_column_type(all.get(), 1)) {
+                case SQLITE_INTEGER: {
+                    sqlite3_int64 v = sqlite3_column_int64(all.get(), 1);
+                    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) {
+                        Log::Error(file.string() + ": key '" + key + "': the value " + std::to_string(v) +
+                                   " is not a 32-bit integer; the key reads as absent");
+                        continue;
+                    }
+                    values[key] = std::int32_t(v);
+                    break;
+                }
+                case SQLITE_TEXT: {
+                    const unsigned char* t = sqlite3_column_text(all.get(), 1);
+                    values[key] = std::string(t ? reinterpret_cast<const char*>(t) : "",
+                                                  size_t(sqlite3_column_bytes(all.get(), 1)));
+                    break;
+                }
+                default:
+                    Log::Error(file.string() + ": key '" + key +
+                               "': the value is neither an integer nor a text; the key reads as absent");
+                    break;
+            }
+        }
+        if (rc != SQLITE_DONE) return rc;
+    }
+    return SQLITE_OK;
+}
+
+
 }  // namespace
 
 SqliteOpen OpenSqliteSettings(const std::filesystem::path& file) {
@@ -191,42 +229,57 @@ SqliteOpen OpenSqliteSettings(const std::filesystem::path& file) {
     // Best effort: some file systems cannot sync a folder, and the store still works there.
     if (created) SyncFolder(file.parent_path());
 
-    {
-        Statement all;
-        if ((rc = all.Prepare(db, "SELECT key, value FROM settings")) != SQLITE_OK) return error(rc, "reading the values");
-        while ((rc = sqlite3_step(all.get())) == SQLITE_ROW) {
-            const unsigned char* k = sqlite3_column_text(all.get(), 0);
-            std::string key(k ? reinterpret_cast<const char*>(k) : "", size_t(sqlite3_column_bytes(all.get(), 0)));
-            switch (sqlite3_column_type(all.get(), 1)) {
-                case SQLITE_INTEGER: {
-                    sqlite3_int64 v = sqlite3_column_int64(all.get(), 1);
-                    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) {
-                        Log::Error(file.string() + ": key '" + key + "': the value " + std::to_string(v) +
-                                   " is not a 32-bit integer; the key reads as absent");
-                        continue;
-                    }
-                    out.values[key] = std::int32_t(v);
-                    break;
-                }
-                case SQLITE_TEXT: {
-                    const unsigned char* t = sqlite3_column_text(all.get(), 1);
-                    out.values[key] = std::string(t ? reinterpret_cast<const char*>(t) : "",
-                                                  size_t(sqlite3_column_bytes(all.get(), 1)));
-                    break;
-                }
-                default:
-                    Log::Error(file.string() + ": key '" + key +
-                               "': the value is neither an integer nor a text; the key reads as absent");
-                    break;
-            }
-        }
-        if (rc != SQLITE_DONE) return error(rc, "reading the values");
-    }
+    if ((rc = ReadValues(db, file, out.values)) != SQLITE_OK) return error(rc, "reading the values");
 
     if ((rc = backend->PrepareStatements()) != SQLITE_OK) return error(rc, "preparing the statements");
     out.outcome = SqliteOpen::Outcome::Open;
     out.backend = std::move(backend);
     return out;
+}
+
+}  // namespace engine
+
+namespace engine {
+
+std::optional<std::map<std::string, SettingValue, std::less<>>> ReadSqliteSettings(const std::filesystem::path& file,
+                                                                                  std::string* why) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        if (why) *why = "there is no settings file";
+        return std::nullopt;
+    }
+    // First as any reader would (it sees the journal's last commits); then, when the journal
+    // or its index cannot be used (a folder that cannot be written, a journal that is not a
+    // file), as an immutable file, which reads the database file alone.
+    std::string last;
+    for (const char* mode : {"", "?immutable=1"}) {
+        std::string uri = "file:";
+        for (char c : file.string()) {
+            if (c == '?' || c == '#' || c == '%') {
+                char buf[4];
+                std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+                uri += buf;
+            } else {
+                uri += c;
+            }
+        }
+        uri += mode;
+        sqlite3* db = nullptr;
+        int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+        std::map<std::string, SettingValue, std::less<>> values;
+        if (rc == SQLITE_OK) {
+            sqlite3_busy_timeout(db, 500);
+            rc = ReadValues(db, file, values);
+        }
+        if (rc == SQLITE_OK) {
+            sqlite3_close_v2(db);
+            return values;
+        }
+        last = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close_v2(db);
+    }
+    if (why) *why = last;
+    return std::nullopt;
 }
 
 }  // namespace engine

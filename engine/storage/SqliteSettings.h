@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/storage/Settings.h"
@@ -25,5 +26,10 @@ struct SqliteOpen {
 // Opens (creating when absent) the settings file, checks it, and reads every value.
 // Rows whose value is neither a 32-bit integer nor a text are skipped with one error line each.
 SqliteOpen OpenSqliteSettings(const std::filesystem::path& file);
+
+// The values of a settings file that cannot be opened for writing, read without changing
+// anything (no journal is created). Nothing, with `why`, when they cannot be read either.
+std::optional<std::map<std::string, SettingValue, std::less<>>> ReadSqliteSettings(const std::filesystem::path& file,
+                                                                                  std::string* why);
 
 }  // namespace engine

@@ -25,18 +25,20 @@ using engine::Runtime;
 using engine::Wait;
 using engine::WaitUntil;
 
-std::string MgrLevel::StreamingAssetsFolder() { return (engine::Resources::root() / "StreamingAssets").string(); }
+std::string MgrLevel::StreamingAssetsFolder() { return MgrBundle::StreamingAssetsFolder().string(); }
 
-void MgrLevel::Awake() {
-#ifdef __ANDROID__
-    m_URL = StreamingAssetsFolder() + "/";
-#else
-    m_URL = "file://" + StreamingAssetsFolder() + "/";
-#endif
-}
+// The same folder address and naming rule as the bundle manager's, built by its helpers.
+void MgrLevel::Awake() { m_URL = MgrBundle::StreamingAssetsUrl(); }
+
+std::string MgrLevel::BundleUrl(const std::string& name) const { return MgrBundle::BundleFileUrl(m_URL, name); }
 
 void MgrLevel::OnEnable() {
     sceneLoadedSub_ = Runtime::Get().sceneLoaded().Subscribe(*this, [this](engine::Scene&) { OnSceneLoaded(); });
+}
+
+void MgrLevel::OnDestroy() {
+    // A scene bundle still on its way is not waited for.
+    if (m_Stream && !m_Stream->isDone()) m_Stream->Cancel();
 }
 
 void MgrLevel::OnDisable() { sceneLoadedSub_.Reset(); }
@@ -144,7 +146,7 @@ void MgrLevel::CloseStream() {
 }
 
 engine::Seq MgrLevel::Stream(std::string name, float delay, bool fade) {
-    m_Stream = engine::Download::Get(BundleUrl(name));
+    m_Stream = engine::Download::Get(BundleUrl(name), engine::Bundle::kMaxBytes);
     co_await Wait(delay);
     if (fade) {
         FadeScene::FadeOut();
@@ -179,7 +181,7 @@ engine::Seq MgrLevel::LoadingScreen(std::string name, float delay, bool fadeInAt
 }
 
 engine::Seq MgrLevel::LoadingStream(std::string name, float delay) {
-    m_Stream = engine::Download::Get(BundleUrl(name));
+    m_Stream = engine::Download::Get(BundleUrl(name), engine::Bundle::kMaxBytes);
     co_await ShowLoadingScene(delay);
     co_await FetchStream(name, true);
     if (!streamBundle_) co_return;
@@ -191,7 +193,7 @@ engine::Seq MgrLevel::LoadingStream(std::string name, float delay) {
 }
 
 engine::Seq MgrLevel::CachedLoadingStream(std::string name, float delay, bool fadeInAtEnd) {
-    m_Stream = engine::Download::GetCached(BundleUrl(name), 0);
+    m_Stream = engine::Download::GetCached(BundleUrl(name), 0, engine::Bundle::kMaxBytes);
     co_await ShowLoadingScene(delay);
     co_await FetchStream(name, true);
     if (!streamBundle_) co_return;

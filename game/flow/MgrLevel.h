@@ -60,6 +60,7 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
     // The scene the child was on when the latest load was asked for (never "Loading"): where
     // the way back of a failed load leads.
@@ -94,7 +95,7 @@ private:
     // flag cleared, and the child is given a way back.
     void DownloadFailed(const std::string& error, bool intermediateShown);
     std::shared_ptr<engine::Bundle> OpenStream(const std::string& name);
-    std::string BundleUrl(const std::string& name) const { return m_URL + name + kBundleExtension; }
+    std::string BundleUrl(const std::string& name) const;
 
     // After a target scene that could not be built: the child gets the way back. True then.
     bool TargetFailed();

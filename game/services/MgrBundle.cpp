@@ -32,8 +32,15 @@ void MgrBundle::OnDestroy() { Clear(true); }
 
 std::string MgrBundle::BundleUrl(const std::string& bundleName) const {
     // The manager may be asked before it woke (a template's Awake order); the folder is fixed.
-    std::string url = m_URL.empty() ? StreamingAssetsUrl() : m_URL;
-    return url + bundleName + kBundleExtension;
+    return BundleFileUrl(m_URL.empty() ? StreamingAssetsUrl() : m_URL, bundleName);
+}
+
+std::string MgrBundle::BundleFileUrl(const std::string& folderUrl, const std::string& bundleName) {
+#ifdef __ANDROID__
+    return folderUrl + bundleName + kBundleExtension;  // a path there, not an address
+#else
+    return folderUrl + engine::Download::Escape(bundleName) + kBundleExtension;
+#endif
 }
 
 bool MgrBundle::Contains(const std::string& bundleName) const { return m_Bundlers.count(bundleName) > 0; }
@@ -62,7 +69,16 @@ engine::Seq MgrBundle::OpenBundle(std::string bundleName, bool cached) {
         co_return;
     }
     std::string url = BundleUrl(bundleName);
-    std::shared_ptr<engine::Download> download = cached ? engine::Download::GetCached(url, 0) : engine::Download::Get(url);
+    std::shared_ptr<engine::Download> download = cached ? engine::Download::GetCached(url, 0, engine::Bundle::kMaxBytes)
+                                                             : engine::Download::Get(url, engine::Bundle::kMaxBytes);
+    // A request stopped on the way (its manager's sequences cleared at a scene change, or the
+    // program ending) cancels its download instead of leaving it running.
+    struct CancelUnlessDone {
+        std::shared_ptr<engine::Download> d;
+        ~CancelUnlessDone() {
+            if (d && !d->isDone()) d->Cancel();
+        }
+    } guard{download};
     // The condition holds a plain pointer: the download lives in this frame until it ends.
     engine::Download* pending = download.get();
     engine::WaitUntil done([pending] { return pending->isDone(); });

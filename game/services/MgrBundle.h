@@ -82,6 +82,9 @@ public:
 
     // The address of a bundle's file.
     std::string BundleUrl(const std::string& bundleName) const;
+    // The one rule for a bundle's address under a folder prefix (this manager's and the scene
+    // loader's): the name escaped as an address segment, then the bundle extension.
+    static std::string BundleFileUrl(const std::string& folderUrl, const std::string& bundleName);
 
 private:
     template <typename T>

@@ -23,6 +23,7 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Backends.h"
 #include "engine/platform/Report.h"
 #include "analytics_server.h"
 
@@ -160,7 +161,7 @@ TEST_F(AnalyticsTest, TheRunReportGainsEachEventWithItsGameTime) {
     EXPECT_DOUBLE_EQ(events[1]["t"].get<double>(), t);
 }
 
-TEST_F(AnalyticsTest, AnUnwritableDataFolderLogsOneWarningPerEventAndTheGameGoesOn) {
+TEST_F(AnalyticsTest, AnUnwritableDataFolderIsSaidOnceWithACountAndTheGameGoesOn) {
     struct Case {
         const char* what;
         std::function<void(const fs::path&)> spoil;
@@ -193,6 +194,12 @@ TEST_F(AnalyticsTest, AnUnwritableDataFolderLogsOneWarningPerEventAndTheGameGoes
         EXPECT_EQ(server.WaitFor(1, 5s).size(), 1u);
         EXPECT_TRUE(Analytics::WaitIdle(5s));
         EXPECT_EQ(warnings.lines.size(), 1u) << warnings.All();
+        // The same failure for every later event is counted, and the count told at the end.
+        for (int i = 0; i < 4; ++i) Analytics::LogEvent("Exit_title");
+        EXPECT_EQ(warnings.lines.size(), 1u) << warnings.All();
+        engine::Backends::RunEnd();
+        EXPECT_EQ(warnings.lines.size(), 2u) << warnings.All();
+        EXPECT_EQ(warnings.Containing("4 more events were not written"), 1) << warnings.All();
         engine::RunReport::Stop();
         Analytics::SetEndpoint("");
     }
@@ -311,6 +318,28 @@ TEST_F(AnalyticsTest, LeavingTheProgramWithAPostUnderWayIsClean) {
         },
         ::testing::ExitedWithCode(0), "");
     EXPECT_LT(std::chrono::steady_clock::now() - t0, limit);
+}
+
+// At the end of a run the posts under way are given a short while: those that make it arrive,
+// the rest are dropped with one line that counts them.
+TEST_F(AnalyticsTest, TheEndOfARunFlushesPostsWithAShortBoundAndCountsTheDropped) {
+    {
+        TestServer live(TestServer::Mode::Answering);
+        ASSERT_TRUE(Analytics::SetEndpoint(live.url()));
+        AnalyticsWarnings warnings;
+        for (int i = 0; i < 3; ++i) Analytics::LogEvent("Exit_selectgame");
+        engine::Backends::RunEnd();
+        EXPECT_TRUE(Analytics::WaitIdle(0s)) << "nothing is left under way";
+        EXPECT_EQ(live.WaitFor(3, 5s).size(), 3u);
+        EXPECT_TRUE(warnings.lines.empty()) << warnings.All();
+    }
+    TestServer dead(TestServer::Mode::Silent);
+    ASSERT_TRUE(Analytics::SetEndpoint(dead.url()));
+    Analytics::SetPostTimeout(std::chrono::minutes(5));
+    AnalyticsWarnings warnings;
+    for (int i = 0; i < 3; ++i) Analytics::LogEvent("Exit_title");
+    engine::Backends::RunEnd();  // returns after the bound, not after the five-minute time-out
+    EXPECT_EQ(warnings.Containing("3 posts were still under way"), 1) << warnings.All();
 }
 
 TEST_F(AnalyticsTest, TheHandOffToTheSenderIsBounded) {

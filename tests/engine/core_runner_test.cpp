@@ -7,6 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include <sys/wait.h>
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -49,6 +52,12 @@ TEST(Script, BadLinesAreReportedWithTheirNumbers) {
         {"at 1 key enter\n", 1, "unknown key"},
         {"tap 1 2\n", 1, "at <seconds>"},
         {"at -1 tap 1 2\n", 1, "not a time"},
+        // Non-finite numbers: "at nan" would stop every later action, "tap nan nan" hit a button.
+        {"at 1 tap 1 2\nat nan tap 1 2\n", 2, "not a time"},
+        {"at inf key any\n", 1, "not a time"},
+        {"at 1 tap nan nan\n", 1, "finite numbers"},
+        {"at 1 down 0 inf 3\n", 1, "finite numbers"},
+        {"at 1e999 tap 1 2\n", 1, "not a time"},
     };
     for (auto& c : cases) {
         std::string error;
@@ -137,9 +146,70 @@ TEST(Binary, BadArgumentsAndScriptsExitNonZero) {
     EXPECT_NE(status, 0);
     RunBinary("--size 12", status);
     EXPECT_NE(status, 0);
+    // Numbers that are not finite, and "--opt=" with nothing after "=" (which once took the
+    // next argument as its value), are refused before anything runs.
+    for (const char* args : {"--headless --run-for nan", "--headless --run-for inf", "--headless --run-for -inf",
+                             "--headless --run-for=", "--headless --scene= --run-for 1", "--headless --seed= 4",
+                             "--headless=1 --run-for 1"}) {
+        std::string out = RunBinary(std::string(args) + " --data-dir " + tmp.root().string(), status);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << args << " → " << status << " " << out;
+    }
     std::string version = RunBinary("--version", status);
     EXPECT_EQ(status, 0);
     EXPECT_NE(version.find("twentyisles"), std::string::npos);
+}
+
+// A report that cannot be written fails the run: the data would otherwise be lost unseen.
+TEST(Binary, AReportThatCannotBeWrittenFailsTheRun) {
+    if (!std::getenv("TI_BINARY")) GTEST_SKIP() << "TI_BINARY is not set";
+    testing_support::TempAssets tmp;
+    int status = 0;
+    const std::string common = "--headless --run-for 0.1 --data-dir " + tmp.root().string() + " --report ";
+    for (std::string target : {std::string("/dev/full"), (tmp.root() / "no such folder" / "r.json").string()}) {
+        RunBinary(common + "'" + target + "'", status);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << target << " → " << status;
+    }
+    RunBinary(common + (tmp.root() / "r.json").string(), status);
+    EXPECT_EQ(status, 0) << "a report that can be written";
+}
+
+// Logged values are cut to a sane length; a repeated failure is said once and counted.
+TEST(Runner, LongValuesAreCutAndARepeatedDataFolderErrorIsSaidOnceWithACount) {
+    const std::string huge(5u << 20, 'n');
+    EXPECT_EQ(Log::Cut(huge).size() < Log::kMaxLine + 64, true);
+    EXPECT_NE(Log::Cut(huge).find(std::to_string(huge.size()) + " bytes"), std::string::npos);
+    EXPECT_EQ(Log::Cut("short"), "short");
+    // Never cut inside a character: "箱" is three bytes.
+    std::string boxes;
+    for (int i = 0; i < 1000; ++i) boxes += "箱";
+    const std::string cut = Log::Cut(boxes);
+    EXPECT_EQ(cut.substr(0, cut.find("…")).size() % 3, 0u);
+
+    testing_support::TempAssets assets;
+    assets.Scene("empty", R"({"objects": []})");
+    assets.Write("in-the-way", "a file where the data folder should be");
+    RunOptions o;
+    o.headless = true;
+    o.assets = assets.root();
+    o.runFor = 0.1;
+    o.dataDir = assets.root() / "in-the-way";
+    Runner runner(o);
+    ASSERT_TRUE(runner.Open("empty"));
+    for (int i = 0; i < 50; ++i) EXPECT_TRUE(Paths::DataDir().empty());
+    Log::Error("the sprite " + huge + " is missing");
+    EXPECT_EQ(runner.Run(), 0);
+    int said = 0, counted = 0;
+    size_t longest = 0;
+    const auto report = runner.Report();
+    for (auto& l : report["log"]) {
+        const std::string text = l["text"];
+        said += text.find("cannot be created") != std::string::npos;
+        counted += text.find("could not be created 49 more times") != std::string::npos;
+        longest = std::max(longest, text.size());
+    }
+    EXPECT_EQ(said, 1);
+    EXPECT_EQ(counted, 1);
+    EXPECT_LT(longest, Log::kMaxLine + 64);
 }
 
 }  // namespace

@@ -12,9 +12,19 @@
 
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
 #include "bundle_fixture.h"
+#include "engine/assets/Bundle.h"
 #include "engine/assets/Download.h"
+#include "engine/assets/LocalJobs.h"
 #include "engine/core/Paths.h"
+#include "engine/platform/Runner.h"
+#include "support/TempAssets.h"
+
+extern char** environ;
 
 using namespace engine;
 using bundle_test::TempDir;
@@ -74,6 +84,28 @@ private:
     int port_ = 0;
     std::atomic<bool> stop_{false};
     std::thread thread_;
+};
+
+// Accepts connections on 127.0.0.1 and never answers; closes them when destroyed.
+class SilentServer {
+public:
+    SilentServer() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        socklen_t len = sizeof addr;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        ::listen(fd_, 8);
+    }
+    ~SilentServer() { ::close(fd_); }
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
 };
 
 std::shared_ptr<Download> Finish(std::shared_ptr<Download> d) {
@@ -159,6 +191,131 @@ TEST(DownloadCacheTest, AFileIsTakenFromTheCacheUntilItIsCleared) {
     EXPECT_FALSE(Finish(Download::GetCached(gone, 0))->ok());
     EXPECT_FALSE(DownloadCache::Has(gone, 0));
     Paths::SetDataDir({});
+}
+
+// Every way a download can fail ends it with an error naming the address, and none hangs.
+TEST(Download, FaultsEndTheDownloadWithAnErrorAndNeverHang) {
+    TempDir dir("download-faults");
+    const auto fifo = dir.path() / "pipe.bundle";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    WriteFile(dir.path() / "big.bundle", std::string(4096, 'x'));
+    std::filesystem::create_directories(dir.path() / "folder.bundle");
+    SilentServer silent;
+    const auto before = Download::timeout();
+    Download::SetTimeout(std::chrono::milliseconds(300));
+    struct Case {
+        const char* what;
+        std::string url;
+        std::uint64_t maxBytes;
+        bool cancel;
+        const char* says;
+    } cases[] = {
+        {"a pipe named like a bundle (a read would block for good)", Download::FileUrl(fifo), Download::kMaxBytes, false,
+         "not a regular file"},
+        {"a folder named like a bundle", Download::FileUrl(dir.path() / "folder.bundle"), Download::kMaxBytes, false,
+         "not a regular file"},
+        {"a local file beyond the limit", Download::FileUrl(dir.path() / "big.bundle"), 1000, false, "larger than the download limit"},
+        {"a server that never answers", silent.Url("/isle.bundle"), Download::kMaxBytes, false, "timed out"},
+        {"a cancelled download", silent.Url("/cancelled.bundle"), Download::kMaxBytes, true, "cancelled"},
+        {"a broken escape in a local address", "file:///tmp/%zz.bundle", Download::kMaxBytes, false, "not a local file path"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.cancel) Download::SetTimeout(std::chrono::minutes(10));
+        auto d = Download::Get(c.url, c.maxBytes);
+        if (c.cancel) d->Cancel();
+        Finish(d);
+        EXPECT_FALSE(d->ok());
+        EXPECT_FALSE(d->data());
+        EXPECT_NE(d->error().find(c.says), std::string::npos) << d->error();
+        EXPECT_NE(d->error().find(c.url), std::string::npos) << d->error();
+    }
+    Download::SetTimeout(before);
+}
+
+TEST(Download, LocalAddressesFromAFolderWithAnyCharacterInItsName) {
+    TempDir dir("download-names");
+    const auto folder = dir.path() / "a b#c?d%e";
+    WriteFile(folder / "isle #1.bundle", "isle");
+    const std::string url = Download::FileUrl(folder / "isle #1.bundle");
+    EXPECT_EQ(url.find_first_of(" #?", 7), std::string::npos) << url;
+    auto d = Finish(Download::Get(url));
+    ASSERT_TRUE(d->ok()) << d->error();
+    EXPECT_EQ(*d->data(), "isle");
+    EXPECT_TRUE(d->local());
+}
+
+// A local read started in one headless frame is done when the next frame polls it, however
+// long the read takes next to a frame (here a file far larger than one frame can read).
+TEST(Download, ALocalReadIsDoneByTheNextHeadlessFrame) {
+    testing_support::TempAssets assets;
+    assets.Scene("empty", R"({"objects": []})");
+    TempDir dir("download-frame");
+    const std::string big(48u << 20, 'b');
+    WriteFile(dir.path() / "big.bin", big);
+    auto bundleBytes =
+        std::make_shared<const std::string>(bundle_test::Zip({{"big.txt", std::string(Bundle::kMaxEntryBytes - 1, 'e')}}));
+
+    RunOptions o;
+    o.headless = true;
+    o.assets = assets.root();
+    o.dataDir = dir.path() / "data";
+    Runner runner(o);
+    ASSERT_TRUE(runner.Open("empty"));
+    runner.Step();
+    for (int round = 0; round < 3; ++round) {
+        auto d = Download::Get(Download::FileUrl(dir.path() / "big.bin"));
+        std::string error;
+        auto bundle = Bundle::Open("big", bundleBytes, "big.bundle", &error);
+        ASSERT_TRUE(bundle) << error;
+        auto load = bundle->LoadAsync("big", typeid(const std::string));
+        // However quick the workers are, the frame that started the reads never sees them end.
+        ASSERT_TRUE(LocalJobs::WaitIdle(std::chrono::seconds(60)));
+        EXPECT_FALSE(d->isDone());
+        EXPECT_FALSE(load->Poll());
+        runner.Step();
+        EXPECT_TRUE(d->isDone());
+        EXPECT_TRUE(load->Poll() && load->asset()) << "round " << round;
+        ASSERT_TRUE(d->ok()) << d->error();
+        EXPECT_EQ(d->data()->size(), big.size());
+    }
+}
+
+// The program's exit does not wait for a download that is still under way.
+TEST(Download, ExitDoesNotWaitForADownloadUnderWay) {
+    if (std::getenv("TI_EXIT_CHILD")) GTEST_SKIP() << "the child's part runs in DISABLED_ChildStartsADownloadAndExits";
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::vector<std::string> args = {self, "--gtest_also_run_disabled_tests",
+                                     "--gtest_filter=Download.DISABLED_ChildStartsADownloadAndExits"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    setenv("TI_EXIT_CHILD", "1", 1);
+    ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+    unsetenv("TI_EXIT_CHILD");
+    // Without the cancel at exit the child would wait until the download gives up (20 s without
+    // a byte); it exits in well under a second, so 15 s is a hang, not a slow machine.
+    int status = 0;
+    pid_t done = 0;
+    for (int i = 0; i < 150 && (done = ::waitpid(pid, &status, WNOHANG)) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (done == 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        FAIL() << "the program did not exit while a download was under way";
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(Download, DISABLED_ChildStartsADownloadAndExits) {
+    // Static, made before the download service: it is still silent while the program exits.
+    static SilentServer silent;
+    Download::SetTimeout(std::chrono::minutes(10));
+    auto d = Download::Get(silent.Url("/never.bundle"));
+    for (int i = 0; i < 20 && d->isDone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(d->isDone());
 }
 
 TEST(Download, EscapingAsInAnAddress) {

@@ -255,6 +255,45 @@ TEST(StorageFolder, UnwritableFolderGivesAnInMemoryStoreAndOneLine) {
     }
 }
 
+// A store that is there but cannot be written: the child's progress is read and shown, the
+// run's changes live in memory, and one line says they will not be kept.
+TEST(StorageFolder, AnUnwritableStoreIsReadAndTheRunsChangesStayInMemory) {
+    struct Case {
+        const char* what;
+        void (*spoil)(const fs::path& folder);
+    } cases[] = {
+        {"the journal is a folder", [](const fs::path& f) { fs::create_directories(f / "settings.db-wal"); }},
+        {"the folder is read-only", [](const fs::path& f) { fs::permissions(f, fs::perms::owner_read | fs::perms::owner_exec); }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (std::string(c.what) == "the folder is read-only" && ::geteuid() == 0) continue;  // root writes anyway
+        TempDir dir;
+        {
+            auto s = Settings::OpenFolder(dir.path());
+            ASSERT_TRUE(s->durable());
+            s->SetInt("EnterGameNum", 3);
+            s->SetString("FirstRun", "false");
+        }
+        c.spoil(dir.path());
+        ErrorLines errors;
+        auto s = Settings::OpenFolder(dir.path());
+        EXPECT_EQ(s->GetInt("EnterGameNum"), 3) << "the stored progress is not hidden";
+        EXPECT_TRUE(s->HasKey("FirstRun"));
+        EXPECT_FALSE(s->durable());
+        ASSERT_EQ(errors.lines.size(), 1u) << errors.Joined();
+        EXPECT_NE(errors.lines[0].find("will not be kept"), std::string::npos) << errors.lines[0];
+        EXPECT_NE(errors.lines[0].find("settings.db"), std::string::npos) << errors.lines[0];
+        EXPECT_TRUE(s->SetInt("EnterGameNum", 4));
+        EXPECT_EQ(s->GetInt("EnterGameNum"), 4);
+        s.reset();
+        fs::permissions(dir.path(), fs::perms::owner_all);
+        fs::remove_all(dir.path() / "settings.db-wal");
+        fs::remove_all(dir.path() / "settings.db-shm");
+        EXPECT_EQ(Settings::OpenFolder(dir.path())->GetInt("EnterGameNum"), 3) << "nothing of the run was written";
+    }
+}
+
 // The game's store follows the data folder; one that cannot be created still gives a store.
 TEST(StorageFolder, GameStoreOpensInTheDataFolderOnFirstUse) {
     TempDir dir;

@@ -64,8 +64,9 @@ class RecipeError(Exception):
 def _run(args, data=None):
     args = [str(a) for a in args]
     if args[0] == "sox":
-        # Repeatable mode: noise is drawn from a fixed seed, so a clip's bytes (and every
-        # check made on them) are the same on every build.
+        # Repeatable mode: sox seeds its noise and dither generators with a fixed number, so
+        # the same recipe renders the same bytes in every build (and passes or fails the
+        # checks below the same way every time).
         args.insert(1, "-R")
     try:
         proc = subprocess.run(args, input=data, capture_output=True, timeout=300)

@@ -449,23 +449,7 @@ void MathBoxesPile::CheckingSonBoxSolidLineShow() {
     if (!ValidPosition()) return;
     MathBoxesPile* touched = GetOtherBoxParent();
     engine::GameObject* touchedObject = touched ? &touched->gameObject() : nullptr;
-    if (otherParent && otherParent.get() != touchedObject) {
-        for (auto& b : _mathBox)
-            if (b) {
-                b->thisHighOffset = 0;
-                b->CheckBoxSolidLineShow({});
-            }
-        if (auto* previous = otherParent->GetComponent<MathBoxesPile>()) {
-            const std::vector<MathBox*> others = OtherBoxes();
-            for (auto& b : previous->_mathBox)
-                if (b) {
-                    b->otherHighOffset = 0;
-                    b->CheckBoxSolidLineShow(others);
-                }
-        }
-        otherParent.Reset();
-        isCombine = false;
-    }
+    if (otherParent && otherParent.get() != touchedObject) ForgetCombineTarget();
     if (touched && otherParent.get() == touchedObject) {
         const std::vector<MathBox*> touchedBoxes = touched->Boxes();
         for (auto& b : _mathBox)
@@ -706,12 +690,18 @@ bool MathBoxesPile::ValidOnCar() {
 
 void MathBoxesPile::CheckSolidLineisNullBeforeOnCar() {
     if (canInCar || !otherParent) return;
+    ForgetCombineTarget();
+}
+
+// The pile no longer touches the one it was about to join: both lose their joining lines and
+// the armed combine is off.
+void MathBoxesPile::ForgetCombineTarget() {
     for (auto& b : _mathBox)
         if (b) {
             b->thisHighOffset = 0;
             b->CheckBoxSolidLineShow({});
         }
-    if (auto* touched = otherParent->GetComponent<MathBoxesPile>()) {
+    if (auto* touched = otherParent ? otherParent->GetComponent<MathBoxesPile>() : nullptr) {
         const std::vector<MathBox*> others = OtherBoxes();
         for (auto& b : touched->_mathBox)
             if (b) {

@@ -132,6 +132,7 @@ protected:
     void PlainDrop(MathBox& flag);
 
 private:
+    void ForgetCombineTarget();
     engine::Seq IE_DestroyAfter(double seconds);
     engine::Seq IE_FinishPress();
     int signNumber_ = 0;

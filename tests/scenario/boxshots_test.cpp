@@ -7,35 +7,12 @@
 #include <set>
 
 #include "scenario/BoxScenario.h"
+#include "scenario/ShotCheck.h"
 
 using namespace scenario;
 
 namespace {
 
-std::filesystem::path ShotFolder() {
-    auto dir = testing_support::BuiltAssets().parent_path() / "screenshots";
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
-// Distinct colours on a coarse grid of the picture (a blank screen has one or two).
-int Colours(const std::filesystem::path& file, int& w, int& h) {
-    SDL_Surface* raw = IMG_Load(file.string().c_str());
-    if (!raw) return 0;
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(raw);
-    w = s->w;
-    h = s->h;
-    std::set<std::uint32_t> colours;
-    auto* px = static_cast<std::uint8_t*>(s->pixels);
-    for (int y = 0; y < s->h; y += s->h / 16)
-        for (int x = 0; x < s->w; x += s->w / 16) {
-            std::uint8_t* p = px + y * s->pitch + x * 4;
-            colours.insert((p[0] >> 4) << 8 | (p[1] >> 4) << 4 | (p[2] >> 4));
-        }
-    SDL_FreeSurface(s);
-    return int(colours.size());
-}
 
 class BoxShots : public BoxScenario {
 protected:
@@ -44,7 +21,7 @@ protected:
         ASSERT_TRUE(engine::Runner::screenshotHook()(file.string()));
         runner->Step();
         int w = 0, h = 0;
-        EXPECT_GE(Colours(file, w, h), 8) << file;
+        EXPECT_GE(DistinctColours(file, w, h), 8) << file;
         EXPECT_EQ(w, width);
         EXPECT_EQ(h, height);
     }

@@ -9,6 +9,7 @@
 #include "game/app/GameData.h"
 #include "game/flow/MgrLevel.h"
 #include "scenario/ScenarioFixture.h"
+#include "scenario/ShotCheck.h"
 
 using namespace scenario;
 using game::App;
@@ -16,29 +17,6 @@ using game::GameData;
 
 namespace {
 
-std::filesystem::path ShotFolder() {
-    auto dir = testing_support::BuiltAssets().parent_path() / "screenshots";
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
-int DistinctColours(const std::filesystem::path& file, int& w, int& h) {
-    SDL_Surface* raw = IMG_Load(file.string().c_str());
-    if (!raw) return 0;
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(raw);
-    w = s->w;
-    h = s->h;
-    std::set<std::uint32_t> colours;
-    auto* px = static_cast<std::uint8_t*>(s->pixels);
-    for (int y = 0; y < s->h; y += s->h / 16)
-        for (int x = 0; x < s->w; x += s->w / 16) {
-            std::uint8_t* p = px + y * s->pitch + x * 4;
-            colours.insert((p[0] >> 4) << 8 | (p[1] >> 4) << 4 | (p[2] >> 4));
-        }
-    SDL_FreeSurface(s);
-    return int(colours.size());
-}
 
 struct MapShot {
     int island, level, width, height;

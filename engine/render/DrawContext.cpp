@@ -64,6 +64,7 @@ void DrawContext::BeginItem(std::uint64_t key) {
 void DrawContext::EndItem() {
     if (!items_ || !inItem_) return;
     FoldPending();
+    if (batchPerItem_) Flush();
     inItem_ = false;
     // A renderer that emitted nothing leaves nothing on the screen: no item.
     if (item_.hash != kHashSeed) items_->push_back(item_);

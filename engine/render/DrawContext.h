@@ -82,7 +82,12 @@ public:
 
     // Damage tracking: everything emitted between BeginItem and EndItem becomes one DrawItem in
     // `items` (no items are kept while no list is set).
-    void SetItemList(std::vector<DrawItem>* items) { items_ = items; }
+    // With `batchPerItem`, an item's triangles are sent to the sink when it ends, never batched
+    // with the next item's.
+    void SetItemList(std::vector<DrawItem>* items, bool batchPerItem = false) {
+        items_ = items;
+        batchPerItem_ = batchPerItem;
+    }
     void BeginItem(std::uint64_t key);
     void EndItem();
     int batches() const { return batches_; }
@@ -103,6 +108,7 @@ private:
     void FoldPending();
     std::vector<DrawItem>* items_ = nullptr;
     bool inItem_ = false;
+    bool batchPerItem_ = false;
     DrawItem item_{};
     size_t pendingVertex_ = 0, pendingIndex_ = 0;  // the reservation not yet folded into item_
     int screenW_, screenH_;

@@ -98,16 +98,10 @@ bool Fonts::Measure(const std::string& text, int px, int& width, int& height) {
     return true;
 }
 
-std::shared_ptr<Texture> Fonts::Picture(const std::string& text, int px, TextAlignment alignment) {
-    if (text.empty()) return nullptr;
-    auto& s = S();
-    std::string key = text;
-    key += '\x1f';
-    key += std::to_string(px);
-    key += char('0' + int(alignment));
-    if (auto it = s.pictures.find(key); it != s.pictures.end())
-        if (auto t = it->second.lock()) return t;
-    TTF_Font* f = Get(px);
+namespace {
+// `text` in white at `px`, straight alpha; nullptr (with an error line) when it cannot be drawn.
+SDL_Surface* RenderText(const std::string& text, int px, TextAlignment alignment) {
+    TTF_Font* f = Fonts::Get(px);
     if (!f) return nullptr;
     const SDL_Color white{255, 255, 255, 255};
     SDL_Surface* surf = nullptr;
@@ -119,11 +113,25 @@ std::shared_ptr<Texture> Fonts::Picture(const std::string& text, int px, TextAli
     } else {
         surf = TTF_RenderUTF8_Blended(f, text.c_str(), white);
     }
-    if (!surf) {
-        Log::Error("The text \"" + text + "\" cannot be drawn: " + TTF_GetError());
-        return nullptr;
-    }
-    auto t = Texture::FromSurface(surf, "(text)");
+    if (!surf) Log::Error("The text \"" + text + "\" cannot be drawn: " + TTF_GetError());
+    return surf;
+}
+}  // namespace
+
+std::shared_ptr<Texture> Fonts::Picture(const std::string& text, int px, TextAlignment alignment) {
+    if (text.empty()) return nullptr;
+    auto& s = S();
+    std::string key = text;
+    key += '\x1f';
+    key += std::to_string(px);
+    key += char('0' + int(alignment));
+    if (auto it = s.pictures.find(key); it != s.pictures.end())
+        if (auto t = it->second.lock()) return t;
+    SDL_Surface* surf = RenderText(text, px, alignment);
+    if (!surf) return nullptr;
+    // The picture keeps its pixels once (drawn from, or uploaded) and draws the text again
+    // should it need them once more (a new renderer).
+    auto t = Texture::FromSurface(surf, "(text)", [text, px, alignment] { return RenderText(text, px, alignment); });
     // Forget pictures nobody holds any more before adding, so the map stays small.
     for (auto it = s.pictures.begin(); it != s.pictures.end();)
         it = it->second.expired() ? s.pictures.erase(it) : std::next(it);

@@ -12,11 +12,12 @@ void DisplayList::Reset() {
     vertices_.clear();
     indices_.clear();
     keep_.clear();
+    allTracked_ = true;
 }
 
 void DisplayList::Submit(const Texture* texture, BlendMode blend, const DrawVertex* v, int n, const int* idx, int ni) {
     if (n <= 0 || ni <= 0) return;
-    Command c{false, Color(), texture, blend, int(vertices_.size()), n, int(indices_.size()), ni, PixelRect{}};
+    Command c{false, Color(), texture, blend, int(vertices_.size()), n, int(indices_.size()), ni, PixelRect{}, ItemNow()};
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     bool finite = true;
     for (int i = 0; i < n; ++i) {
@@ -42,12 +43,21 @@ void DisplayList::Submit(const Texture* texture, BlendMode blend, const DrawVert
 }
 
 void DisplayList::Fill(const Color& color) {
-    commands_.push_back(Command{true, color, nullptr, BlendMode::Alpha, 0, 0, 0, 0, PixelRect{}});
+    commands_.push_back(Command{true, color, nullptr, BlendMode::Alpha, 0, 0, 0, 0, PixelRect{}, ItemNow()});
 }
 
-void DisplayList::Replay(DrawSink& sink, RenderWorld::Clear& clear, const PixelRect* clip) const {
+std::int64_t DisplayList::ItemNow() {
+    if (!tracked_) {
+        allTracked_ = false;
+        return -1;
+    }
+    return std::int64_t(tracked_->size());
+}
+
+void DisplayList::Replay(DrawSink& sink, RenderWorld::Clear& clear, const PixelRect* clip, const std::vector<std::uint8_t>* skipItem) const {
     for (size_t i = 0; i < commands_.size(); ++i) {
         const Command& c = commands_[i];
+        if (skipItem && c.item >= 0 && size_t(c.item) < skipItem->size() && (*skipItem)[size_t(c.item)]) continue;
         if (c.clear) {
             // A clear covers the whole screen: one straight after it leaves nothing of it.
             if (i + 1 < commands_.size() && commands_[i + 1].clear) continue;
@@ -64,6 +74,7 @@ void FrameDamage::Compare(std::vector<DrawItem>& items, const PixelRect& screen,
         PixelRect c = r.Intersect(screen);
         if (!c.empty()) out.push_back(c);
     };
+    agesBefore_.assign(items.size(), 0);  // this frame's ages, filled below
     if (!known_) {
         dirty(screen);
     } else {
@@ -113,9 +124,14 @@ void FrameDamage::Compare(std::vector<DrawItem>& items, const PixelRect& screen,
         std::vector<bool> kept(seq.size(), false);
         if (!tailAt.empty())
             for (std::uint32_t k = tailAt.back(); k != ~0u; k = parent[k]) kept[k] = true;
-        for (size_t k = 0; k < seq.size(); ++k)
-            if (!kept[k]) dirty(items[seq[k]].bounds);
+        for (size_t k = 0; k < seq.size(); ++k) {
+            if (!kept[k])
+                dirty(items[seq[k]].bounds);
+            else
+                agesBefore_[seq[k]] = (matched_[seq[k]] < ages_.size() ? ages_[matched_[seq[k]]] : 0) + 1;
+        }
     }
+    ages_.swap(agesBefore_);
     previous_.swap(items);
     items.clear();
     known_ = true;

@@ -32,11 +32,20 @@ public:
                 int indexCount) override;
     void Fill(const Color& c) override;
 
-    // Sends everything to `sink`/`clear` in order; with `clip`, only the batches that can touch it.
-    void Replay(DrawSink& sink, RenderWorld::Clear& clear, const PixelRect* clip = nullptr) const;
+    // Sends everything to `sink`/`clear` in order; with `clip`, only the batches that can touch it;
+    // with `skipItem`, not the batches and clears of the items it marks (by index in the frame's items).
+    void Replay(DrawSink& sink, RenderWorld::Clear& clear, const PixelRect* clip = nullptr,
+                const std::vector<std::uint8_t>* skipItem = nullptr) const;
     bool empty() const { return commands_.empty(); }
 
+    // While set, every batch and clear is noted as the output of the item `items` is about to
+    // receive (its size at the time): right when the world is drawn with one batch per item.
+    void TrackItems(const std::vector<DrawItem>* items) { tracked_ = items; }
+    // Whether every command was noted with its item.
+    bool tracked() const { return allTracked_; }
+
 private:
+    std::int64_t ItemNow();
     struct Command {
         bool clear;
         Color color;
@@ -44,7 +53,10 @@ private:
         BlendMode blend;
         int vertex, vertexCount, index, indexCount;
         PixelRect bounds;
+        std::int64_t item;  // index in the frame's items, or -1 when not tracked
     };
+    const std::vector<DrawItem>* tracked_ = nullptr;
+    bool allTracked_ = true;
     std::vector<Command> commands_;
     std::vector<DrawVertex> vertices_;
     std::vector<int> indices_;
@@ -61,6 +73,11 @@ public:
     // The next comparison dirties the whole screen (first frame, new size, lost picture).
     void Forget() { known_ = false; }
 
+    // After Compare: this frame's items, and for each how many frames in a row (this one
+    // included) it has drawn the same pixels in the same place and kept its place in the order.
+    const std::vector<DrawItem>& items() const { return previous_; }
+    const std::vector<std::uint32_t>& ages() const { return ages_; }
+
     // Merges overlapping and nearby rectangles; many small ones, or most of the screen, become
     // one. Rectangles that remain may still overlap a little.
     static void Simplify(std::vector<PixelRect>& rects, const PixelRect& screen);
@@ -70,6 +87,7 @@ private:
     bool known_ = false;
     std::unordered_map<std::uint64_t, std::uint32_t> index_;
     std::vector<std::uint32_t> matched_;  // per item of this frame: index in the last frame, or ~0u
+    std::vector<std::uint32_t> ages_, agesBefore_;
 };
 
 }  // namespace engine

@@ -41,6 +41,7 @@ RenderSystem* g_system = nullptr;
 bool g_partial = true;
 bool g_check = false;
 bool g_redrawAll = false;
+bool g_backdrop = true;
 FrameStats g_stats;
 
 struct PendingShot {
@@ -235,6 +236,7 @@ public:
             SDL_DestroyRenderer(renderer_);
         }
         if (canvas_) SDL_FreeSurface(canvas_);
+        DropBackdrop();
         if (target_) SDL_FreeSurface(target_);
         g_device = Device{};
         if (g_system == this) g_system = nullptr;
@@ -329,7 +331,11 @@ public:
             height_ = h;
             damage_.Forget();
         }
-        RenderWorld::Draw(list_, list_, w, h, &items_);
+        // In software each renderer's output is a batch of its own, so that a redraw can leave out
+        // the renderers the backdrop already holds.
+        list_.TrackItems(software_ ? &items_ : nullptr);
+        RenderWorld::Draw(list_, list_, w, h, &items_, software_);
+        list_.TrackItems(nullptr);
         if (g_redrawAll || (window_ && window_->TakeRedraw())) damage_.Forget();
         g_redrawAll = false;
         const PixelRect screen{0, 0, w, h};
@@ -431,9 +437,14 @@ private:
         }
         SoftwareCanvas canvas(canvas_);
         CanvasClear clear(canvas);
+        const bool backdrop = PrepareBackdrop();
         for (const PixelRect& r : dirty_) {
-            canvas.SetClip(r);
-            list_.Replay(canvas, clear, &r);
+            if (backdrop) {
+                RedrawOverBackdrop(canvas, clear, r);
+            } else {
+                canvas.SetClip(r);
+                list_.Replay(canvas, clear, &r);
+            }
             g_stats.pixelsRedrawn += r.area();
         }
         g_stats.drew = !dirty_.empty();
@@ -466,6 +477,110 @@ private:
         } else {
             present_.clear();  // only a screenshot was asked for: the target holds the frame
         }
+    }
+
+    // The backdrop: what the renderers that have kept their pixels for a while draw, on their own,
+    // over the whole screen. A changed rectangle then starts from a copy of it and draws only the
+    // renderers that change (or are not in it) — the sky, hills and meadow under a moving
+    // character are not drawn again every frame. That gives the same pixels as drawing everything
+    // wherever no renderer of the backdrop lies above a changing one; where one does, the
+    // rectangle is drawn in full there.
+    static constexpr std::uint32_t kBackdropSettle = 30;  // frames unchanged before a renderer joins
+
+    void DropBackdrop() {
+        if (backdrop_) SDL_FreeSurface(backdrop_);
+        backdrop_ = nullptr;
+        backdropItems_.clear();
+    }
+
+    // Whether this frame's items still hold the backdrop's, unchanged and in the same order; marks
+    // them in inBackdrop_.
+    bool BackdropHolds() {
+        const auto& items = damage_.items();
+        const auto& ages = damage_.ages();
+        inBackdrop_.assign(items.size(), 0);
+        size_t j = 0;
+        for (size_t i = 0; i < items.size() && j < backdropItems_.size(); ++i) {
+            if (items[i].key != backdropItems_[j].key) continue;
+            if (ages[i] == 0 || items[i].hash != backdropItems_[j].hash) return false;
+            inBackdrop_[i] = 1;
+            ++j;
+        }
+        return j == backdropItems_.size();
+    }
+
+    // Keeps the backdrop right for this frame: made again from the settled renderers when one of
+    // its own changed or another one settled. False when there is none to draw over.
+    bool PrepareBackdrop() {
+        if (!g_backdrop || !list_.tracked() || !canvas_) {
+            DropBackdrop();
+            return false;
+        }
+        if (backdrop_ && (backdrop_->w != canvas_->w || backdrop_->h != canvas_->h)) DropBackdrop();
+        const auto& items = damage_.items();
+        const auto& ages = damage_.ages();
+        if (backdrop_ && BackdropHolds()) {
+            // Made again only when another renderer has settled since.
+            bool joins = false;
+            for (size_t i = 0; i < items.size() && !joins; ++i) joins = !inBackdrop_[i] && ages[i] >= kBackdropSettle;
+            if (!joins) return true;
+        }
+        inBackdrop_.assign(items.size(), 0);
+        backdropItems_.clear();
+        for (size_t i = 0; i < items.size(); ++i)
+            if (ages[i] >= kBackdropSettle) {
+                inBackdrop_[i] = 1;
+                backdropItems_.push_back(items[i]);
+            }
+        if (backdropItems_.empty() || backdropItems_.size() == items.size()) {
+            DropBackdrop();
+            return false;
+        }
+        if (!backdrop_) backdrop_ = SDL_CreateRGBSurfaceWithFormat(0, canvas_->w, canvas_->h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!backdrop_) {
+            backdropItems_.clear();
+            return false;
+        }
+        std::vector<std::uint8_t> others(inBackdrop_.size());
+        for (size_t i = 0; i < others.size(); ++i) others[i] = !inBackdrop_[i];
+        SoftwareCanvas canvas(backdrop_);
+        CanvasClear clear(canvas);
+        list_.Replay(canvas, clear, nullptr, &others);
+        g_stats.backdropMade = true;
+        return true;
+    }
+
+    void RedrawOverBackdrop(SoftwareCanvas& canvas, CanvasClear& clear, const PixelRect& r) {
+        const auto& items = damage_.items();
+        // Where a renderer of the backdrop lies above one that is not, both inside r.
+        PixelRect mixed;
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (inBackdrop_[i] || !items[i].bounds.Overlaps(r)) continue;
+            const PixelRect below = items[i].bounds.Intersect(r);
+            for (size_t j = i + 1; j < items.size(); ++j)
+                if (inBackdrop_[j] && items[j].bounds.Overlaps(below)) mixed = mixed.Union(items[j].bounds.Intersect(below));
+        }
+        auto over = [&](const PixelRect& part) {
+            if (part.empty()) return;
+            for (int y = part.y0; y < part.y1; ++y)
+                std::memcpy(static_cast<std::uint8_t*>(canvas_->pixels) + size_t(y) * size_t(canvas_->pitch) + size_t(part.x0) * 4,
+                            static_cast<const std::uint8_t*>(backdrop_->pixels) + size_t(y) * size_t(backdrop_->pitch) + size_t(part.x0) * 4,
+                            size_t(part.x1 - part.x0) * 4);
+            canvas.SetClip(part);
+            list_.Replay(canvas, clear, &part, &inBackdrop_);
+            g_stats.pixelsOverBackdrop += part.area();
+        };
+        if (mixed.empty()) {
+            over(r);
+            return;
+        }
+        canvas.SetClip(mixed);
+        list_.Replay(canvas, clear, &mixed);
+        // The rest of r: the bands above and below the mixed part, and beside it.
+        over({r.x0, r.y0, r.x1, mixed.y0});
+        over({r.x0, mixed.y1, r.x1, r.y1});
+        over({r.x0, mixed.y0, mixed.x0, mixed.y1});
+        over({mixed.x1, mixed.y0, r.x1, mixed.y1});
     }
 
     // Draws the frame whole into a picture of its own and counts the pixels the canvas has
@@ -525,6 +640,9 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* target_ = nullptr;  // offscreen
     SDL_Surface* canvas_ = nullptr;  // the world alone, kept from frame to frame (software)
+    SDL_Surface* backdrop_ = nullptr;  // the settled renderers alone (software; see PrepareBackdrop)
+    std::vector<DrawItem> backdropItems_;  // what it shows, in draw order
+    std::vector<std::uint8_t> inBackdrop_;  // per item of this frame
     bool ownsHook_ = false;
     bool software_ = false;
     bool rendered_ = false;
@@ -552,6 +670,7 @@ std::string RenderDevice::name() {
 void RenderDevice::SetPartialRedraw(bool on) { g_partial = on; }
 bool RenderDevice::partialRedraw() { return g_partial; }
 void RenderDevice::SetCheckPartialRedraw(bool on) { g_check = on; }
+void RenderDevice::SetBackdrop(bool on) { g_backdrop = on; }
 void RenderDevice::RedrawAll() { g_redrawAll = true; }
 const FrameStats& RenderDevice::lastFrame() { return g_stats; }
 void RenderDevice::FinishScreenshots() {

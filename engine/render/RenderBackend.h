@@ -42,6 +42,10 @@ struct FrameStats {
     // With SetCheckPartialRedraw: pixels of the partly redrawn world that differ from the same
     // frame drawn whole (0 when partial redraw is right), or -1 when nothing was checked.
     long long pixelsUnlikeWhole = -1;
+    // Software: pixels redrawn over a copy of the backdrop (the renderers that have not changed for
+    // a while, drawn once), and whether the backdrop was made (again) this frame.
+    long long pixelsOverBackdrop = 0;
+    bool backdropMade = false;
 };
 
 // The renderer of this run, for the GUI backend and for textures.
@@ -63,6 +67,9 @@ public:
     static bool partialRedraw();
     // Every frame that redraws in part is also drawn whole aside and compared (tests).
     static void SetCheckPartialRedraw(bool on);
+    // A changed rectangle starts from a copy of what the unchanging renderers draw, rather than
+    // drawing them again (the default); off, every renderer in it is drawn.
+    static void SetBackdrop(bool on);
     // The next frame is drawn whole, whether or not anything changed (benchmarks).
     static void RedrawAll();
     static const FrameStats& lastFrame();

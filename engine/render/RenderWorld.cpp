@@ -106,7 +106,8 @@ void RenderWorld::DrawOrder(const Camera& camera, std::vector<Renderer*>& out) {
     for (auto& it : items) out.push_back(it.r);
 }
 
-void RenderWorld::Draw(DrawSink& sink, Clear& clear, int screenWidth, int screenHeight, std::vector<DrawItem>* items) {
+void RenderWorld::Draw(DrawSink& sink, Clear& clear, int screenWidth, int screenHeight, std::vector<DrawItem>* items,
+                       bool batchPerItem) {
     const PixelRect screen{0, 0, screenWidth, screenHeight};
     // A clear is an item too: its colour is its fingerprint and it covers the screen.
     auto clearItem = [&](std::uint64_t key, const Color& c) {
@@ -138,7 +139,7 @@ void RenderWorld::Draw(DrawSink& sink, Clear& clear, int screenWidth, int screen
         DrawOrder(*cam, order);
         // Draw only emits triangles: it never creates or destroys objects, so the list holds.
         DrawContext ctx(sink, *cam, screenWidth, screenHeight);
-        ctx.SetItemList(items);
+        ctx.SetItemList(items, batchPerItem);
         for (Renderer* r : order) {
             ctx.BeginItem(camKey | r->serial_);
             r->Draw(ctx);

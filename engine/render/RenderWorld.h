@@ -22,8 +22,10 @@ public:
         virtual void Fill(const Color& c) = 0;
     };
     // With `items`, each clear and each renderer's output is also fingerprinted there (see
-    // FrameDamage), in draw order.
-    static void Draw(DrawSink& sink, Clear& clear, int screenWidth, int screenHeight, std::vector<DrawItem>* items = nullptr);
+    // FrameDamage), in draw order; with `batchPerItem` too, no batch holds the output of two
+    // items, so that every batch the sink receives belongs to the last item begun.
+    static void Draw(DrawSink& sink, Clear& clear, int screenWidth, int screenHeight, std::vector<DrawItem>* items = nullptr,
+                     bool batchPerItem = false);
     // The renderers `camera` draws, in draw order (as of the last visibility pass).
     static void DrawOrder(const Camera& camera, std::vector<Renderer*>& out);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include <SDL2/SDL.h>
 #if defined(__SSE2__)
@@ -13,6 +15,14 @@
 namespace engine {
 
 namespace {
+bool g_fastPaths = true;
+
+// Scratch for the texel columns of a blit, kept from one to the next.
+std::vector<int>& Columns() {
+    static thread_local std::vector<int> cols;
+    return cols;
+}
+
 // x·y/255, rounded, for bytes.
 inline std::uint32_t Mul(std::uint32_t x, std::uint32_t y) {
     std::uint32_t t = x * y + 128;
@@ -97,46 +107,56 @@ inline int Wrap(std::int64_t fixed, int size) {
     return t < 0 ? 0 : (t >= size ? size - 1 : t);
 }
 #if defined(__SSE2__)
-// Blends texels into d[x..end) four pixels at a time over a premultiplied "over", tinted when
-// `tint` is given; returns where it stopped (fewer than four pixels left). Groups of four clear
-// texels are skipped, four solid untinted ones copied.
-int BlendRun4(std::uint32_t* d, int x, int end, const std::uint32_t* row, int W, std::int64_t& u, std::int64_t uStep,
-              const Tint* tint) {
+// The factors BlendRun4 tints with: colour and alpha of 0..256, so that 255 keeps a texel as it is.
+inline __m128i TintFactor(const Tint* tint) {
+    if (!tint) return _mm_set1_epi16(256);
+    auto f = [](std::uint32_t v) { return short(v + (v >> 7)); };
+    std::uint32_t r = Mul(tint->r, tint->a), g = Mul(tint->g, tint->a), b = Mul(tint->b, tint->a);
+    return _mm_set_epi16(f(tint->a), f(r), f(g), f(b), f(tint->a), f(r), f(g), f(b));
+}
+
+// Four premultiplied texels "over" four pixels at d, tinted by `factor` when Tinted.
+template <bool Tinted>
+inline void Over4(std::uint32_t* d, __m128i src, __m128i factor) {
     const __m128i zero = _mm_setzero_si128(), k256 = _mm_set1_epi16(256);
-    __m128i factor = k256;
-    if (tint) {
-        // Colour and alpha factors of 0..256, so that a factor of 255 keeps a texel as it is.
-        auto f = [](std::uint32_t v) { return short(v + (v >> 7)); };
-        std::uint32_t r = Mul(tint->r, tint->a), g = Mul(tint->g, tint->a), b = Mul(tint->b, tint->a);
-        factor = _mm_set_epi16(f(tint->a), f(r), f(g), f(b), f(tint->a), f(r), f(g), f(b));
+    __m128i sLo = _mm_unpacklo_epi8(src, zero), sHi = _mm_unpackhi_epi8(src, zero);
+    if (Tinted) {
+        sLo = _mm_srli_epi16(_mm_mullo_epi16(sLo, factor), 8);
+        sHi = _mm_srli_epi16(_mm_mullo_epi16(sHi, factor), 8);
     }
+    // 256 − alpha in every lane of each pixel.
+    __m128i aLo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sLo, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    __m128i aHi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sHi, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+    __m128i dLo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), _mm_sub_epi16(k256, aLo)), 8);
+    __m128i dHi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), _mm_sub_epi16(k256, aHi)), 8);
+    __m128i out = _mm_packus_epi16(_mm_add_epi16(dLo, sLo), _mm_add_epi16(dHi, sHi));
+    out = _mm_or_si128(out, _mm_set1_epi32(int(0xff000000u)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), out);
+}
+
+// Blends texels into d[x..end) four pixels at a time over a premultiplied "over", tinted when
+// Tinted; returns where it stopped (fewer than four pixels left). Groups of four clear texels are
+// skipped, four solid untinted ones copied. The texel of pixel x is row[cols[x - from]], or
+// row[x - from] when Contiguous (a picture shown at its own size).
+template <bool Contiguous, bool Tinted>
+int BlendRun4(std::uint32_t* d, int x, int end, int from, const std::uint32_t* row, const int* cols, __m128i factor) {
+    const __m128i zero = _mm_setzero_si128(), solid = _mm_set1_epi32(255);
     for (; x + 4 <= end; x += 4) {
-        std::uint32_t t0 = row[Wrap(u, W)], t1 = row[Wrap(u + uStep, W)], t2 = row[Wrap(u + 2 * uStep, W)],
-                      t3 = row[Wrap(u + 3 * uStep, W)];
-        u += 4 * uStep;
-        if (!((t0 | t1 | t2 | t3) >> 24)) continue;
-        if (!tint && ((t0 & t1 & t2 & t3) >> 24) == 255) {
-            d[x] = t0;
-            d[x + 1] = t1;
-            d[x + 2] = t2;
-            d[x + 3] = t3;
+        __m128i src;
+        if (Contiguous) {
+            src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + (x - from)));
+        } else {
+            const int* c = cols + (x - from);
+            src = _mm_set_epi32(int(row[c[3]]), int(row[c[2]]), int(row[c[1]]), int(row[c[0]]));
+        }
+        const __m128i alpha = _mm_srli_epi32(src, 24);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xffff) continue;
+        if (!Tinted && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, solid)) == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), src);
             continue;
         }
-        __m128i src = _mm_set_epi32(int(t3), int(t2), int(t1), int(t0));
-        __m128i sLo = _mm_unpacklo_epi8(src, zero), sHi = _mm_unpackhi_epi8(src, zero);
-        if (tint) {
-            sLo = _mm_srli_epi16(_mm_mullo_epi16(sLo, factor), 8);
-            sHi = _mm_srli_epi16(_mm_mullo_epi16(sHi, factor), 8);
-        }
-        // 256 − alpha in every lane of each pixel.
-        __m128i aLo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sLo, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-        __m128i aHi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sHi, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-        __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
-        __m128i dLo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), _mm_sub_epi16(k256, aLo)), 8);
-        __m128i dHi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), _mm_sub_epi16(k256, aHi)), 8);
-        __m128i out = _mm_packus_epi16(_mm_add_epi16(dLo, sLo), _mm_add_epi16(dHi, sHi));
-        out = _mm_or_si128(out, _mm_set1_epi32(int(0xff000000u)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), out);
+        Over4<Tinted>(d + x, src, factor);
     }
     return x;
 }
@@ -165,6 +185,8 @@ bool SoftwareCanvas::Fits(const SDL_Surface* s) {
 SoftwareCanvas::SoftwareCanvas(SDL_Surface* target)
     : pixels_(static_cast<std::uint32_t*>(target->pixels)), w_(target->w), h_(target->h), pitch_(target->pitch / 4),
       clip_{0, 0, target->w, target->h} {}
+
+void SoftwareCanvas::SetFastPaths(bool on) { g_fastPaths = on; }
 
 void SoftwareCanvas::SetClip(const PixelRect& clip) { clip_ = clip.Intersect({0, 0, w_, h_}); }
 
@@ -253,28 +275,56 @@ void SoftwareCanvas::BlitQuad(const Texture* texture, const DrawVertex* q, Blend
             for (std::uint32_t k = 0; k < 256; ++k) table[c][k] = std::uint8_t(Mul(k, f[c]));
         lut = table;
     }
+    // The texel column of every pixel of the clipped run, the same for every row; a picture
+    // shown at its own width reads its row straight.
+    const int n = cx1 - cx0;
+    std::vector<int>& cols_ = Columns();
+    if (cols_.size() < size_t(n)) cols_.resize(size_t(n));
+    {
+        std::int64_t u = uStart + std::int64_t(cx0 - ix0) * uStep;
+        for (int k = 0; k < n; ++k, u += uStep) cols_[size_t(k)] = Wrap(u, W);
+    }
+    const int* cols = cols_.data();
+    // Columns only ever grow or shrink: n − 1 apart at the ends means one apart throughout.
+    const bool contiguous = g_fastPaths && cols[n - 1] - cols[0] == n - 1;
+    const bool solid = g_fastPaths && plain && img->opaque;
 #if defined(__SSE2__)
     // The unclipped quad blends [ix0, sseEnd) four pixels at a time and the rest one by one; the
     // two round a tinted texel differently, so a clipped row keeps to the same split.
     const int sseEnd = ix0 + (ix1 - ix0) / 4 * 4;
+    const __m128i factor = TintFactor(plain ? nullptr : &tint);
 #endif
     for (int y = cy0; y < cy1; ++y) {
         double vt = (double(v0) + (double(y) + 0.5 - y0) / double(y1 - y0) * double(v1 - v0)) * H;
         int ty = std::clamp(int(std::floor(vt)), 0, H - 1);
         const std::uint32_t* row = texels + size_t(ty) * size_t(W);
         std::uint32_t* d = pixels_ + size_t(y) * size_t(pitch_);
-        std::int64_t u = uStart + std::int64_t(cx0 - ix0) * uStep;
+        if (solid) {
+            // Every texel solid: the row is a copy, whatever was under it.
+            if (contiguous)
+                std::memcpy(d + cx0, row + cols[0], size_t(n) * 4);
+            else
+                for (int k = 0; k < n; ++k) d[cx0 + k] = row[cols[k]];
+            continue;
+        }
         if (plain || blend == BlendMode::Alpha) {
             int x = cx0;
 #if defined(__SSE2__)
             const Tint* t4 = plain ? nullptr : &tint;
             const int end4 = std::min(cx1, sseEnd);
-            x = BlendRun4(d, x, end4, row, W, u, uStep, t4);
-            for (; x < end4; ++x, u += uStep) d[x] = OverLanes(d[x], row[Wrap(u, W)], t4);
+            if (contiguous && plain)
+                x = BlendRun4<true, false>(d, x, end4, cx0, row + cols[0], cols, factor);
+            else if (contiguous)
+                x = BlendRun4<true, true>(d, x, end4, cx0, row + cols[0], cols, factor);
+            else if (plain)
+                x = BlendRun4<false, false>(d, x, end4, cx0, row, cols, factor);
+            else
+                x = BlendRun4<false, true>(d, x, end4, cx0, row, cols, factor);
+            for (; x < end4; ++x) d[x] = OverLanes(d[x], row[cols[x - cx0]], t4);
 #endif
             if (plain) {
-                for (; x < cx1; ++x, u += uStep) {
-                    std::uint32_t s = row[Wrap(u, W)];
+                for (; x < cx1; ++x) {
+                    std::uint32_t s = row[cols[x - cx0]];
                     std::uint32_t a = s >> 24;
                     if (a == 255)
                         d[x] = s;
@@ -282,8 +332,8 @@ void SoftwareCanvas::BlitQuad(const Texture* texture, const DrawVertex* q, Blend
                         d[x] = Over(d[x], s);
                 }
             } else {
-                for (; x < cx1; ++x, u += uStep) {
-                    std::uint32_t s = row[Wrap(u, W)];
+                for (; x < cx1; ++x) {
+                    std::uint32_t s = row[cols[x - cx0]];
                     if (!(s >> 24)) continue;
                     if (lut)
                         s = (std::uint32_t(lut[3][s >> 24]) << 24) | (std::uint32_t(lut[0][(s >> 16) & 255]) << 16) |
@@ -294,16 +344,16 @@ void SoftwareCanvas::BlitQuad(const Texture* texture, const DrawVertex* q, Blend
                 }
             }
         } else if (lut) {
-            for (int x = cx0; x < cx1; ++x, u += uStep) {
-                std::uint32_t s = row[Wrap(u, W)];
+            for (int x = cx0; x < cx1; ++x) {
+                std::uint32_t s = row[cols[x - cx0]];
                 if (!(s >> 24)) continue;
                 s = (std::uint32_t(lut[3][s >> 24]) << 24) | (std::uint32_t(lut[0][(s >> 16) & 255]) << 16) |
                     (std::uint32_t(lut[1][(s >> 8) & 255]) << 8) | lut[2][s & 255];
                 Put(d[x], s, blend);
             }
         } else {
-            for (int x = cx0; x < cx1; ++x, u += uStep) {
-                std::uint32_t s = row[Wrap(u, W)];
+            for (int x = cx0; x < cx1; ++x) {
+                std::uint32_t s = row[cols[x - cx0]];
                 if (s >> 24) Put(d[x], Tinted(s, tint), blend);
             }
         }
@@ -413,7 +463,36 @@ void SoftwareCanvas::FillTriangle(const Texture* texture, const DrawVertex& a, c
         if (img && flat) {
             const std::uint32_t* texels = img->argb.data();
             const bool plain = flatTint.white && flatTint.opaque && blend == BlendMode::Alpha;
-            for (int x = lo + skip; x <= hi; ++x, u += uStep, v += vStep) {
+            int x = lo + skip;
+            // A run whose ends read inside the picture reads inside it throughout (the texel
+            // coordinates are linear along it): no clamping, and four pixels blended at once.
+            const std::int64_t last = hi - x, uEnd = u + last * uStep, vEnd = v + last * vStep;
+            if (g_fastPaths && plain && std::min(u, uEnd) >= 0 && std::max(u, uEnd) < (std::int64_t(W) << 16) &&
+                std::min(v, vEnd) >= 0 && std::max(v, vEnd) < (std::int64_t(H) << 16)) {
+                auto texel = [&](std::int64_t tu, std::int64_t tv) { return texels[size_t(tv >> 16) * size_t(W) + size_t(tu >> 16)]; };
+#if defined(__SSE2__)
+                const __m128i zero = _mm_setzero_si128(), solid = _mm_set1_epi32(255);
+                for (; x + 4 <= hi + 1; x += 4, u += 4 * uStep, v += 4 * vStep) {
+                    const __m128i src = _mm_set_epi32(int(texel(u + 3 * uStep, v + 3 * vStep)), int(texel(u + 2 * uStep, v + 2 * vStep)),
+                                                      int(texel(u + uStep, v + vStep)), int(texel(u, v)));
+                    const __m128i alpha = _mm_srli_epi32(src, 24);
+                    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xffff) continue;
+                    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, solid)) == 0xffff) {
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), src);
+                        continue;
+                    }
+                    // The same sums as Over, lane by lane (premultiplied texels never carry over).
+                    Over4<false>(d + x, src, zero);
+                }
+#endif
+                for (; x <= hi; ++x, u += uStep, v += vStep) {
+                    std::uint32_t s = texel(u, v);
+                    std::uint32_t sa = s >> 24;
+                    if (sa) d[x] = sa == 255 ? s : Over(d[x], s);
+                }
+                continue;
+            }
+            for (; x <= hi; ++x, u += uStep, v += vStep) {
                 std::uint32_t s = texels[size_t(Wrap(v, H)) * size_t(W) + size_t(Wrap(u, W))];
                 std::uint32_t sa = s >> 24;
                 if (!sa) continue;

@@ -31,6 +31,11 @@ public:
     void SetClip(const PixelRect& clip);
     const PixelRect& clip() const { return clip_; }
 
+    // Solid pictures copied row by row, pictures at their own size read without a column table,
+    // and triangles inside their picture read without clamping (on by default). Off, every pixel
+    // takes the general path: tests compare the two.
+    static void SetFastPaths(bool on);
+
     void Clear(const Color& c);
     void Submit(const Texture* texture, BlendMode blend, const DrawVertex* vertices, int vertexCount, const int* indices,
                 int indexCount) override;

@@ -66,15 +66,37 @@ bool PngSize(const unsigned char* h, int& width, int& height) {
     return true;
 }
 
-std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface, std::string name) {
+std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface, std::string name, std::function<SDL_Surface*()> remake) {
     if (!surface) return nullptr;
     std::shared_ptr<Texture> t(new Texture());
     t->name_ = std::move(name);
     t->surface_ = surface;
+    t->remake_ = std::move(remake);
     t->width_ = surface->w;
     t->height_ = surface->h;
     AliveTextures().insert(t.get());
+    if (t->remake_) {
+        // Into the form it is drawn from, at once; the surface goes then.
+        if (RenderDevice::software())
+            t->Pixels(0);
+        else if (RenderDevice::active())
+            t->Native();
+        t->DropMadeSurface();
+    }
     return t;
+}
+
+void Texture::DropMadeSurface() const {
+    if (!remake_ || !surface_) return;
+    SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+}
+
+size_t Texture::pixelBytes() const {
+    size_t n = surface_ ? size_t(surface_->pitch) * size_t(surface_->h) : 0;
+    for (const auto& l : levels_)
+        if (l) n += l->argb.size() * sizeof(std::uint32_t);
+    return n;
 }
 
 std::shared_ptr<Texture> Texture::FromBytes(std::shared_ptr<const std::string> png, std::string origin, std::string name) {
@@ -131,6 +153,11 @@ Texture::~Texture() {
 }
 
 SDL_Surface* Texture::LoadPixels() const {
+    if (remake_) {
+        SDL_Surface* s = remake_();
+        if (!s) Log::Error("The picture " + name_ + " cannot be made again");
+        return s;
+    }
     EnsureImage();
     if (png_) {
         // Bytes read through the search path: checked when the texture was made, unchanged since.
@@ -167,6 +194,7 @@ SDL_Texture* Texture::Native() const {
     }
     native_ = SDL_CreateTextureFromSurface(r, pixels);
     if (pixels != surface_) SDL_FreeSurface(pixels);
+    DropMadeSurface();  // the texture holds the pixels now
     if (!native_) {
         Log::Error("The texture " + (name_.empty() ? std::string("(generated)") : name_) + " cannot be uploaded: " + SDL_GetError());
         failed_ = true;
@@ -204,9 +232,16 @@ std::unique_ptr<TexturePixels> Premultiplied(SDL_Surface* src) {
         }
     }
     SDL_FreeSurface(argb);
+    img->FindOpaque();
     return img;
 }
 }  // namespace
+
+void TexturePixels::FindOpaque() {
+    std::uint32_t all = 0xffffffffu;
+    for (std::uint32_t p : argb) all &= p;
+    opaque = !argb.empty() && (all >> 24) == 255;
+}
 
 const TexturePixels* Texture::Pixels(int level) const {
     level = level <= 0 ? 0 : std::min(level, kPixelLevels - 1);
@@ -220,6 +255,7 @@ const TexturePixels* Texture::Pixels(int level) const {
         SDL_Surface* src = surface_ ? surface_ : LoadPixels();
         decoded = Premultiplied(src);
         if (src && src != surface_) SDL_FreeSurface(src);
+        DropMadeSurface();  // the software copy holds the pixels now
         if (!decoded) {
             pixelsFailed_ = true;
             return nullptr;
@@ -251,6 +287,7 @@ const TexturePixels* Texture::Pixels(int level) const {
             for (int c = 0; c < 4; ++c) out |= ((sum[c] + 2) / 4) << (8 * c);
             half->argb[size_t(y) * size_t(half->width) + size_t(x)] = out;
         }
+    half->FindOpaque();
     levels_[level] = std::move(half);
     return levels_[level].get();
 }
@@ -292,33 +329,39 @@ TexturePtr Textures::Load(const std::string& name) {
     return nullptr;
 }
 
+namespace {
+SDL_Surface* MakeWhite() {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
+    if (s) SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 255));
+    return s;
+}
+
+SDL_Surface* MakeSoftDot() {
+    const int n = 64;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return nullptr;
+    auto* px = static_cast<std::uint8_t*>(s->pixels);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
+            float d = std::sqrt(dx * dx + dy * dy);
+            float a = d >= 1 ? 0 : (1 - d) * (1 - d) * (3 - 2 * (1 - d));  // smooth falloff
+            a = a > 1 ? 1 : a;
+            std::uint8_t* p = px + size_t(y) * size_t(s->pitch) + size_t(x) * 4;
+            p[0] = p[1] = p[2] = 255;
+            p[3] = std::uint8_t(a * 255 + 0.5f);
+        }
+    return s;
+}
+}  // namespace
+
 const TexturePtr& Textures::White() {
-    static TexturePtr white = [] {
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
-        if (s) SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 255));
-        return Texture::FromSurface(s, "(white)");
-    }();
+    static TexturePtr white = Texture::FromSurface(MakeWhite(), "(white)", MakeWhite);
     return white;
 }
 
 const TexturePtr& Textures::SoftDot() {
-    static TexturePtr dot = [] {
-        const int n = 64;
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_RGBA32);
-        if (!s) return TexturePtr();
-        auto* px = static_cast<std::uint8_t*>(s->pixels);
-        for (int y = 0; y < n; ++y)
-            for (int x = 0; x < n; ++x) {
-                float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
-                float d = std::sqrt(dx * dx + dy * dy);
-                float a = d >= 1 ? 0 : (1 - d) * (1 - d) * (3 - 2 * (1 - d)) ;  // smooth falloff
-                a = a > 1 ? 1 : a;
-                std::uint8_t* p = px + size_t(y) * size_t(s->pitch) + size_t(x) * 4;
-                p[0] = p[1] = p[2] = 255;
-                p[3] = std::uint8_t(a * 255 + 0.5f);
-            }
-        return Texture::FromSurface(s, "(soft dot)");
-    }();
+    static TexturePtr dot = Texture::FromSurface(MakeSoftDot(), "(soft dot)", MakeSoftDot);
     return dot;
 }
 

@@ -25,12 +25,18 @@ namespace engine {
 struct TexturePixels {
     int width = 0, height = 0;
     std::vector<std::uint32_t> argb;
+    bool opaque = false;  // every texel has alpha 255
+    void FindOpaque();
 };
 
 class Texture : public std::enable_shared_from_this<Texture> {
 public:
-    // Takes ownership of `surface` (kept so the pixels can be uploaded again to a new renderer).
-    static std::shared_ptr<Texture> FromSurface(SDL_Surface* surface, std::string name);
+    // Takes ownership of `surface`. Without `remake` the surface is kept, so that the pixels can
+    // be uploaded again to a new renderer. With it, the picture keeps its pixels once — the
+    // software renderer's copy, or the uploaded texture — and calls `remake` (which must return
+    // the same picture, or nullptr) whenever it needs them again.
+    static std::shared_ptr<Texture> FromSurface(SDL_Surface* surface, std::string name,
+                                                std::function<SDL_Surface*()> remake = {});
     // A PNG file; its size is read from the file header, the pixels only when something renders.
     static std::shared_ptr<Texture> FromFile(const std::filesystem::path& file, std::string name);
     // A PNG read through the asset search path (a bundle or the folder); the bytes are kept
@@ -58,6 +64,9 @@ public:
 
     // Drops the uploaded copy and the software renderer's pixels (the renderer is going away).
     void ReleaseNative() const;
+    // Bytes of pixels the picture holds in memory: its surface and its software copies (not what
+    // a renderer keeps of an upload).
+    size_t pixelBytes() const;
     // Every texture alive, for the renderer's shutdown.
     static void ForEachAlive(const std::function<void(const Texture&)>& fn);
 
@@ -68,7 +77,9 @@ private:
     std::string name_;
     std::filesystem::path file_;
     std::shared_ptr<const std::string> png_;  // from the search path
-    SDL_Surface* surface_ = nullptr;  // kept for generated textures only
+    mutable SDL_Surface* surface_ = nullptr;  // generated textures: kept without remake_, until first use with it
+    std::function<SDL_Surface*()> remake_;
+    void DropMadeSurface() const;
     int width_ = 0, height_ = 0;
     std::uint64_t id_ = NextId();
     static std::uint64_t NextId();

@@ -231,3 +231,121 @@ TEST(Damage, TheClippedCanvasDrawsThePixelsOfTheWholeOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// A picture whose texels all differ; `solid` ones have no see-through texel.
+TexturePtr Pattern(int w, int h, bool solid) {
+    SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!pic) return nullptr;
+    for (int y = 0; y < pic->h; ++y)
+        for (int x = 0; x < pic->w; ++x) {
+            auto* p = static_cast<std::uint8_t*>(pic->pixels) + y * pic->pitch + x * 4;
+            p[0] = std::uint8_t(x * 7);
+            p[1] = std::uint8_t(y * 9);
+            p[2] = std::uint8_t(x * y);
+            p[3] = solid ? 255 : std::uint8_t((x + y) % 3 == 0 ? 255 : (x / 4 + y / 4) % 2 ? 0 : (x * 31 + y * 17) % 256);
+        }
+    return Texture::FromSurface(pic, solid ? "solid" : "pattern");
+}
+
+// The shortcuts (solid pictures copied, pictures at their own size read straight, triangles that
+// stay inside their picture read unclamped, four pixels at a time) draw what the general path
+// draws, whole and clipped.
+TEST(Damage, TheCanvasShortcutsDrawThePixelsOfTheGeneralPath) {
+    auto see = Pattern(40, 30, false), solid = Pattern(33, 21, true);
+    ASSERT_TRUE(see && solid);
+    struct Quad {
+        const Texture* texture;
+        float x0, y0, x1, y1;  // screen corners
+        float u0, v0, u1, v1;
+        std::uint8_t a;
+        int turn;  // pixels the top corners are pushed sideways: triangles
+    };
+    const Quad quads[] = {
+        {solid.get(), -3, 4, 30, 25, 0, 0, 1, 1, 255, 0},                    // solid, at its own size, partly off the picture
+        {solid.get(), 20.5f, 30.5f, 130.2f, 170.9f, 0, 0, 1, 1, 255, 0},     // solid, scaled
+        {see.get(), 101, 7, 141, 37, 0, 0, 1, 1, 255, 0},                    // see-through, at its own size
+        {see.get(), 150, 40, 191, 71, 0, 0, 1, 1, 255, 0},                   // a pixel wider than the picture
+        {see.get(), 150.3f, 10.2f, 110.1f, 60.7f, 0, 0, 1, 1, 255, 0},       // see-through, mirrored
+        {see.get(), 40, 120, 80, 150, 0, 0, 1, 1, 180, 0},                   // at its own size, faded
+        {see.get(), 60.4f, 60.6f, 180.3f, 140.2f, 0.1f, 0.15f, 0.9f, 0.85f, 255, 9},  // turned, inside the picture
+        {solid.get(), 5.2f, 150.7f, 95.8f, 199.1f, 0, 0, 1, 1, 255, -6},     // turned, to the picture's edges
+        {see.get(), 110.5f, 150.2f, 190.5f, 195.6f, 0.2f, 0.1f, 1.03f, 1.02f, 255, 5},  // turned, a little past them
+    };
+    auto draw = [&](SoftwareCanvas& c) {
+        c.Clear(Color(0.2f, 0.3f, 0.4f, 1));
+        for (const Quad& q : quads) {
+            DrawVertex v[4] = {{q.x0, q.y0, 255, 255, 255, q.a, q.u0, q.v0}, {q.x1, q.y0, 255, 255, 255, q.a, q.u1, q.v0},
+                               {q.x1, q.y1, 255, 255, 255, q.a, q.u1, q.v1}, {q.x0, q.y1, 255, 255, 255, q.a, q.u0, q.v1}};
+            v[0].x += float(q.turn);
+            v[1].x += float(q.turn);
+            const int idx[6] = {0, 1, 2, 0, 2, 3};
+            c.Submit(q.texture, BlendMode::Alpha, v, 4, idx, 6);
+        }
+    };
+    auto picture = [&](bool shortcuts, bool clipped) {
+        SoftwareCanvas::SetFastPaths(shortcuts);
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 200, 200, 32, SDL_PIXELFORMAT_ARGB8888);
+        std::vector<std::uint32_t> out;
+        if (!s) return out;
+        SoftwareCanvas c(s);
+        if (!clipped) draw(c);
+        for (int y = 0; clipped && y < 200; y += 23)
+            for (int x = 0; x < 200; x += 13) {
+                c.SetClip({x, y, x + 13, y + 23});
+                draw(c);
+            }
+        for (int y = 0; y < 200; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
+            out.insert(out.end(), row, row + 200);
+        }
+        SDL_FreeSurface(s);
+        SoftwareCanvas::SetFastPaths(true);
+        return out;
+    };
+    const auto general = picture(false, false);
+    ASSERT_EQ(general.size(), 200u * 200u);
+    auto differ = [&](const std::vector<std::uint32_t>& p) {
+        int n = 0;
+        for (size_t i = 0; i < p.size(); ++i) n += p[i] != general[i];
+        return n;
+    };
+    EXPECT_EQ(differ(picture(true, false)), 0) << "pixels that differ, whole";
+    EXPECT_EQ(differ(picture(true, true)), 0) << "pixels that differ, clipped";
+}
+
+// Renderers that have not changed for a while are drawn once, into the backdrop, and changed
+// rectangles start from a copy of it; where a settled renderer lies above a changing one, the
+// rectangle is drawn in full. Either way every frame matches the same frame drawn whole.
+TEST(Damage, ChangedRectanglesStartFromTheBackdropOfTheSettledRenderers) {
+    Fixture f;
+    f.Open();
+    RenderDevice::SetCheckPartialRedraw(true);
+    f.runner->Step(40);  // everything settles
+    struct Case {
+        const char* what;
+        std::function<void(int)> change;
+    };
+    const Case cases[] = {
+        {"A moves, nothing above it", [](int i) { Find("A")->transform().SetLocalPosition({-4, 0.05f * float(i % 8 + 1), 0}); }},
+        {"B moves under C, which stays", [](int i) { Find("B")->transform().SetLocalPosition({4 + 0.07f * float(i % 8 + 1), 0.1f, 0}); }},
+        {"C fades over B", [](int i) { SpriteOf("C")->SetColor(Color(0.75f, 0.19f, 0.38f, 0.4f + 0.05f * float(i % 8 + 1))); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        long long over = 0;
+        for (int i = 0; i < 12; ++i) {
+            c.change(i);
+            f.runner->Step();
+            const FrameStats& s = RenderDevice::lastFrame();
+            EXPECT_TRUE(s.drew) << "frame " << i;
+            EXPECT_EQ(s.pixelsUnlikeWhole, 0) << "frame " << i;
+            over += s.pixelsOverBackdrop;
+        }
+        EXPECT_GT(over, 0) << "the backdrop was drawn over";
+    }
+    RenderDevice::SetCheckPartialRedraw(false);
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
 #include "engine/render/TextRenderer.h"
+#include "engine/render/Texture.h"
 #include "render_support.h"
 #include "support/TempAssets.h"
 
@@ -106,6 +107,39 @@ TEST(Text, APictureIsMadeOnceSharedAndRemadeOnlyWhenTheTextChanges) {
     a->transform().SetLocalScale({1.1f, 1.1f, 1});  // a small bounce does not make a new picture
     runner.Step(5);
     EXPECT_EQ(a->rasterisations(), 2);
+}
+
+// A text picture holds its pixels once: the software renderer's copy, not the rendered surface as
+// well. When a renderer lets go of them (a new one replaces it) the text is drawn again, the same.
+TEST(Text, APictureHoldsItsPixelsOnceAndMakesThemAgainWhenTheyAreDropped) {
+    testing_support::TempAssets assets;
+    std::filesystem::create_directories(assets.root() / "fonts");
+    std::filesystem::copy_file(testing_support::BuiltAssets() / "fonts/wqy-microhei.ttc", assets.root() / "fonts/wqy-microhei.ttc");
+    assets.Scene("t", R"({"objects": [
+        {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
+        {"name": "A", "components": [{"type": "TextRenderer", "text": "함께 세어 봐요!", "size": 0.8}]}]})");
+    RunOptions o;
+    o.headless = true;
+    o.wantScreenshots = true;
+    o.assets = assets.root();
+    o.dataDir = assets.root() / "data";
+    Runner runner(o);
+    ASSERT_TRUE(runner.Open("t"));
+    runner.Step(3);
+    auto picture = Runtime::Get().activeScene().Find("A")->GetComponent<TextRenderer>()->picture();
+    ASSERT_TRUE(picture);
+    const size_t once = size_t(picture->width()) * size_t(picture->height()) * 4;
+    EXPECT_EQ(picture->pixelBytes(), once) << "one copy of the pixels";
+    const TexturePixels* drawn = picture->Pixels(0);
+    ASSERT_TRUE(drawn);
+    const std::vector<std::uint32_t> before = drawn->argb;
+
+    picture->ReleaseNative();
+    EXPECT_EQ(picture->pixelBytes(), 0u);
+    const TexturePixels* again = picture->Pixels(0);
+    ASSERT_TRUE(again) << "made again";
+    EXPECT_TRUE(again->argb == before) << "the same pixels";
+    EXPECT_EQ(picture->pixelBytes(), once);
 }
 
 }  // namespace

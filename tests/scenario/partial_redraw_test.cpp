@@ -22,7 +22,8 @@ protected:
 };
 
 // Plays `frames` frames; returns how many were redrawn in part, failing on any that differs.
-int PlayAndCompare(engine::Runner& runner, int frames, const std::string& what) {
+// `overBackdrop` adds up the pixels redrawn over the backdrop.
+int PlayAndCompare(engine::Runner& runner, int frames, const std::string& what, long long* overBackdrop = nullptr) {
     int partial = 0;
     for (int i = 0; i < frames; ++i) {
         runner.Step();
@@ -31,6 +32,7 @@ int PlayAndCompare(engine::Runner& runner, int frames, const std::string& what) 
         EXPECT_EQ(s.pixelsUnlikeWhole, 0) << what << ", frame " << i;
         if (s.pixelsUnlikeWhole != 0) return partial;
         partial += s.pixelsRedrawn < (long long)engine::Screen::width() * engine::Screen::height();
+        if (overBackdrop) *overBackdrop += s.pixelsOverBackdrop;
     }
     return partial;
 }
@@ -49,7 +51,9 @@ INSTANTIATE_TEST_SUITE_P(LandedScenes, PartialRedraw,
 TEST_F(PartialRedraw, TheTitleRedrawsInPart) {
     Open("title", true);
     Run(1.0);
-    EXPECT_GT(PlayAndCompare(*runner, 60, "title"), 30) << "the title's quiet frames redraw only what moves";
+    long long over = 0;
+    EXPECT_GT(PlayAndCompare(*runner, 60, "title", &over), 30) << "the title's quiet frames redraw only what moves";
+    EXPECT_GT(over, 60 * 50000) << "over the backdrop of sky, hills and meadow";
 }
 
 // A window (the tests' dummy video driver draws in software) resized between the moments.

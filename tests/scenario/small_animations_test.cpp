@@ -54,12 +54,12 @@ protected:
         a->m_FrameEvents = {{frame, "AE_DefaultMultPlayAudio", clip}};
         return a;
     }
-    // When each sound whose clip starts with `prefix` began after `since`, in seconds after it.
+    // When each sound whose clip starts with `prefix` began, from `since` on, in seconds after it.
     std::vector<double> Heard(const std::string& prefix, double since) const {
         std::vector<double> out;
         const auto report = runner->Report();
         for (auto& s : report["sounds"])
-            if (s["clip"].get<std::string>().rfind(prefix, 0) == 0 && s["t"].get<double>() > since + 1e-9)
+            if (s["clip"].get<std::string>().rfind(prefix, 0) == 0 && s["t"].get<double>() >= since - 1e-9)
                 out.push_back(s["t"].get<double>() - since);
         return out;
     }

@@ -74,8 +74,6 @@ public:
 
     // (operation, text) of every frame event as it fires; the object's AE_Audio listens.
     engine::Event<const std::string&, const std::string&>& frameEvent() { return frameEvent_; }
-    // The events of each frame of _SpriteNames, listing's first (rebuilt with the list).
-    const std::vector<std::vector<FrameEvent>>& frameEvents() const { return eventsByFrame_; }
 
     // The atlas a sprite name belongs to ("loading" for "loading/dino_run_1"), and the
     // region names of an atlas, unsorted.

@@ -103,7 +103,6 @@ TEST_F(IslandBattle, ThePlayersDinosaurSpeaksOverTheMusic) {
         SCOPED_TRACE(right ? "a battle won" : "a battle lost");
         BasicPKManage* battle = Enter(1, 5, "machinecar_3");
         ASSERT_NE(battle, nullptr);
-        game::MgrAudio& audio = game::App::MgrAudio();
         std::map<std::string, int> heard, ducked;  // frames each voice played, and of them ducked
         bool musicDucks = false;
         const double end = engine::Time::time() + 300;
@@ -118,11 +117,16 @@ TEST_F(IslandBattle, ThePlayersDinosaurSpeaksOverTheMusic) {
                     }
             runner->Step();
             if (summaryAt < 0 && battle->summarizeUI->activeSelf()) summaryAt = engine::Time::time();
-            for (auto& v : voices)
-                if (audio.IsPlaying(v)) {
-                    ++heard[v];
-                    ducked[v] += engine::AudioSource::duckGain() < 0.5f;
-                }
+            // Every source of the scene that is saying one of the lines, however it was started.
+            std::vector<engine::AudioSource*> sources;
+            engine::Runtime::Get().activeScene().FindComponents(sources);
+            for (auto* source : sources) {
+                if (!source->isPlaying() || !source->clip()) continue;
+                const std::string& clip = source->clip()->name();
+                if (std::find(voices.begin(), voices.end(), clip) == voices.end()) continue;
+                ++heard[clip];
+                ducked[clip] += engine::AudioSource::duckGain() < 0.5f && !source->ducks();
+            }
             if (auto* music = battle->bgm ? battle->bgm->BgmAudioSource() : nullptr) musicDucks = musicDucks || music->ducks();
         }
         ASSERT_GE(summaryAt, 0) << "the battle reached its summary";

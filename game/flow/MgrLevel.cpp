@@ -129,7 +129,8 @@ engine::Seq MgrLevel::Fade(std::string name, float delay) {
 std::shared_ptr<engine::Bundle> MgrLevel::OpenStream(const std::string& name) {
     std::string error;
     auto bundle = engine::Bundle::Open(name, m_Stream->data(), m_Stream->url(), &error);
-    if (!bundle) App::LogError(m_Stream->url() + ": " + error);
+    // The bundle's own error names the address already; say it once.
+    if (!bundle) App::LogError(error.find(m_Stream->url()) != std::string::npos ? error : m_Stream->url() + ": " + error);
     return bundle;
 }
 

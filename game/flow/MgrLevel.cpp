@@ -114,7 +114,7 @@ bool MgrLevel::TargetFailed() {
 engine::Seq MgrLevel::Plain(std::string name, float delay) {
     co_await Wait(delay);
     Release();
-    if (!Runtime::Get().LoadScene(name)) m_Loading = false;  // logged by the runtime
+    if (!Runtime::Get().LoadScene(name)) co_await FailedBoard(false);  // logged by the runtime
 }
 
 engine::Seq MgrLevel::Fade(std::string name, float delay) {
@@ -123,6 +123,10 @@ engine::Seq MgrLevel::Fade(std::string name, float delay) {
     co_await Wait(0.3);
     Release();
     co_await LoadAndWait(name);
+    if (lastLoadFailed_) {
+        co_await FailedBoard(true);
+        co_return;
+    }
     FadeScene::FadeIn();
 }
 

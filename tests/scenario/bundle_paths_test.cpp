@@ -1,6 +1,7 @@
 // Bundle mode from an assets folder whose name holds characters that need escaping in an
 // address: the start road still runs, every bundle fetched from the escaped address.
 #include "engine/assets/Download.h"
+#include "engine/bundle_fixture.h"
 #include "engine/input/Input.h"
 #include "engine/platform/CommandLine.h"
 #include "game/app/App.h"
@@ -59,9 +60,10 @@ TEST_F(OddFolder, BundleModeRunsTheStartRoadFromAFolderWithSpaceHashQuestionMark
     }
 }
 
-// Scene bundles that are missing, garbage, cut short or a pipe that never delivers, in every
-// loading mode that fetches a bundle, and on the start road itself (the splash's stream load of
-// the logo, with no loading scene in between): each failure is logged naming the file, the
+// Scene bundles that are missing, garbage, cut short, a pipe that never delivers, or whole but
+// holding a scene that cannot be built, in every loading mode that fetches a bundle, and on the
+// start road itself (the splash's stream load of the logo, with no loading scene in between):
+// each failure is logged naming the file, the
 // loader is free again, and the child is shown the "could not open" board whose button (or the
 // back key) leads on: back to the scene the child came from, or from the splash on to the title.
 // Nothing hangs. Run from an assets folder whose name needs escaping.
@@ -84,6 +86,8 @@ TEST_F(OddFolder, EveryFaultyBundleEndsTheLoadWithAnErrorAndAWayBack) {
         std::ofstream(folder / "cut.bundle", std::ios::binary) << whole.substr(0, whole.size() / 2);
     }
     ASSERT_EQ(::mkfifo((folder / "pipe.bundle").c_str(), 0600), 0);
+    // A good archive whose scene cannot be built.
+    std::ofstream(folder / "broken.bundle", std::ios::binary) << bundle_test::Zip({{"broken.json", R"({"objects": [{"name": 5}]})"}});
 
     enum class Logo { Kept, Missing, Garbage };
     struct Case {
@@ -101,6 +105,8 @@ TEST_F(OddFolder, EveryFaultyBundleEndsTheLoadWithAnErrorAndAWayBack) {
         {"garbage", LoadType::LoadingStreamFadeAsync, Logo::Kept, false, "logo"},
         {"nowhere", LoadType::StreamFadeAsync, Logo::Kept, true, "logo"},
         {"garbage", LoadType::StreamAsync, Logo::Kept, false, "logo"},
+        {"broken", LoadType::StreamFadeAsync, Logo::Kept, false, "logo"},
+        {"broken", LoadType::LoadingCacheStreamFadeAsync, Logo::Kept, true, "logo"},
         {"logo", LoadType::StreamFadeAsync, Logo::Missing, true, "title"},
         {"logo", LoadType::StreamFadeAsync, Logo::Garbage, false, "title"},
     };

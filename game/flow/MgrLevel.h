@@ -62,8 +62,7 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
 
-    // The scene the child was on when the latest load was asked for (never "Loading"): where
-    // the way back of a failed load leads.
+    // The scene the child was on when the latest load was asked for (never "Loading").
     const std::string& cameFrom() const { return cameFrom_; }
     // Where the way back of a failed load leads: the scene the child came from, except from a
     // start scene (splash or connect screen), which plays once at launch: from there the way

@@ -4,8 +4,12 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -193,6 +197,28 @@ private:
     SDL_Thread* thread_ = nullptr;
 };
 
+// Pixels of a picture that comes and goes with the scenes, mapped apart from the heap: freeing
+// them gives the memory back at once and leaves the allocator's own choices (where it puts the
+// next large block) as they were.
+void* AllocatePixels(size_t bytes) {
+#if defined(__linux__)
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return p == MAP_FAILED ? nullptr : p;
+#else
+    return std::malloc(bytes);
+#endif
+}
+
+void FreePixels(void* p, size_t bytes) {
+    if (!p) return;
+#if defined(__linux__)
+    munmap(p, bytes);
+#else
+    (void)bytes;
+    std::free(p);
+#endif
+}
+
 // The GL driver's own name, when SDL's renderer runs on OpenGL.
 std::string GlRendererName(SDL_Renderer* r) {
     SDL_RendererInfo info;
@@ -351,6 +377,7 @@ public:
     void OnSceneActivated(Scene&) override {
         trimIn_ = 10;
         Finish();
+        DropBackdrop();  // the new scene is new everywhere
     }
 
     void EndFrame() override {
@@ -490,6 +517,8 @@ private:
     void DropBackdrop() {
         if (backdrop_) SDL_FreeSurface(backdrop_);
         backdrop_ = nullptr;
+        FreePixels(backdropPixels_, backdropBytes_);
+        backdropPixels_ = nullptr;
         backdropItems_.clear();
     }
 
@@ -512,7 +541,7 @@ private:
     // Keeps the backdrop right for this frame: made again from the settled renderers when one of
     // its own changed or another one settled. False when there is none to draw over.
     bool PrepareBackdrop() {
-        if (!g_backdrop || !list_.tracked() || !canvas_) {
+        if (!g_backdrop || !g_partial || !list_.tracked() || !canvas_) {
             DropBackdrop();
             return false;
         }
@@ -536,8 +565,15 @@ private:
             DropBackdrop();
             return false;
         }
-        if (!backdrop_) backdrop_ = SDL_CreateRGBSurfaceWithFormat(0, canvas_->w, canvas_->h, 32, SDL_PIXELFORMAT_ARGB8888);
         if (!backdrop_) {
+            backdropBytes_ = size_t(canvas_->w) * size_t(canvas_->h) * 4;
+            backdropPixels_ = AllocatePixels(backdropBytes_);
+            if (backdropPixels_)
+                backdrop_ = SDL_CreateRGBSurfaceWithFormatFrom(backdropPixels_, canvas_->w, canvas_->h, 32, canvas_->w * 4,
+                                                               SDL_PIXELFORMAT_ARGB8888);
+        }
+        if (!backdrop_) {
+            DropBackdrop();
             backdropItems_.clear();
             return false;
         }
@@ -641,6 +677,8 @@ private:
     SDL_Surface* target_ = nullptr;  // offscreen
     SDL_Surface* canvas_ = nullptr;  // the world alone, kept from frame to frame (software)
     SDL_Surface* backdrop_ = nullptr;  // the settled renderers alone (software; see PrepareBackdrop)
+    void* backdropPixels_ = nullptr;   // its pixels, mapped apart from the heap
+    size_t backdropBytes_ = 0;
     std::vector<DrawItem> backdropItems_;  // what it shows, in draw order
     std::vector<std::uint8_t> inBackdrop_;  // per item of this frame
     bool ownsHook_ = false;

@@ -1,8 +1,14 @@
 #include "engine/core/Runtime.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
+#include <typeinfo>
 
 #include "engine/core/ContentLoader.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Idle.h"
 #include "engine/core/Log.h"
 #include "engine/core/SequenceRunner.h"
 #include "engine/core/Time.h"
@@ -151,6 +157,39 @@ void Runtime::Frame(double unscaledDt) {
     if (!guiRan) RunGuiPass();
 
     EndOfFrame();
+}
+
+namespace {
+std::string TypeNameOf(const System& s) {
+    const char* raw = typeid(s).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(raw, nullptr, nullptr, &status), std::free);
+    return status == 0 && name ? name.get() : raw;
+}
+}  // namespace
+
+double Runtime::IdleSeconds(std::string* why) const {
+    double idle = kIdleForever;
+    auto take = [&](double s, auto&& name) {
+        if (s < idle) {
+            idle = s < 0 ? 0 : s;
+            if (why) *why = name();
+        }
+        return idle <= 0;
+    };
+    if (quit_) return take(0, [] { return std::string("a quit was asked for"); }), 0;
+    if (!startQueue_.empty() || !destroyQueue_.empty())
+        return take(0, [] { return std::string("starts or destroys are pending"); }), 0;
+    if (!loads_.empty()) return take(0, [] { return std::string("a scene is loading"); }), 0;
+    for (size_t i = 0; i < systems_.size(); ++i)
+        if (take(systems_[i]->IdleSeconds(), [&] { return "system " + TypeNameOf(*systems_[i]); })) return 0;
+    if (take(sequences_->IdleSeconds(), [] { return std::string("a sequence or timer"); })) return 0;
+    for (const auto& list : phaseLists_)
+        for (const Component* c : list) {
+            if (!c || !c->activeAndEnabled_ || !c->started_) continue;
+            if (take(c->IdleSeconds(), [c] { return c->gameObject().Path() + " (" + c->TypeName() + ")"; })) return 0;
+        }
+    return idle;
 }
 
 void Runtime::EndOfFrame() {

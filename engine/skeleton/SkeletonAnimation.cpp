@@ -169,6 +169,11 @@ AnimationEntry SkeletonAnimation::current() const {
     return state_ ? AnimationEntry(state_->current()) : AnimationEntry();
 }
 
+double SkeletonAnimation::IdleSeconds() const {
+    if (!state_ || (!state_->current() && state_->queue().empty())) return kIdleForever;
+    return Time::timeScale() * double(timeScale_) > 0 ? 0 : kIdleForever;
+}
+
 void SkeletonAnimation::Update() {
     if (!state_) return;
     const double dt = Time::deltaTime() * double(timeScale_);

@@ -51,6 +51,8 @@ public:
     void Awake() override;
     void Update() override;
     void LateUpdate() override;
+    // Busy while an animation plays on running game time.
+    double IdleSeconds() const override;
     void OnDestroy() override;
 
     bool WorldBounds(Rect& out) const override;

@@ -113,6 +113,14 @@ void SpriteAnimation::Play(bool forward) {
     ShowFrame(_Index);
 }
 
+double SpriteAnimation::IdleSeconds() const {
+    if (!_Active || _SpriteNames.size() < 2 || m_FixedDeltas.size() < 2) return engine::kIdleForever;
+    const size_t i = size_t(std::clamp(_Index, 0, int(m_FixedDeltas.size()) - 1));
+    // It turns the picture once more than the frame's delta has run.
+    const double left = double(m_FixedDeltas[i]) - double(_TempDelta);
+    return left > 0 ? engine::IdleForGameSeconds(left) : 0;
+}
+
 void SpriteAnimation::Update() {
     const int n = int(_SpriteNames.size());
     if (!_Active || n < 2 || m_FixedDeltas.size() < 2) return;

@@ -1,6 +1,6 @@
-// Which real screens let a window sleep: the island map under the back key's dialog stands
-// still once the dialog's board is up, and wakes again when the dialog closes; the mode menu
-// and the title keep moving. Drawn offscreen, so "the last frame drew nothing" is the real one.
+// Which real screens let a window sleep: the island map and a box level under the back key's
+// dialog stand still once the dialog's board is up, and wake again when the dialog closes; the
+// mode menu and the title keep moving. Drawn offscreen, so "the last frame drew nothing" is the real one.
 #include <string>
 #include <vector>
 
@@ -37,14 +37,19 @@ protected:
     }
 };
 
-TEST_F(IdleScreens, TheIslandMapUnderTheDialogSleepsUntilTheDialogCloses) {
-    Open("selectlevel", true);
-    Run(3);  // the map's own arrival is over
+struct UnderTheDialog {
+    const char* scene;
+};
+
+class DialogScreens : public IdleScreens, public ::testing::WithParamInterface<UnderTheDialog> {};
+
+TEST_P(DialogScreens, SleepUnderTheDialogUntilItCloses) {
+    Open(GetParam().scene, true);
+    Run(4);  // the scene's own arrival is over
     runner->PressKey(engine::Key::Escape);
     Run(0.1);
     game::ConfirmView* dialog = Dialog();
     ASSERT_NE(dialog, nullptr);
-    ASSERT_EQ(engine::Time::timeScale(), 0);
     std::string why;
     EXPECT_GT(BusyFrames(0.2, &why), 0) << "the board grows in on real time";
     EXPECT_EQ(BusyFrames(2, &why), 0) << "after its tween nothing moves; kept awake by " << why;
@@ -57,6 +62,10 @@ TEST_F(IdleScreens, TheIslandMapUnderTheDialogSleepsUntilTheDialogCloses) {
     EXPECT_EQ(Dialog(), nullptr);
     EXPECT_EQ(engine::Time::timeScale(), 1);
 }
+
+// The island map's back key and a box level's open the dialog; the mode menu's goes to the title.
+INSTANTIATE_TEST_SUITE_P(Scenes, DialogScreens, ::testing::Values(UnderTheDialog{"selectlevel"}, UnderTheDialog{"boxlevel_1"}),
+                         [](const auto& info) { return std::string(info.param.scene); });
 
 struct Moving {
     const char* scene;

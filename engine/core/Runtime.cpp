@@ -169,20 +169,24 @@ std::string TypeNameOf(const System& s) {
 }  // namespace
 
 double Runtime::IdleSeconds(std::string* why) const {
+    auto busy = [why](const char* what) {
+        if (why) *why = what;
+        return 0.0;
+    };
+    if (quit_) return busy("a quit was asked for");
+    if (!startQueue_.empty() || !destroyQueue_.empty()) return busy("starts or destroys are pending");
+    if (!loads_.empty()) return busy("a scene is loading");
     double idle = kIdleForever;
+    // Keeps the earliest answer; true once one needs the next frame.
     auto take = [&](double s, auto&& name) {
         if (s < idle) {
-            idle = s < 0 ? 0 : s;
+            idle = std::max(0.0, s);
             if (why) *why = name();
         }
         return idle <= 0;
     };
-    if (quit_) return take(0, [] { return std::string("a quit was asked for"); }), 0;
-    if (!startQueue_.empty() || !destroyQueue_.empty())
-        return take(0, [] { return std::string("starts or destroys are pending"); }), 0;
-    if (!loads_.empty()) return take(0, [] { return std::string("a scene is loading"); }), 0;
-    for (size_t i = 0; i < systems_.size(); ++i)
-        if (take(systems_[i]->IdleSeconds(), [&] { return "system " + TypeNameOf(*systems_[i]); })) return 0;
+    for (const System* s : systems_)
+        if (take(s->IdleSeconds(), [s] { return "system " + TypeNameOf(*s); })) return 0;
     if (take(sequences_->IdleSeconds(), [] { return std::string("a sequence or timer"); })) return 0;
     for (const auto& list : phaseLists_)
         for (const Component* c : list) {

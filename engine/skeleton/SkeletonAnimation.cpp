@@ -170,7 +170,12 @@ AnimationEntry SkeletonAnimation::current() const {
 }
 
 double SkeletonAnimation::IdleSeconds() const {
-    if (!state_ || (!state_->current() && state_->queue().empty())) return kIdleForever;
+    if (!state_) return kIdleForever;
+    const auto& now = state_->current();
+    // A one-shot that has ended, its cross-fade over and nothing queued behind it, holds its
+    // last pose.
+    const bool holding = !now || (now->completed && !now->loop && now->mixTime >= double(now->mixDuration));
+    if (holding && state_->queue().empty()) return kIdleForever;
     return Time::timeScale() * double(timeScale_) > 0 ? 0 : kIdleForever;
 }
 

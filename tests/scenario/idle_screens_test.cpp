@@ -1,6 +1,7 @@
 // Which real screens let a window sleep: the island map and a box level under the back key's
 // dialog stand still once the dialog's board is up, and wake again when the dialog closes; the
 // mode menu and the title keep moving. Drawn offscreen, so "the last frame drew nothing" is the real one.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,8 @@ struct UnderTheDialog {
     const char* scene;
 };
 
+void PrintTo(const UnderTheDialog& c, std::ostream* os) { *os << c.scene; }
+
 class DialogScreens : public IdleScreens, public ::testing::WithParamInterface<UnderTheDialog> {};
 
 TEST_P(DialogScreens, SleepUnderTheDialogUntilItCloses) {
@@ -70,6 +73,8 @@ INSTANTIATE_TEST_SUITE_P(Scenes, DialogScreens, ::testing::Values(UnderTheDialog
 struct Moving {
     const char* scene;
 };
+
+void PrintTo(const Moving& c, std::ostream* os) { *os << c.scene; }
 
 class MovingScreens : public IdleScreens, public ::testing::WithParamInterface<Moving> {};
 

@@ -124,7 +124,7 @@ void Runtime::RunGuiPass() {
     RunPhase(3);
 }
 
-void Runtime::Frame(double unscaledDt) {
+void Runtime::Frame(double unscaledDt, double idleSeconds) {
     Time::BeginFrame(unscaledDt);
     guiPasses_ = 0;
 
@@ -133,7 +133,7 @@ void Runtime::Frame(double unscaledDt) {
 
     // Fixed steps follow game time; at time scale 0 there are none.
     const double fixed = Time::fixedDeltaTime();
-    fixedAccumulator_ += Time::deltaTime();
+    fixedAccumulator_ += std::max(0.0, Time::deltaTime() - std::max(0.0, idleSeconds) * Time::timeScale());
     int steps = 0;
     while (fixedAccumulator_ + Time::kEpsilon >= fixed && steps < maxFixedStepsPerFrame) {
         Time::SetFixedStep(true);

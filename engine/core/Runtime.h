@@ -52,8 +52,10 @@ class Runtime {
 public:
     static Runtime& Get();
 
-    // One frame of `unscaledDt` real seconds.
-    void Frame(double unscaledDt);
+    // One frame of `unscaledDt` real seconds. `idleSeconds` of them were spent waiting for input
+    // with nothing moving (IdleSeconds): game time covers them, but no fixed step is owed for
+    // them, so the frame after a long wait does not catch up on steps of bodies that slept.
+    void Frame(double unscaledDt, double idleSeconds = 0);
 
     Scene& activeScene() { return *active_; }
     Scene& persistentScene() { return *persistent_; }

@@ -240,12 +240,13 @@ int Runner::Run() {
         long long waits = 0;
         double waited = 0;
         bool afterWait = false;
+        double idle = 0;  // real seconds the last wait took
         while (!finished()) {
             auto now = Clock::now();
             double dt = std::chrono::duration<double>(now - last).count();
             last = now;
             if (Time::unscaledTime() > 1.0 && !afterWait && intervals.size() < 1000000) intervals.push_back(dt);
-            Runtime::Get().Frame(dt);
+            Runtime::Get().Frame(dt, afterWait ? std::min(idle, dt) : 0);
             AfterFrame();
             auto done = Clock::now();
             if (done >= next) next = done;
@@ -254,7 +255,8 @@ int Runner::Run() {
             if (afterWait) {
                 Window::WaitForEvent(std::chrono::duration<double>(wake - Clock::now()).count());
                 ++waits;
-                waited += std::chrono::duration<double>(Clock::now() - done).count();
+                idle = std::chrono::duration<double>(Clock::now() - done).count();
+                waited += idle;
                 next = Clock::now();
             } else {
                 std::this_thread::sleep_until(next);

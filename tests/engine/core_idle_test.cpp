@@ -44,6 +44,15 @@ public:
 };
 ENGINE_REGISTER_COMPONENT(Spinner);
 
+// Counts its fixed steps.
+class Stepper : public Component {
+    ENGINE_COMPONENT(Stepper)
+public:
+    int steps = 0;
+    void FixedUpdate() override { ++steps; }
+};
+ENGINE_REGISTER_COMPONENT(Stepper);
+
 constexpr double kFrame = Runner::kHeadlessFrame;
 
 class Idle : public ::testing::Test {
@@ -156,6 +165,24 @@ TEST_F(Idle, ATimerIsMetOnTimeAfterTheSleepsItAllows) {
     EXPECT_EQ(fired, 1);
     EXPECT_NEAR(Time::unscaledTime() - start, 1.0, kFrame) << "game time kept pace with the clock";
     EXPECT_LE(frames, 6) << "about four sleeps of a quarter second, not sixty frames";
+}
+
+TEST_F(Idle, TheFrameAfterAWaitOwesNoFixedStepsForIt) {
+    auto* stepper = Child(*host, "Stepper").AddComponent<Stepper>();
+    runner->Step();  // started
+    struct Case {
+        double frame, waited;
+        int steps;
+    };
+    // Fixed steps of 0.02 s, at most 8 a frame.
+    for (const Case& c : {Case{0.25, 0, 8}, Case{0.25, 0.25, 0}, Case{0.25, 0.19, 3}}) {
+        stepper->steps = 0;
+        const double before = Time::time();
+        Runtime::Get().Frame(c.frame, c.waited);
+        EXPECT_EQ(stepper->steps, c.steps) << c.frame << " s, " << c.waited << " of them waited";
+        EXPECT_NEAR(Time::time() - before, c.frame, 1e-12) << "game time covers the wait";
+        Runtime::Get().Frame(0, 0);  // no step left owing from this case
+    }
 }
 
 TEST_F(Idle, InputKeepsTheLoopAwakeUntilItIsOver) {

@@ -1,6 +1,7 @@
 // Which real screens let a window sleep: the island map and a box level under the back key's
 // dialog stand still once the dialog's board is up, and wake again when the dialog closes; the
-// mode menu and the title keep moving. Drawn offscreen, so "the last frame drew nothing" is the real one.
+// mode menu and the title keep moving. Drawn offscreen, so "the last frame drew nothing" is the
+// real one.
 #include <ostream>
 #include <string>
 #include <vector>

@@ -158,6 +158,21 @@ TEST_F(IslandBattle, ABotThatAlwaysAnswersWrongStillEndsTheBattle) {
     EXPECT_EQ(GameData::Accuracy(GameData::GetBasic_RightTopicCount(3), GameData::GetBasic_AllTopicCount(3)), 0);
 }
 
+// A battle opened on a level that is no battle level (by hand, from the command line) still
+// asks questions: those of the island's first battle level, with a warning naming both.
+TEST_F(IslandBattle, ABattleOnALevelWithoutQuestionsAsksTheIslandsFirstBattleQuestions) {
+    BasicPKManage* battle = Enter(4, 2, "machinecar_3");
+    ASSERT_NE(battle, nullptr);
+    ASSERT_TRUE(battle->topicBoardBasic);
+    Run(1);
+    EXPECT_EQ(battle->topicBoardBasic->themeLevelName, "4-5");
+    EXPECT_EQ(LogCount("level 4-2 has no battle questions; asking those of level 4-5"), 1);
+    const int taps = Play(battle, true, 600);
+    EXPECT_TRUE(battle->ended());
+    EXPECT_EQ(battle->pKState, PKState::Victory);
+    EXPECT_GT(taps, 0);
+}
+
 // The summary ignores touches while its stars come up; a touch after the last star leaves at
 // once, and without one it leaves by itself 4 s after the last star.
 TEST_F(IslandBattle, TheSummaryIsLeftByATouchOnlyAfterTheLastStar) {

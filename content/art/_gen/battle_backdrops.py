@@ -441,7 +441,7 @@ GROUNDS = {  # verge (light, dark), track (light, mid, dark), below (top, bottom
     3: (("#8fd68a", "#5fae5a"), ("#b07a45", "#8a5a35", "#5e3b22"), ("#5fae5a", "#1d5636"), "#b6f0a0"),
     4: (("#ffd9a8", "#f0a45c"), ("#f0b070", "#d98a4a", "#b0603a"), ("#e69a5a", "#a85a3a"), "#ffe0b8"),
     5: (("#ffffff", "#e6f0fa"), ("#f7fbff", "#dce9f5", "#bcd4ec"), ("#eef6ff", "#bcd4ec"), "#ffffff"),
-    6: (("#a8989e", "#857780"), ("#c8a89a", "#a8887a", "#8a6a60"), ("#5b5358", "#3a3438"), "#d8c8cc"),
+    6: (("#a8989e", "#857780"), ("#c8a89a", "#a8887a", "#8a6a60"), ("#6b5f66", "#4a4046"), "#d8c8cc"),
 }
 
 
@@ -465,7 +465,15 @@ def ground(k):
     for _ in range(70):
         x, y = rnd.uniform(0, W), rnd.uniform(44, 104)
         b.append(f'<ellipse cx="{f1(x)}" cy="{f1(y)}" rx="{f1(rnd.uniform(7, 14))}" ry="{f1(rnd.uniform(4, 7))}" fill="{t3}" opacity="0.45"/>')
-    # A few island touches along the track's front edge; below it the ground stays calm, for the board.
+    # Below the track the ground stays calm (the board lies over it during the bout): soft swells
+    # of a lighter and a darker tone, no outlines, so the summary's empty lower half is not bare.
+    for row, (tone, alpha) in enumerate(((b1, 0.55), (b2, 0.35), (b1, 0.3))):
+        top = 300 + row * 170
+        swell = f"M-20,{H + 20} L-20,{top} " + "".join(
+            f"C{x + 250},{f1(top - rnd.uniform(20, 60))} {x + 550},{f1(top + rnd.uniform(-20, 30))} {x + 800},{f1(top + rnd.uniform(-10, 10))} "
+            for x in range(-20 - row * 260, W + 20, 800)) + f"L{W + 20},{H + 20} Z"
+        b.append(f'<path d="{swell}" fill="{tone}" opacity="{alpha}"/>')
+    # A few island touches along the track's front edge.
     if k == 1:
         for _ in range(26):
             b.append(flower(rnd.uniform(40, W - 40), rnd.uniform(146, 176), rnd.choice(["#ffd23f", "#ffffff", "#ff9bb0"])))

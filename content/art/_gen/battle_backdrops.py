@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the backdrops of the six island battles (battlebg/), each island in its own look.
 
-    battlebg/sky_N      the sky, 30x15 units, rides with the camera (soft, half density)
+    battlebg/sky_N      the sky, 36x15 units, rides with the camera (soft, half density)
     battlebg/far_N      the island's landscape behind the track, 60x7 units, pivot at the
                         bottom edge (soft, half density)
     battlebg/ground_N   the ground in front, 60x8.5 units, pivot at its top edge: the top edge
@@ -32,7 +32,7 @@ from islands import INK, cactus, flower, lg, pine, rg, rock, tree  # noqa: E402
 ART = Path(__file__).resolve().parent.parent
 FAR_W, FAR_H = 6000, 700      # far layer, bottom edge 0.6 units under the track
 GROUND_W, GROUND_H = 6000, 850
-SKY_W, SKY_H = 3000, 1500
+SKY_W, SKY_H = 3600, 1500    # 36 units: phones up to 2.4:1 never see its ends
 TRACK = 640                   # the track's height in the far layer's pixels
 SOFT = ' data-export-scale="0.5"'
 
@@ -121,28 +121,29 @@ def sky(k):
     rnd = random.Random(600 + k)
     defs = (lg("sky", S["stops"]) + rg("sun", [(0, "#fffbe0"), (0.7, "#fff08a"), (1, "#ffd23f")], 0.42, 0.38, 0.65)
             + rg("glow", [(0, "#fff6b0", 0.55), (1, "#fff6b0", 0)], 0.5, 0.5, 0.5))
-    body = [f'<rect width="{SKY_W}" height="{SKY_H}" fill="url(#sky)"/>']
+    body = [f'<rect width="{SKY_W}" height="{SKY_H}" fill="url(#sky)"/>', '<g transform="translate(300 0)">']
     if S["sun"]:
         x, y, r = S["sun"]
         body.append(sun(x, y, r, rays=k != 5))
     if k == 5:
         # A quiet fall of snowflakes high in the sky, away from the machines.
         for _ in range(46):
-            x, y = rnd.uniform(40, SKY_W - 40), rnd.uniform(40, 640)
+            x, y = rnd.uniform(-260, SKY_W - 340), rnd.uniform(40, 640)
             body.append(f'<circle cx="{f1(x)}" cy="{f1(y)}" r="{f1(rnd.uniform(5, 10))}" fill="#ffffff" stroke="#a9ddf5" stroke-width="3"/>')
     if k == 6:
         # Glowing embers drifting up from the volcano, and a warm haze along the horizon.
-        body.append(f'<rect y="900" width="{SKY_W}" height="600" fill="url(#haze)"/>')
+        body.append(f'<rect x="-300" y="900" width="{SKY_W}" height="600" fill="url(#haze)"/>')
         defs += lga("haze", [(0, "#ffd08a", 0), (1, "#ffb627", 0.45)])
         for _ in range(30):
-            x, y = rnd.uniform(40, SKY_W - 40), rnd.uniform(80, 700)
+            x, y = rnd.uniform(-260, SKY_W - 340), rnd.uniform(80, 700)
             body.append(f'<circle cx="{f1(x)}" cy="{f1(y)}" r="{f1(rnd.uniform(4, 8))}" fill="#ffb627" opacity="0.7"/>')
     edge = "#a8282a" if k == 6 else ("#e0b89a" if k == 4 else "#b9cfe3")
     shade = "#b0a0a8" if k == 6 else ("#ffe0c8" if k == 4 else "#e3eaf3")
-    for x, y, s in ((380, 200, 0.9), (1350, 330, 1.1), (2750, 180, 0.8), (1900, 120, 0.7)):
+    for x, y, s in ((-180, 260, 0.8), (380, 200, 0.9), (1350, 330, 1.1), (2750, 180, 0.8), (1900, 120, 0.7), (3250, 300, 0.9)):
         body.append(cloud(x + rnd.uniform(-40, 40), y, s, S["clouds"], shade, edge, 0.92))
+    body.append("</g>")
     write(f"battlebg/sky_{k}", svg(SKY_W, SKY_H, "\n".join(body), defs,
-                                   f"Island {k} battle sky, 30x15 units; it rides with the camera."))
+                                   f"Island {k} battle sky, 36x15 units; it rides with the camera."))
 
 
 # ---------------------------------------------------------------- landmarks (far layer, pivot on the ground)

@@ -112,6 +112,7 @@ private:
     void RebuildParts();
     void SyncParts();
     const Sprite* SpriteOf(const skeleton::Attachment* a);
+    void LoadSkinPictures(int skin);
 
     std::string skeletonName_, skinName_, startAnimation_;
     bool startLoop_ = true;

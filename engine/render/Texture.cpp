@@ -92,8 +92,8 @@ void Texture::DropMadeSurface() const {
     surface_ = nullptr;
 }
 
-size_t Texture::pixelBytes() const {
-    size_t n = surface_ ? size_t(surface_->pitch) * size_t(surface_->h) : 0;
+std::size_t Texture::pixelBytes() const {
+    std::size_t n = surface_ ? std::size_t(surface_->pitch) * std::size_t(surface_->h) : 0;
     for (const auto& l : levels_)
         if (l) n += l->argb.size() * sizeof(std::uint32_t);
     return n;
@@ -125,13 +125,6 @@ int Texture::LevelFor(float texelsPerPixel) {
         ++level;
     }
     return level;
-}
-
-std::size_t Texture::pixelBytes() const {
-    std::size_t n = 0;
-    for (const auto& l : levels_)
-        if (l) n += l->argb.size() * sizeof(std::uint32_t);
-    return n;
 }
 
 void Texture::Prepare(float pixelsPerUnit) const {

@@ -70,14 +70,12 @@ public:
     // size will read, for a sprite of `pixelsPerUnit` under a camera showing 15 units: loading
     // is done while a scene is built, not on the first frame that shows the picture.
     void Prepare(float pixelsPerUnit) const;
-    // Bytes of the software renderer's pixels held now (every level).
+    // Bytes of pixels the picture holds in memory now: the software renderer's copies (every
+    // level) and a kept surface (not what a renderer keeps of an upload).
     std::size_t pixelBytes() const;
 
     // Drops the uploaded copy and the software renderer's pixels (the renderer is going away).
     void ReleaseNative() const;
-    // Bytes of pixels the picture holds in memory: its surface and its software copies (not what
-    // a renderer keeps of an upload).
-    size_t pixelBytes() const;
     // Every texture alive, for the renderer's shutdown.
     static void ForEachAlive(const std::function<void(const Texture&)>& fn);
 

@@ -143,7 +143,7 @@ engine::Seq BasicPKManage::EndSequence(PKState tempPKState) {
         if (auto* source = bgm->BgmAudioSource()) source->SetVolume(0.2f);
     if (bigDinosaurAnim) bigDinosaurAnim->SetAnimation(result.bigDinosaur, true);
     co_await Wait(1.5);
-    App::MgrAudio().Play(result.voice, false, 1, 1);
+    App::MgrAudio().VoicePlay(result.voice, 1);  // the player's dinosaur speaks over the music
     for (int i = 0; i < result.stars && size_t(i) < starsTween.size(); ++i) {
         if (starsTween[size_t(i)]) {
             starsTween[size_t(i)]->gameObject().SetActive(true);

@@ -35,7 +35,8 @@ void DinosaurDriver::Read(engine::Fields& f) {
 }
 
 void DinosaurDriver::Voice(const std::vector<std::string>& clips) {
-    if (isPlayDinosaur) App::MgrAudio().RandomPlay(clips, false);
+    // Spoken: the music and effects step back while the player's dinosaur talks.
+    if (isPlayDinosaur) App::MgrAudio().RandomVoicePlay(clips, 1);
 }
 
 void DinosaurDriver::Set(const std::string& anim, bool loop) {
@@ -54,7 +55,7 @@ void DinosaurDriver::DinosaurLongIdle() {
 
 void DinosaurDriver::DinosaurDebut() {
     StopLongIdle();
-    if (isPlayDinosaur) App::MgrAudio().Play("player_provoke", false, 1, 1);
+    if (isPlayDinosaur) App::MgrAudio().VoicePlay("player_provoke", 1);
     Set(dinosaurAnimName.debut, false);
     if (dinosaurParachuteSA) dinosaurParachuteSA->gameObject().SetActive(false);
 }
@@ -95,7 +96,7 @@ void DinosaurDriver::DinosaurDizziness() {
 
 void DinosaurDriver::DinosaurDefeated() {
     App::MgrAudio().Play("parachute", false, 1, 1);
-    if (isPlayDinosaur) App::MgrAudio().RandomPlay({"player_die1", "player_die2"}, false);
+    if (isPlayDinosaur) App::MgrAudio().RandomVoicePlay({"player_die1", "player_die2"}, 1);
     StopLongIdle();
     Set(dinosaurAnimName.die, true);
     if (dinosaurParachuteSA) {
@@ -135,7 +136,7 @@ engine::Seq BigDinosaur::Greeting() {
     namespace dino = game::names::dinosaur;
     if (dinosaurTween) dinosaurTween->PlayForward();
     co_await engine::Wait(0.8);
-    App::MgrAudio().RandomPlay({"player_happy1", "player_happy2", "player_happy3"}, false);
+    App::MgrAudio().RandomVoicePlay({"player_happy1", "player_happy2", "player_happy3"}, 1);
     if (skeletonAnimation) {
         skeletonAnimation->SetAnimation(dino::standHappy, false);
         skeletonAnimation->QueueAnimation(dino::standIdle, true);

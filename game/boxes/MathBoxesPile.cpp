@@ -289,27 +289,24 @@ void MathBoxesPile::DragBoxOnPressDown() {
     highOffset = 0;
 }
 
-void MathBoxesPile::GetParentHorizontalLimitRange() {
+// The range the pile's origin may take along one axis while dragged: the grid's range, moved
+// by how far the pile's boxes reach from its origin on either side, and 0.7 more each way.
+// Unchanged when the pile has no boxes.
+void MathBoxesPile::ParentLimitRange(float Vec2::*axis, Vec2& range) const {
     if (mathBoxWorldPos.empty()) return;
-    float lo = mathBoxWorldPos[0].x, hi = lo;
+    float lo = mathBoxWorldPos[0].*axis, hi = lo;
     for (auto& p : mathBoxWorldPos) {
-        lo = std::min(lo, p.x);
-        hi = std::max(hi, p.x);
+        lo = std::min(lo, p.*axis);
+        hi = std::max(hi, p.*axis);
     }
-    const float x = transform().position().x;
-    dragHorizontalRange = {minGridRange.x + (x - lo) - 0.7f, maxGridRange.x + (x - hi) + 0.7f};
+    const Vec3 at = transform().position();
+    const float origin = Vec2{at.x, at.y}.*axis;
+    range = {minGridRange.*axis + (origin - lo) - 0.7f, maxGridRange.*axis + (origin - hi) + 0.7f};
 }
 
-void MathBoxesPile::GetParentVerticalLimitRange() {
-    if (mathBoxWorldPos.empty()) return;
-    float lo = mathBoxWorldPos[0].y, hi = lo;
-    for (auto& p : mathBoxWorldPos) {
-        lo = std::min(lo, p.y);
-        hi = std::max(hi, p.y);
-    }
-    const float y = transform().position().y;
-    dragVerticalRange = {minGridRange.y + (y - lo) - 0.7f, maxGridRange.y + (y - hi) + 0.7f};
-}
+void MathBoxesPile::GetParentHorizontalLimitRange() { ParentLimitRange(&Vec2::x, dragHorizontalRange); }
+
+void MathBoxesPile::GetParentVerticalLimitRange() { ParentLimitRange(&Vec2::y, dragVerticalRange); }
 
 void MathBoxesPile::DragBoxOnPressUp() {
     isPressed = false;

@@ -128,6 +128,8 @@ protected:
     void LoadOntoCar(MathBox& flag);
     // A release that combines: this pile's boxes move into `target`.
     void MoveBoxesInto(MathBox& flag, MathBoxesPile& target);
+    // The drag range along one axis (&Vec2::x or &Vec2::y) into `range`; the two limit ranges.
+    void ParentLimitRange(float engine::Vec2::*axis, engine::Vec2& range) const;
     // A release on the field: on a free place the pile snaps to the rows, else it goes back.
     void PlainDrop(MathBox& flag);
 

@@ -31,8 +31,10 @@ void LoadingManage::OnDestroy() {
 }
 
 void LoadingManage::Start() {
-    if (failedView) failedView->SetActive(false);
-    else if (backButton) backButton->SetActive(false);
+    // A load that failed before this scene started has already asked for the board.
+    if (failedView) failedView->SetActive(failed());
+    else if (backButton) backButton->SetActive(failed());
+    if (view && failed()) view->SetActive(false);
     if (backButton)
         backClickSub_ = engine::UIEventListener::Get(*backButton).onClick().Subscribe(*this, [this](engine::GameObject&) { GoBack(); });
     if (barFill) barFill->transform().SetLocalScale({0, 1, 1});

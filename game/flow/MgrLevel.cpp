@@ -13,6 +13,7 @@
 #include "game/flow/FadeScene.h"
 #include "game/flow/LoadingManage.h"
 #include "game/flow/QuitApp.h"
+#include "game/flow/StartupScenes.h"
 #include "game/services/MgrAudio.h"
 #include "game/services/MgrBundle.h"
 #include "game/services/MgrTool.h"
@@ -57,7 +58,12 @@ bool MgrLevel::Load(const std::string& levelName, float delay, LoadType levelTyp
     if (auto* quit = Runtime::Get().activeScene().FindComponent<QuitApp>(true))
         engine::GameObject::Destroy(&quit->gameObject());
 
-    if (const std::string& here = Runtime::Get().activeScene().name(); here != kLoadingScene && !here.empty()) cameFrom_ = here;
+    engine::Scene& scene = Runtime::Get().activeScene();
+    if (const std::string& here = scene.name(); here != kLoadingScene && !here.empty()) {
+        cameFrom_ = here;
+        const bool startScene = scene.FindComponent<SplashScreen>(true) || scene.FindComponent<AppConnet>(true);
+        wayBack_ = startScene && levelName != "title" ? "title" : here;
+    }
     m_LevelName = levelName;
     if (!Event_BeforeLoad.Empty()) Event_BeforeLoad.Raise(levelName);
 
@@ -101,14 +107,14 @@ engine::Seq MgrLevel::LoadAndWait(std::string name) {
 bool MgrLevel::TargetFailed() {
     if (!lastLoadFailed_) return false;
     FadeScene::FadeIn();
-    if (LoadingManage::Instance()) LoadingManage::Instance()->OfferWayBack(cameFrom_);
+    if (LoadingManage::Instance()) LoadingManage::Instance()->OfferWayBack(wayBack_);
     return true;
 }
 
 engine::Seq MgrLevel::Plain(std::string name, float delay) {
     co_await Wait(delay);
     Release();
-    if (!Runtime::Get().LoadScene(name)) m_Loading = false;  // logged by the runtime
+    if (!Runtime::Get().LoadScene(name)) co_await FailedBoard(false);  // logged by the runtime
 }
 
 engine::Seq MgrLevel::Fade(std::string name, float delay) {
@@ -117,13 +123,18 @@ engine::Seq MgrLevel::Fade(std::string name, float delay) {
     co_await Wait(0.3);
     Release();
     co_await LoadAndWait(name);
+    if (lastLoadFailed_) {
+        co_await FailedBoard(true);
+        co_return;
+    }
     FadeScene::FadeIn();
 }
 
 std::shared_ptr<engine::Bundle> MgrLevel::OpenStream(const std::string& name) {
     std::string error;
     auto bundle = engine::Bundle::Open(name, m_Stream->data(), m_Stream->url(), &error);
-    if (!bundle) App::LogError(m_Stream->url() + ": " + error);
+    // The bundle's own error names the address already; say it once.
+    if (!bundle) App::LogError(error.find(m_Stream->url()) != std::string::npos ? error : m_Stream->url() + ": " + error);
     return bundle;
 }
 
@@ -154,10 +165,26 @@ engine::Seq MgrLevel::Stream(std::string name, float delay, bool fade) {
     }
     Release();
     co_await FetchStream(name, false);
-    if (!streamBundle_) co_return;
+    if (!streamBundle_) {
+        co_await FailedBoard(fade);
+        co_return;
+    }
     co_await LoadAndWait(name);
-    if (fade) FadeScene::FadeIn();
     CloseStream();
+    if (lastLoadFailed_) {
+        co_await FailedBoard(fade);
+        co_return;
+    }
+    if (fade) FadeScene::FadeIn();
+}
+
+engine::Seq MgrLevel::FailedBoard(bool fade) {
+    // Busy again until the loading scene is up (its scene-loaded notification clears the flag).
+    m_Loading = true;
+    co_await LoadAndWait(kLoadingScene);
+    if (fade) FadeScene::FadeIn();
+    if (lastLoadFailed_) co_return;  // logged by the runtime; nothing else is left to show
+    if (LoadingManage::Instance()) LoadingManage::Instance()->OfferWayBack(wayBack_);
 }
 
 engine::Seq MgrLevel::ShowLoadingScene(float delay) {
@@ -256,14 +283,11 @@ void MgrLevel::DownloadFailed(const std::string& error, bool intermediateShown) 
     if (!error.empty()) App::LogError(error);
     m_Stream.reset();
     m_Asy.reset();
+    if (!intermediateShown) return;  // the caller takes the child to the board
     // Without this the busy flag would never clear (no scene loads after a failed download)
     // and the child would be stuck: let the next request through, and show the way back.
     m_Loading = false;
-    if (intermediateShown) {
-        if (LoadingManage::Instance()) LoadingManage::Instance()->OfferWayBack(cameFrom_);
-    } else {
-        FadeScene::FadeIn();
-    }
+    if (LoadingManage::Instance()) LoadingManage::Instance()->OfferWayBack(wayBack_);
 }
 
 }  // namespace game

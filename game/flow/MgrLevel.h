@@ -62,9 +62,12 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
 
-    // The scene the child was on when the latest load was asked for (never "Loading"): where
-    // the way back of a failed load leads.
+    // The scene the child was on when the latest load was asked for (never "Loading").
     const std::string& cameFrom() const { return cameFrom_; }
+    // Where the way back of a failed load leads: the scene the child came from, except from a
+    // start scene (splash or connect screen), which plays once at launch: from there the way
+    // on is the title.
+    const std::string& wayBack() const { return wayBack_; }
 
     // Progress of the scene load under way (0 to 1), for the loading scene.
     float Progress() const;
@@ -91,9 +94,14 @@ private:
     engine::Seq FetchStream(std::string name, bool intermediateShown);
     void CloseStream();
     void OnSceneLoaded();
-    // What happens when a scene bundle could not be fetched: the error is logged, the busy
-    // flag cleared, and the child is given a way back.
+    // What happens when a scene bundle could not be fetched: the error is logged and the
+    // download let go. With the loading scene on screen its board offers the way back at once
+    // (and the busy flag is cleared); otherwise the caller shows that board (FailedBoard).
     void DownloadFailed(const std::string& error, bool intermediateShown);
+    // The modes without a loading scene, after a failure: the old scene has been released, so
+    // the child is taken to the loading scene's "could not open" board, whose button and back
+    // key lead on (wayBack).
+    engine::Seq FailedBoard(bool fade);
     std::shared_ptr<engine::Bundle> OpenStream(const std::string& name);
     std::string BundleUrl(const std::string& name) const;
 
@@ -103,6 +111,7 @@ private:
     engine::Subscription sceneLoadedSub_;
     bool lastLoadFailed_ = false;
     std::string cameFrom_;
+    std::string wayBack_;
     std::shared_ptr<engine::Bundle> streamBundle_;
     std::shared_ptr<engine::SceneLoad> current_;
 };

@@ -157,6 +157,11 @@ MgrAudio::Source* MgrAudio::VoicePlay(const std::string& clipName, float volume)
     return source;
 }
 
+MgrAudio::Source* MgrAudio::RandomVoicePlay(const std::vector<std::string>& clipNames, float volume) {
+    if (clipNames.empty()) return nullptr;
+    return VoicePlay(clipNames[size_t(engine::Random::Range(0, int(clipNames.size())))], volume);
+}
+
 bool MgrAudio::speaking() const {
     for (auto& v : voices_)
         if (v && v->isPlaying()) return true;

@@ -57,6 +57,8 @@ public:
     // the duck eases in and out so that nothing jumps.
     static constexpr float kDuckGain = 0.35f;  // about -9 dB
     Source* VoicePlay(const std::string& clipName, float volume);
+    // One of `clipNames` at random (the same draw as RandomPlay), spoken on the voice channel.
+    Source* RandomVoicePlay(const std::vector<std::string>& clipNames, float volume);
     bool speaking() const;
 
     // A registered sound that survives scene changes.

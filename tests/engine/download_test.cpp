@@ -1,12 +1,7 @@
 // The download service and its cache: file:// and http:// addresses on worker threads, error
 // texts that name the address, refused schemes, the cache keyed by address and version.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -23,6 +18,7 @@
 #include "engine/core/Paths.h"
 #include "engine/platform/Runner.h"
 #include "support/TempAssets.h"
+#include "support/TestHttpServer.h"
 
 extern char** environ;
 
@@ -32,93 +28,18 @@ using bundle_test::WriteFile;
 
 namespace {
 
-// Answers GET /good with a body and everything else with 404, on 127.0.0.1.
-class HttpServer {
-public:
-    explicit HttpServer(std::string body) : body_(std::move(body)) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        socklen_t len = sizeof addr;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-        ::listen(fd_, 8);
-        thread_ = std::thread([this] { Serve(); });
-    }
-    ~HttpServer() {
-        stop_ = true;
-        thread_.join();
-        ::close(fd_);
-    }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+using testing_support::TestHttpServer;
 
-private:
-    void Serve() {
-        while (!stop_) {
-            pollfd p{fd_, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0) continue;
-            int c = ::accept(fd_, nullptr, nullptr);
-            if (c < 0) continue;
-            std::string req;
-            char buf[1024];
-            while (req.find("\r\n\r\n") == std::string::npos) {
-                pollfd q{c, POLLIN, 0};
-                if (::poll(&q, 1, 2000) <= 0) break;
-                ssize_t n = ::read(c, buf, sizeof buf);
-                if (n <= 0) break;
-                req.append(buf, size_t(n));
-            }
-            bool good = req.rfind("GET /good ", 0) == 0;
-            std::string body = good ? body_ : "missing";
-            std::string resp = std::string(good ? "HTTP/1.1 200 OK" : "HTTP/1.1 404 Not Found") +
-                               "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-            ssize_t sent = ::write(c, resp.data(), resp.size());
-            (void)sent;
-            ::close(c);
-        }
-    }
-    std::string body_;
-    int fd_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
-
-// Accepts connections on 127.0.0.1 and never answers; closes them when destroyed.
-class SilentServer {
-public:
-    SilentServer() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        socklen_t len = sizeof addr;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-        ::listen(fd_, 8);
-    }
-    ~SilentServer() { ::close(fd_); }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
-
+// Waits for the download; the bound only keeps a hang from stalling the suite.
 std::shared_ptr<Download> Finish(std::shared_ptr<Download> d) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!d->isDone() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_TRUE(d->isDone()) << d->url();
+    EXPECT_TRUE(TestHttpServer::WaitFor([&] { return d->isDone(); }, std::chrono::seconds(120))) << d->url();
     return d;
 }
 
 TEST(Download, LocalFilesAndWebAddressesArriveOrNameTheirFault) {
     TempDir dir("download");
     WriteFile(dir.path() / "a b.bin", std::string("\0\1bundle", 8));
-    HttpServer server("served body");
+    TestHttpServer server(TestHttpServer::Mode::Serve, {{"/good", "served body"}});
     struct Case {
         std::string url;
         bool ok;
@@ -200,9 +121,9 @@ TEST(Download, FaultsEndTheDownloadWithAnErrorAndNeverHang) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     WriteFile(dir.path() / "big.bundle", std::string(4096, 'x'));
     std::filesystem::create_directories(dir.path() / "folder.bundle");
-    SilentServer silent;
+    TestHttpServer silent(TestHttpServer::Mode::Hold);
     const auto before = Download::timeout();
-    Download::SetTimeout(std::chrono::milliseconds(300));
+    Download::SetTimeout(std::chrono::minutes(10));  // none of these may end by running out of time
     struct Case {
         const char* what;
         std::string url;
@@ -215,13 +136,11 @@ TEST(Download, FaultsEndTheDownloadWithAnErrorAndNeverHang) {
         {"a folder named like a bundle", Download::FileUrl(dir.path() / "folder.bundle"), Download::kMaxBytes, false,
          "not a regular file"},
         {"a local file beyond the limit", Download::FileUrl(dir.path() / "big.bundle"), 1000, false, "larger than the download limit"},
-        {"a server that never answers", silent.Url("/isle.bundle"), Download::kMaxBytes, false, "timed out"},
         {"a cancelled download", silent.Url("/cancelled.bundle"), Download::kMaxBytes, true, "cancelled"},
         {"a broken escape in a local address", "file:///tmp/%zz.bundle", Download::kMaxBytes, false, "not a local file path"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.cancel) Download::SetTimeout(std::chrono::minutes(10));
         auto d = Download::Get(c.url, c.maxBytes);
         if (c.cancel) d->Cancel();
         Finish(d);
@@ -231,6 +150,29 @@ TEST(Download, FaultsEndTheDownloadWithAnErrorAndNeverHang) {
         EXPECT_NE(d->error().find(c.url), std::string::npos) << d->error();
     }
     Download::SetTimeout(before);
+}
+
+// A server that takes the request and never answers: the client gives up on its own once its
+// time-out has passed, says so naming the address, and hangs up. The server holds the line until
+// then, so however slow the machine the only way to end is the client's time-out; nothing is
+// asserted about how soon after it, only that it did not give up early.
+TEST(Download, AServerThatNeverAnswersIsGivenUpAfterTheTimeOut) {
+    TestHttpServer silent(TestHttpServer::Mode::Hold);
+    const auto before = Download::timeout();
+    const auto limit = std::chrono::milliseconds(1000);
+    Download::SetTimeout(limit);
+    const auto started = std::chrono::steady_clock::now();
+    auto d = Download::Get(silent.Url("/isle.bundle"));
+    // The bound is a guard against a client that never gives up, 120 times its time-out.
+    ASSERT_TRUE(TestHttpServer::WaitFor([&] { return d->isDone(); }, std::chrono::seconds(120))) << "never gave up";
+    const auto took = std::chrono::steady_clock::now() - started;
+    Download::SetTimeout(before);
+    EXPECT_FALSE(d->ok());
+    EXPECT_NE(d->error().find("timed out"), std::string::npos) << d->error();
+    EXPECT_NE(d->error().find(silent.Url("/isle.bundle")), std::string::npos) << d->error();
+    EXPECT_GE(took, limit) << "not before its time";
+    EXPECT_TRUE(TestHttpServer::WaitFor([&] { return silent.hangUps() == 1; }, std::chrono::seconds(120))) << "the client hung up";
+    EXPECT_EQ(silent.requests(), 1) << "the request reached the server, which held it";
 }
 
 TEST(Download, LocalAddressesFromAFolderWithAnyCharacterInItsName) {
@@ -311,7 +253,7 @@ TEST(Download, ExitDoesNotWaitForADownloadUnderWay) {
 
 TEST(Download, DISABLED_ChildStartsADownloadAndExits) {
     // Static, made before the download service: it is still silent while the program exits.
-    static SilentServer silent;
+    static TestHttpServer silent(TestHttpServer::Mode::Hold);
     Download::SetTimeout(std::chrono::minutes(10));
     auto d = Download::Get(silent.Url("/never.bundle"));
     for (int i = 0; i < 20 && d->isDone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));

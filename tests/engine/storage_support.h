@@ -1,12 +1,15 @@
 #pragma once
 // Helpers for the settings-store tests: a temporary folder, the error lines of the engine's
 // log, and raw access to a settings file.
+#include <grp.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -109,5 +112,56 @@ public:
 private:
     sqlite3* db_ = nullptr;
 };
+
+// Runs `body` in a child process for which the folders it did not make are as closed as they
+// are to an ordinary user. Root ignores folder permissions, so as root the child takes the
+// effective user and group "nobody" (65534) first; the real and saved ids stay root, so the body
+// may take root back (RootAgain) once it has done what must be done unprivileged, e.g. to read
+// the built assets, which need not be open to everyone. The body checks with EXPECT_*; the
+// child's verdict (and output) comes back to this test.
+inline void InUnprivilegedChild(const std::function<void()>& body) {
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0) << "fork failed";
+    if (pid == 0) {
+        bool dropped = true;
+        if (::geteuid() == 0) {
+            const gid_t nobodyGroup = 65534;
+            dropped = ::setgroups(1, &nobodyGroup) == 0 && ::setresgid(gid_t(-1), 65534, 0) == 0 &&
+                      ::setresuid(uid_t(-1), 65534, 0) == 0;
+        }
+        if (!dropped) {
+            ADD_FAILURE() << "could not take the unprivileged user";
+        } else {
+            body();
+        }
+        std::fflush(nullptr);
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's checks failed (see above)";
+}
+
+// In InUnprivilegedChild, after the unprivileged part: root again, when the test runs as root.
+inline void RootAgain() {
+    uid_t r, e, saved;
+    if (::getresuid(&r, &e, &saved) == 0 && saved == 0) {
+        ASSERT_EQ(::setresuid(uid_t(-1), 0, 0), 0);
+        ASSERT_EQ(::setresgid(gid_t(-1), 0, 0), 0);
+        gid_t root = 0;
+        ::setgroups(1, &root);
+    }
+}
+
+// Makes `folder` readable but not writable for anyone, its files readable.
+inline void ReadOnlyForAll(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    for (auto& e : fs::directory_iterator(folder))
+        fs::permissions(e.path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+}
 
 }  // namespace storage_test

@@ -1,4 +1,7 @@
 // The settings store: values, keys, the file on disk, damaged files and unwritable folders.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -256,18 +259,20 @@ TEST(StorageFolder, UnwritableFolderGivesAnInMemoryStoreAndOneLine) {
 }
 
 // A store that is there but cannot be written: the child's progress is read and shown, the
-// run's changes live in memory, and one line says they will not be kept.
+// run's changes live in memory, and one line says they will not be kept. The read-only folder
+// is opened by an unprivileged process (as root, a child that takes the user nobody), for which
+// the folder is truly closed.
 TEST(StorageFolder, AnUnwritableStoreIsReadAndTheRunsChangesStayInMemory) {
     struct Case {
         const char* what;
         void (*spoil)(const fs::path& folder);
+        bool unprivileged;
     } cases[] = {
-        {"the journal is a folder", [](const fs::path& f) { fs::create_directories(f / "settings.db-wal"); }},
-        {"the folder is read-only", [](const fs::path& f) { fs::permissions(f, fs::perms::owner_read | fs::perms::owner_exec); }},
+        {"the journal is a folder", [](const fs::path& f) { fs::create_directories(f / "settings.db-wal"); }, false},
+        {"the folder is read-only", [](const fs::path& f) { storage_test::ReadOnlyForAll(f); }, true},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
-        if (std::string(c.what) == "the folder is read-only" && ::geteuid() == 0) continue;  // root writes anyway
         TempDir dir;
         {
             auto s = Settings::OpenFolder(dir.path());
@@ -276,21 +281,35 @@ TEST(StorageFolder, AnUnwritableStoreIsReadAndTheRunsChangesStayInMemory) {
             s->SetString("FirstRun", "false");
         }
         c.spoil(dir.path());
-        ErrorLines errors;
-        auto s = Settings::OpenFolder(dir.path());
-        EXPECT_EQ(s->GetInt("EnterGameNum"), 3) << "the stored progress is not hidden";
-        EXPECT_TRUE(s->HasKey("FirstRun"));
-        EXPECT_FALSE(s->durable());
-        ASSERT_EQ(errors.lines.size(), 1u) << errors.Joined();
-        EXPECT_NE(errors.lines[0].find("will not be kept"), std::string::npos) << errors.lines[0];
-        EXPECT_NE(errors.lines[0].find("settings.db"), std::string::npos) << errors.lines[0];
-        EXPECT_TRUE(s->SetInt("EnterGameNum", 4));
-        EXPECT_EQ(s->GetInt("EnterGameNum"), 4);
-        s.reset();
+        auto check = [&] {
+            ErrorLines errors;
+            auto s = Settings::OpenFolder(dir.path());
+            EXPECT_EQ(s->GetInt("EnterGameNum"), 3) << "the stored progress is not hidden";
+            EXPECT_TRUE(s->HasKey("FirstRun"));
+            EXPECT_FALSE(s->durable());
+            ASSERT_EQ(errors.lines.size(), 1u) << errors.Joined();
+            EXPECT_NE(errors.lines[0].find("will not be kept"), std::string::npos) << errors.lines[0];
+            EXPECT_NE(errors.lines[0].find("settings.db"), std::string::npos) << errors.lines[0];
+            EXPECT_TRUE(s->SetInt("EnterGameNum", 4));
+            EXPECT_TRUE(s->SetString("Island", "2"));
+            EXPECT_EQ(s->GetInt("EnterGameNum"), 4) << "the run's changes are kept in memory";
+            EXPECT_EQ(s->GetString("Island"), "2");
+        };
+        if (c.unprivileged) {
+            storage_test::InUnprivilegedChild([&] {
+                EXPECT_NE(::faccessat(AT_FDCWD, dir.path().c_str(), W_OK, AT_EACCESS), 0) << "the folder must be closed to this process";
+                check();
+            });
+        } else {
+            check();
+        }
         fs::permissions(dir.path(), fs::perms::owner_all);
+        fs::permissions(dir.path() / "settings.db", fs::perms::owner_read | fs::perms::owner_write);
         fs::remove_all(dir.path() / "settings.db-wal");
         fs::remove_all(dir.path() / "settings.db-shm");
-        EXPECT_EQ(Settings::OpenFolder(dir.path())->GetInt("EnterGameNum"), 3) << "nothing of the run was written";
+        auto after = Settings::OpenFolder(dir.path());
+        EXPECT_EQ(after->GetInt("EnterGameNum"), 3) << "nothing of the run was written";
+        EXPECT_FALSE(after->HasKey("Island"));
     }
 }
 

@@ -14,6 +14,7 @@
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/UIEventListener.h"
 #include "engine/ui/UISprite.h"
 #include "game/app/App.h"
@@ -204,7 +205,25 @@ TEST_F(Flow, TheTitleTakesOneTap) {
 }
 
 // The report button keeps its place from the screen's right edge on every screen shape.
-class ReportButton : public Flow, public ::testing::WithParamInterface<std::pair<int, int>> {};
+class ReportButton : public Flow, public ::testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    void OpenMenu() {
+        engine::Settings::Close();
+        data = testing_support::MakeTempDir("ti-data");
+        engine::RunOptions o;
+        o.headless = true;
+        o.assets = testing_support::BuiltAssets();
+        o.dataDir = data;
+        o.scene = "selectgame";
+        o.width = GetParam().first;
+        o.height = GetParam().second;
+        o.seed = 1;
+        runner = std::make_unique<engine::Runner>(o);
+        ASSERT_TRUE(runner->Open(StartScene()));
+        runner->Step();
+        Run(0.2);
+    }
+};
 
 TEST_P(ReportButton, SitsOneAndAHalfUnitsFromTheRightEdgeNearTheTop) {
     engine::Settings::Close();
@@ -232,6 +251,36 @@ TEST_P(ReportButton, SitsOneAndAHalfUnitsFromTheRightEdgeNearTheTop) {
     const engine::Vec2 s = cam->WorldToScreen(p);
     EXPECT_GT(s.x, o.width * 0.8f);
     EXPECT_LT(s.x, float(o.width));
+}
+
+// The menu's sun shows its whole smiling face on every screen shape: inside the screen, and
+// clear of the report button in the corner.
+TEST_P(ReportButton, LeavesTheSunsFaceInTheSkyOnEveryScreen) {
+    OpenMenu();
+    engine::GameObject* sun = Find("Sun");
+    ASSERT_NE(sun, nullptr);
+    auto* sprite = sun->GetComponent<engine::SpriteRenderer>();
+    ASSERT_NE(sprite, nullptr);
+    engine::Rect glow;
+    ASSERT_TRUE(sprite->WorldBounds(glow));
+    // The face and its rays fill the middle 60 % of the picture; the rest is the soft glow.
+    const float cx = (glow.xMin + glow.xMax) / 2, cy = (glow.yMin + glow.yMax) / 2;
+    const float r = 0.3f * (glow.xMax - glow.xMin);
+    const engine::Rect face{cx - r, cy - r, cx + r, cy + r};
+    auto* cam = engine::Camera::main();
+    ASSERT_NE(cam, nullptr);
+    const engine::Vec3 lo = cam->ScreenToWorldPoint({0, 0, 10});
+    const engine::Vec3 hi = cam->ScreenToWorldPoint({float(GetParam().first), float(GetParam().second), 10});
+    EXPECT_GE(face.xMin, std::min(lo.x, hi.x));
+    EXPECT_LE(face.xMax, std::max(lo.x, hi.x));
+    EXPECT_GE(face.yMin, std::min(lo.y, hi.y));
+    EXPECT_LE(face.yMax, std::max(lo.y, hi.y));
+    auto* menu = FindComponent<game::SelectGameManage>();
+    ASSERT_NE(menu, nullptr);
+    engine::Rect report;
+    ASSERT_TRUE(menu->reportButton->GetComponent<engine::SpriteRenderer>()->WorldBounds(report));
+    EXPECT_FALSE(face.xMin < report.xMax && report.xMin < face.xMax && face.yMin < report.yMax && report.yMin < face.yMax)
+        << "the report button covers the sun's face";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ReportButton, ::testing::Values(std::pair{1024, 768}, std::pair{1280, 720}),

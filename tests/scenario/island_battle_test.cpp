@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/platform/CommandLine.h"
@@ -17,6 +18,8 @@
 #include "game/battle/TopicBoard.h"
 #include "game/battle/TopicFormula.h"
 #include "game/flow/MgrLevel.h"
+#include "game/services/BackgroundMusic.h"
+#include "game/services/MgrAudio.h"
 #include "scenario/ScenarioFixture.h"
 
 using namespace scenario;
@@ -88,6 +91,55 @@ TEST_F(IslandBattle, ABotThatAnswersRightWinsAndTheIslandMapComesBack) {
     EXPECT_TRUE(RunUntilScene("selectlevel", 15));
     EXPECT_EQ(Events("退出岛屿_2_对战关卡_5"), 1);
     EXPECT_EQ(GameData::GetBasic_AllTopicCount(2), taps) << "written once";
+}
+
+// Everything the player's dinosaur says in a battle (its entrance, its cheers, being hit,
+// the summary) goes on the voice channel: while it speaks, the battle music steps back.
+TEST_F(IslandBattle, ThePlayersDinosaurSpeaksOverTheMusic) {
+    const std::vector<std::string> voices = {"player_provoke", "player_happy", "player_happy1", "player_happy2", "player_happy3",
+                                             "player_be_hit1", "player_be_hit2", "player_be_hit3", "player_die1", "player_die2",
+                                             "player_cry"};
+    for (bool right : {true, false}) {
+        SCOPED_TRACE(right ? "a battle won" : "a battle lost");
+        BasicPKManage* battle = Enter(1, 5, "machinecar_3");
+        ASSERT_NE(battle, nullptr);
+        std::map<std::string, int> heard, ducked;  // frames each voice played, and of them ducked
+        bool musicDucks = false;
+        const double end = engine::Time::time() + 300;
+        double summaryAt = -1;
+        while (engine::Time::time() < end && (summaryAt < 0 || engine::Time::time() < summaryAt + 4)) {
+            game::TopicBoard_Basic* board = battle->topicBoardBasic.get();
+            if (!battle->ended() && board && board->buttonCanPress)
+                for (int i = 0; i < 3; ++i)
+                    if ((board->buttonNumbers[size_t(i)] == board->rightNumber) == right) {
+                        TapObject(&board->topicButtons[size_t(i)]->gameObject());
+                        break;
+                    }
+            runner->Step();
+            if (summaryAt < 0 && battle->summarizeUI->activeSelf()) summaryAt = engine::Time::time();
+            // Every source of the scene that is saying one of the lines, however it was started.
+            std::vector<engine::AudioSource*> sources;
+            engine::Runtime::Get().activeScene().FindComponents(sources);
+            for (auto* source : sources) {
+                if (!source->isPlaying() || !source->clip()) continue;
+                const std::string& clip = source->clip()->name();
+                if (std::find(voices.begin(), voices.end(), clip) == voices.end()) continue;
+                ++heard[clip];
+                ducked[clip] += engine::AudioSource::duckGain() < 0.5f && !source->ducks();
+            }
+            if (auto* music = battle->bgm ? battle->bgm->BgmAudioSource() : nullptr) musicDucks = musicDucks || music->ducks();
+        }
+        ASSERT_GE(summaryAt, 0) << "the battle reached its summary";
+        EXPECT_TRUE(musicDucks) << "the battle music is one of the sounds that step back";
+        EXPECT_GT(heard["player_provoke"], 0);
+        EXPECT_GT(heard[right ? "player_happy" : "player_cry"], 0) << "the summary's line";
+        for (auto& [clip, frames] : heard) {
+            // The duck eases in over about a tenth of a second: every voice long enough to be
+            // heard is mostly heard over quieter music.
+            EXPECT_GT(ducked[clip], frames / 2) << clip << " played " << frames << " frames, ducked in " << ducked[clip];
+        }
+        TearDown();
+    }
 }
 
 TEST_F(IslandBattle, ABotThatAlwaysAnswersWrongStillEndsTheBattle) {

@@ -18,6 +18,7 @@
 #include "game/flow/DialogBox.h"
 #include "game/flow/MgrLevel.h"
 #include "game/flow/SelectGameManage.h"
+#include "game/services/AE_Audio.h"
 #include "scenario/ScenarioFixture.h"
 
 using namespace scenario;
@@ -46,6 +47,27 @@ protected:
         return a;
     }
     static std::string Frame(SpriteAnimation* a) { return a->_Sprite->spriteName(); }
+    // A runner that plays `clip` on reaching its second frame, through its own AE_Audio.
+    SpriteAnimation* ClickingRunner(const std::string& clip, const std::string& frame = "dino_run_2") {
+        auto* a = Runner(LastFrame::Null, false);
+        a->gameObject().AddComponent<game::AE_Audio>();
+        a->m_FrameEvents = {{frame, "AE_DefaultMultPlayAudio", clip}};
+        return a;
+    }
+    // When each sound whose clip starts with `prefix` began, from `since` on, in seconds after it.
+    std::vector<double> Heard(const std::string& prefix, double since) const {
+        std::vector<double> out;
+        const auto report = runner->Report();
+        for (auto& s : report["sounds"])
+            if (s["clip"].get<std::string>().rfind(prefix, 0) == 0 && s["t"].get<double>() >= since - 1e-9)
+                out.push_back(s["t"].get<double>() - since);
+        return out;
+    }
+    // Times within half a game frame of the expected number of game frames.
+    static void ExpectFrames(const std::vector<double>& times, const std::vector<int>& frames) {
+        ASSERT_EQ(times.size(), frames.size());
+        for (size_t i = 0; i < times.size(); ++i) EXPECT_NEAR(times[i] * 60, frames[i], 0.5) << "sound " << i;
+    }
     // The frame shown after each of `n` further frame durations.
     std::vector<std::string> Frames(SpriteAnimation* a, int n) {
         std::vector<std::string> out;
@@ -102,6 +124,81 @@ TEST_F(SmallAnimations, PlayingBackwardsFromTheFirstFrameStartsOnTheLast) {
     a->Stop(1);
     EXPECT_EQ(Frame(a), "loading/dino_run_2");
     EXPECT_EQ(Frames(a, 2), (std::vector<std::string>{"loading/dino_run_2", "loading/dino_run_2"})) << "stopped";
+}
+
+TEST_F(SmallAnimations, AFrameEventPlaysItsClipEachTimeItsFrameIsReached) {
+    auto* a = ClickingRunner("button_click");
+    const double t0 = engine::Time::time();
+    a->Play();
+    runner->Step(50);
+    // Frame 2 shows after 7 game frames and again every 21 (three frames of 7) as it loops.
+    ExpectFrames(Heard("button_click", t0), {7, 28, 49});
+
+    // Showing the frame without playing through it is silent; playing on from it sounds at
+    // once, as the frame it starts on (backwards, past frame 1 it starts over on the start frame).
+    a->Stop(1);
+    const double t1 = engine::Time::time();
+    runner->Step(30);
+    EXPECT_TRUE(Heard("button_click", t1).empty()) << "Stop on the frame plays nothing";
+    const double t2 = engine::Time::time();
+    a->Play(false);
+    runner->Step(22);
+    ExpectFrames(Heard("button_click", t2), {1});
+}
+
+TEST_F(SmallAnimations, TheStartFramesEventsWaitForTheDelay) {
+    auto* a = ClickingRunner("button_click", "dino_run_1");
+    a->m_Delay = 0.29f;
+    a->m_StartHide = true;
+    a->Disappear();
+    const double t0 = engine::Time::time();
+    a->Play();
+    runner->Step(10);
+    EXPECT_TRUE(Heard("button_click", t0).empty()) << "not before it shows";
+    runner->Step(75);
+    // After 0.29 s of delay (18 game frames) the first frame starts and sounds; the round of
+    // three frames (the first shorter by what the delay ran over) comes back to it at 38, 59, 80.
+    ExpectFrames(Heard("button_click", t0), {18, 38, 59, 80});
+    EXPECT_FALSE(a->m_IsHide());
+}
+
+TEST_F(SmallAnimations, NothingPlaysAfterTheAnimationOrItsSoundHandlerIsGone) {
+    auto* whole = ClickingRunner("number_whoosh1");
+    auto* handlerOnly = ClickingRunner("number_whoosh2");
+    const double t0 = engine::Time::time();
+    whole->Play();
+    handlerOnly->Play();
+    runner->Step(8);
+    ExpectFrames(Heard("number_whoosh1", t0), {7});
+    ExpectFrames(Heard("number_whoosh2", t0), {7});
+    engine::GameObject::Destroy(&whole->gameObject());
+    engine::GameObject::Destroy(handlerOnly->gameObject().GetComponent<game::AE_Audio>());
+    runner->Step(60);
+    EXPECT_EQ(Heard("number_whoosh1", t0).size(), 1u);
+    EXPECT_EQ(Heard("number_whoosh2", t0).size(), 1u) << "the animation plays on, silent";
+    EXPECT_TRUE(handlerOnly->m_IsPlaying());
+}
+
+class MapFish : public SmallAnimations {
+protected:
+    void SetUp() override {}  // each test opens its own scene
+};
+
+TEST_F(MapFish, SplashesOutAndPlopsBackWhileItsIslandIsOnScreen) {
+    Open("selectlevel");
+    ASSERT_EQ(SceneName(), "selectlevel");
+    const double t0 = runner->Report()["scenes"].back()["t"].get<double>();
+    Run(8.2);
+    // Island 1's fish comes out after its 1 s delay and goes back in at its sixth frame (after
+    // 0.15 s and four of 0.12, each rounded up to whole game frames); the round takes 6.15 s.
+    // The fish of island 2, off screen to the right, is not heard.
+    const auto splashes = Heard("water_splash", t0), plops = Heard("into_water", t0);
+    ASSERT_EQ(splashes.size(), 2u);
+    ASSERT_EQ(plops.size(), 2u);
+    EXPECT_NEAR(splashes[0], 1.0, 0.05);
+    EXPECT_NEAR(plops[0] - splashes[0], 0.68, 0.02);
+    EXPECT_NEAR(splashes[1] - splashes[0], 6.15, 0.05);
+    EXPECT_NEAR(plops[1] - plops[0], 6.15, 0.05);
 }
 
 TEST_F(SmallAnimations, ASkeletonAnimatesOnlyWhileItCanBeSeen) {

@@ -107,26 +107,33 @@ TEST_F(Scenario, LoadingStreamInResourceModeIsTheLoadingScreen) {
     EXPECT_EQ(LogCount("could"), 0) << "nothing failed";
 }
 
-// A scene that cannot be opened: one clear line, a friendly board instead of the loading bar,
-// and a big back button (or the back key) to the scene the child came from.
+// A scene that cannot be opened, in any loading mode: one clear line, a friendly board instead
+// of the loading bar, and a big back button (or the back key) to the scene the child came from.
+// The modes without a loading scene have let go of the old scene: they show the same board.
 struct WayBack {
     const char* name;
     bool byKey;
+    LoadType mode;
 };
 class FailedLoad : public Scenario, public ::testing::WithParamInterface<WayBack> {};
 
 TEST_P(FailedLoad, EndsInAClearLineAndABigWayBackToWhereTheChildCameFrom) {
     Open("selectgame");
     Run(0.5);
-    App::MgrLevel().Load("report", 0, LoadType::LoadingCacheStreamFadeAsync);
+    const LoadType mode = GetParam().mode;
+    const bool loadingScreen = mode >= LoadType::LoadingFadeAsync;
+    App::MgrLevel().Load("report", 0, mode);
     ASSERT_TRUE(RunUntilScene("Loading", 2));
     engine::GameObject* view = Find("Loading View");
     ASSERT_NE(view, nullptr);
-    EXPECT_TRUE(view->activeInHierarchy()) << "the loading bar while it loads";
+    if (loadingScreen) {
+        EXPECT_TRUE(view->activeInHierarchy()) << "the loading bar while it loads";
+    }
     Run(2);
     EXPECT_EQ(LogCount("Scene 'report' couldn't be loaded"), 1);
     EXPECT_FALSE(App::MgrLevel().m_Loading) << "the next request is taken";
     EXPECT_FALSE(view->activeInHierarchy()) << "no full bar that promises a scene";
+    EXPECT_TRUE(!game::FadeScene::_Fade || game::FadeScene::_Fade->alpha() == 0) << "the board is not left under the white";
     engine::GameObject* board = Find("Failed");
     ASSERT_NE(board, nullptr);
     EXPECT_TRUE(board->activeInHierarchy());
@@ -151,7 +158,12 @@ TEST_P(FailedLoad, EndsInAClearLineAndABigWayBackToWhereTheChildCameFrom) {
     EXPECT_TRUE(RunUntilScene("selectgame", 4));
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, FailedLoad, ::testing::Values(WayBack{"Tap", false}, WayBack{"BackKey", true}),
+INSTANTIATE_TEST_SUITE_P(Ways, FailedLoad,
+                         ::testing::Values(WayBack{"Tap", false, LoadType::LoadingCacheStreamFadeAsync},
+                                           WayBack{"BackKey", true, LoadType::LoadingCacheStreamFadeAsync},
+                                           WayBack{"PlainTap", false, LoadType::Default},
+                                           WayBack{"FadeBackKey", true, LoadType::FadeAsync},
+                                           WayBack{"StreamFadeTap", false, LoadType::StreamFadeAsync}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Scenario, TheBackKeyOnTheMenuOpensOneDialogThatFreezesGameTime) {

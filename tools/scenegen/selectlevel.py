@@ -80,6 +80,26 @@ def level_button(island, level):
             "position": [x, y, 0], "override": override}
 
 
+# The leaping fish's frames (selectlevel/fish_jump_1..8): the burst out of the water, the arc,
+# the dive, the rings, and a long calm frame before the next leap.
+FISH_DELTAS = [0.15, 0.12, 0.12, 0.12, 0.12, 0.15, 0.3, 5.0]
+
+
+def fish(k):
+    """A fish that leaps out of the sea below the island every six seconds or so, splashing
+    as it comes out and plopping as it goes back in (only heard while the island is on screen).
+    It leaps rightwards below odd islands and leftwards below even ones; it swims behind the
+    island's ground, so it never covers a button."""
+    right = k % 2 == 1
+    return {"name": "Fish", "position": [7.9 if right else -7.9, -6.55, 0], "components": [
+        {"type": "UISprite", "sprite": "selectlevel/fish_jump_1", "sortingOrder": -60, "flipX": not right},
+        {"type": "SpriteAnimation", "m_Prefix": "fish_jump_", "m_StartHide": True, "m_Delay": r2(1.0 + 0.7 * (k - 1)),
+         "m_FixedDeltas": FISH_DELTAS,
+         "m_FrameEvents": [["fish_jump_1", "AE_PlayRandomAudio", "water_splash1 water_splash2 water_splash3"],
+                           ["fish_jump_6", "AE_PlayRandomAudio", "into_water1 into_water2"]]},
+        {"type": "AE_Audio"}]}
+
+
 def island_panel(k):
     n = BUTTONS[k]
     positions = [button_position(l, k) for l in range(1, n + 1)]
@@ -118,6 +138,7 @@ def island_panel(k):
             "children": [{"name": "Holder", "scale": 0.75, "children": [{"name": "Art", "id": f"i{k}b{j}art", "components": [
                 {"type": "SpriteRenderer", "sprite": f"selectlevel/{name}", "sortingOrder": 10}]}]}]})
     children += builds
+    children.append(fish(k))
     children += [level_button(k, l) for l in range(1, n + 1)]
     return {
         "name": f"Island {k}", "id": f"island{k}", "position": [SPACING * (k - 1), 0, 0],

@@ -1,5 +1,7 @@
 // The application root: created on first access, its managers, scene changes, first run.
 #include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <functional>
@@ -12,6 +14,7 @@
 #include "engine/core/Scene.h"
 #include "engine/input/GestureInput.h"
 #include "game/app/App.h"
+#include "game/app/GameData.h"
 #include "game/flow/MgrLevel.h"
 #include "game/services/MgrAudio.h"
 #include "game/services/MgrBundle.h"
@@ -252,6 +255,36 @@ TEST_F(CoreTest, FirstRunIsTrueOnceThenFalse) {
     App::CheckPreExist();
     EXPECT_FALSE(App::FirstRun());
     EXPECT_EQ(engine::Settings::Get().GetString("FirstRun"), "false");
+}
+
+// A data folder the game may read but not write (a child process that is not root): the
+// child's progress is there, the run is not a first run, what the run changes lives in memory,
+// and one line says so.
+TEST_F(CoreTest, AReadOnlyDataFolderKeepsTheProgressAndIsNoFirstRun) {
+    TempDir dir;
+    {
+        auto s = engine::Settings::OpenFolder(dir.path());
+        s->SetString("FirstRun", "false");
+        s->SetInt("EnterGameNum", 2);
+    }
+    storage_test::ReadOnlyForAll(dir.path());
+    storage_test::InUnprivilegedChild([&] {
+        LogLines log;
+        EXPECT_NE(::faccessat(AT_FDCWD, dir.path().c_str(), W_OK, AT_EACCESS), 0) << "the folder must be closed to this process";
+        engine::Settings::Install(engine::Settings::OpenFolder(dir.path()));
+        storage_test::RootAgain();  // the store is open; the assets may need root to be read
+        App::CheckPreExist();
+        EXPECT_FALSE(App::FirstRun()) << "the stored progress says the game has been played";
+        EXPECT_EQ(game::GameData::GetEnterGameNumber(), 2);
+        game::GameData::SetEnterGameNumber(3);
+        EXPECT_EQ(game::GameData::GetEnterGameNumber(), 3) << "kept for the run";
+        int said = 0;
+        for (auto& e : log.Errors()) said += e.find("will not be kept") != std::string::npos;
+        EXPECT_EQ(said, 1) << log.Joined();
+        engine::Settings::Close();
+    });
+    fs::permissions(dir.path(), fs::perms::owner_all);
+    EXPECT_EQ(engine::Settings::OpenFolder(dir.path())->GetInt("EnterGameNum"), 2) << "nothing of the run was written";
 }
 
 // A second root in a run does not decide the first run again.

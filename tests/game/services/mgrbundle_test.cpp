@@ -1,13 +1,6 @@
 // The bundle manager: opening (plain and cached), loading (sync, async, typed), automatic
 // unloading, failures, concurrent requests, scenes of open bundles.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <thread>
+#include <chrono>
 
 #include "engine/assets/Download.h"
 #include "engine/audio/AudioClip.h"
@@ -15,6 +8,7 @@
 #include "engine/core/Template.h"
 #include "game/services/MgrBundle.h"
 #include "mgrresource_fixture.h"
+#include "support/TestHttpServer.h"
 
 using namespace game;
 using engine::Asset;
@@ -42,73 +36,22 @@ protected:
     Starter* starter = nullptr;
 };
 
-// Takes one connection on 127.0.0.1, never answers, and notes when the client hangs up.
-class HangUpWatcher {
-public:
-    HangUpWatcher() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        socklen_t len = sizeof addr;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-        ::listen(fd_, 4);
-        thread_ = std::thread([this] { Serve(); });
-    }
-    ~HangUpWatcher() {
-        stop_ = true;
-        thread_.join();
-        ::close(fd_);
-    }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-    bool connected() const { return connected_; }
-    bool HungUpWithin(std::chrono::seconds limit) const {
-        auto until = std::chrono::steady_clock::now() + limit;
-        while (!hungUp_ && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return hungUp_;
-    }
-
-private:
-    void Serve() {
-        int c = -1;
-        while (!stop_ && c < 0) {
-            pollfd p{fd_, POLLIN, 0};
-            if (::poll(&p, 1, 20) > 0) c = ::accept(fd_, nullptr, nullptr);
-        }
-        connected_ = c >= 0;
-        char buf[512];
-        while (!stop_ && c >= 0) {
-            pollfd q{c, POLLIN, 0};
-            if (::poll(&q, 1, 20) <= 0) continue;
-            if (::read(c, buf, sizeof buf) <= 0) {
-                hungUp_ = true;
-                break;
-            }
-        }
-        if (c >= 0) ::close(c);
-    }
-    int fd_ = -1, port_ = 0;
-    std::atomic<bool> stop_{false}, connected_{false}, hungUp_{false};
-    std::thread thread_;
-};
-
 // A bundle request stopped while its file is on the way (its manager's sequences cleared at a
 // scene change) cancels the download rather than leaving it to run out its time.
 TEST_F(MgrBundles, ARequestStoppedOnTheWayCancelsItsDownload) {
-    HangUpWatcher server;
+    using testing_support::TestHttpServer;
+    TestHttpServer server(TestHttpServer::Mode::Hold);
     const auto before = engine::Download::timeout();
+    // Left running, the download would hold the connection for ten minutes.
     engine::Download::SetTimeout(std::chrono::minutes(10));
     bundles().m_URL = server.Url("/");
     auto h = Start(bundles().IE_LoadBundle("box"));
-    FramesUntil([&] { return server.connected(); }, 10);
-    ASSERT_TRUE(server.connected());
+    FramesUntil([&] { return server.requests() == 1; }, 120);
+    ASSERT_EQ(server.requests(), 1);
     ASSERT_TRUE(h.Running());
     starter->StopAllSequences();
-    // Cancelled, curl lets go within its next progress call (about a second); left running, the
-    // download would hold the connection for 20 s before it gave up on its own.
-    EXPECT_TRUE(server.HungUpWithin(std::chrono::seconds(10)));
+    // Cancelled, curl lets go within its next progress call (about a second).
+    EXPECT_TRUE(TestHttpServer::WaitFor([&] { return server.hangUps() == 1; }, std::chrono::seconds(120)));
     engine::Download::SetTimeout(before);
 }
 

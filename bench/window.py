@@ -10,7 +10,9 @@ time (all threads, from /proc/PID/stat) over the sampling window, and its peak r
 
     menu      the mode menu, the airship moving
     title     the title screen
-    dialog    the mode menu under the back key's dialog, after its tween has ended (nothing moves)
+    dialog    the island map under the back key's dialog, after its tween has ended (nothing moves;
+              the mode menu's back key goes straight to the title, so the map is where it opens)
+    leveldialog  a box level ("boxlevel_1") under the back key's dialog, after its tween has ended
     road      splash → logo → title → mode menu, memory at the menu
     direct    the mode menu opened directly, memory at the same moment as `road`
 
@@ -99,7 +101,7 @@ def main():
     ap.add_argument("--settle", type=float, default=5)
     ap.add_argument("--sample", type=float, default=10)
     ap.add_argument("--peer", action="append", default=[], help="NAME=COMMAND")
-    ap.add_argument("--cases", default="menu,title,dialog,road,direct")
+    ap.add_argument("--cases", default="menu,title,dialog,leveldialog,road,direct")
     args = ap.parse_args()
     if not os.environ.get("DISPLAY"):
         sys.exit("no display: run it under xvfb-run -a -s '-screen 0 1280x720x24'")
@@ -125,7 +127,8 @@ def main():
     cases = {
         "menu": (ours("menu", ["--scene", "selectgame"]), args.settle, args.sample, 15),
         "title": (ours("title", ["--scene", "title"]), args.settle, args.sample, 15),
-        "dialog": (ours("dialog", ["--scene", "selectgame"], "at 2 key escape\n"), args.settle, args.sample, 15),
+        "dialog": (ours("dialog", ["--scene", "selectlevel"], "at 2 key escape\n"), args.settle, args.sample, 15),
+        "leveldialog": (ours("leveldialog", ["--scene", "boxlevel_1"], "at 3 key escape\n"), args.settle, args.sample, 15),
         "road": (ours("road", [], "at 12.5 tap 512 374\n", road_end, os.path.join(tmp, "road-data")), 14, 4, road_menu_at),
         "direct": (ours("direct", ["--scene", "selectgame"], None, road_end), 14, 4, road_menu_at),
     }

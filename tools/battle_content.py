@@ -419,14 +419,16 @@ def machinesheet():
     return {"objects": objs}
 
 
-ISLAND_LOOK = {  # sky tint, hills tint, ground tint, ground below tint
-    1: ("#ffffff", "#ffffff", "#ffffff", "#d8f0c0"),
-    2: ("#e8fbff", "#a8f0e4", "#ffe7a8", "#f4d99b"),
-    3: ("#dff3e6", "#5fae5a", "#8fcf7a", "#6a9a4a"),
-    4: ("#ffe9d0", "#f0a26a", "#ffc98a", "#d99a5a"),
-    5: ("#eef8ff", "#dce9f5", "#f7fbff", "#dce9f5"),
-    6: ("#ffd6c8", "#a8554a", "#c86a4a", "#5b5358"),
-}
+def island_backdrop(island):
+    """The island's own battle backdrop (content/art/_gen/battle_backdrops.py): the sky rides with
+    the camera; the landscape and the ground are 60 units wide, one picture each, so the camera's
+    whole travel (x from -27 to 27, and its shake) never shows their ends or a repeat."""
+    return ({"name": "Sky", "position": [0, 0, 20], "components": [
+                {"type": "SpriteRenderer", "sprite": f"battlebg/sky_{island}", "sortingOrder": -100}]},
+            [{"name": "Landscape", "position": [0, -0.35, 0], "components": [
+                {"type": "SpriteRenderer", "sprite": f"battlebg/far_{island}", "sortingOrder": -80}]},
+             {"name": "Ground", "position": [0, 0.25, 0], "components": [
+                 {"type": "SpriteRenderer", "sprite": f"battlebg/ground_{island}", "sortingOrder": -70}]}])
 
 
 def laser_barrier(name, x):
@@ -453,14 +455,8 @@ def value(name, id_, pos):
 
 
 def pkscene(island):
-    sky, hills, ground, below = ISLAND_LOOK[island]
-    objs = backdrop({"type": "PKCameraFollow", "smoothRatio": 2, "xRange": [-27, 27]})
-    objs[1]["components"][0]["color"] = sky
-    objs[2]["components"][0]["color"] = hills
-    objs[3]["components"][0]["color"] = ground
-    objs[4]["components"][0]["color"] = below
-    for o in objs[1:]:
-        o["scale"] = [4.0, o["scale"][1], 1]  # the camera travels: the backdrop reaches the field's ends
+    sky, land = island_backdrop(island)
+    objs = backdrop({"type": "PKCameraFollow", "smoothRatio": 2, "xRange": [-27, 27]})[:1] + land
     cam = objs[0]
     stars = []
     for i, x in enumerate((-2.0, 0, 2.0)):
@@ -488,7 +484,7 @@ def pkscene(island):
             c.pop("id_", None)
     board = {"name": "TopicBoard_Basic", "template": "Prefabs/TopicBoard_Basic", "position": [0, -5.2, 10],
              "override": {"TweenPosition": {"from": [0, -12, 10], "to": [0, -5.2, 10]}}}
-    cam["children"] = [board, summary]
+    cam["children"] = [sky, board, summary]
     objs.append({"name": "Battle", "id": "manage", "components": [
         {"type": "BasicPKManage", "pKType": "Basic", "machineLifeValue": 10, "repelDistance": 2, "cameraFollow": "#camera",
          "playerDriver": "#player", "enemyDrivers": ["#trike", "#stego", "#ptero", "#ankylo"],

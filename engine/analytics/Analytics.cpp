@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/analytics/PostSender.h"
+#include "engine/core/Idle.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -155,6 +156,8 @@ bool AcceptedEndpoint(const std::string& url) {
 class AnalyticsPump : public System {
 public:
     void EndFrame() override { Analytics::Poll(); }
+    // Posts finish on their own thread; taking their answers can wait.
+    double IdleSeconds() const override { return kIdleForever; }
 };
 
 // At the end of a run the posts still under way get a short while to finish; what is left

@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Idle.h"
 #include "engine/platform/Backends.h"
 #include "engine/platform/Runner.h"
 
@@ -15,6 +16,8 @@ public:
     AudioSystem() { AudioDevice::Open(); }
     ~AudioSystem() override { AudioDevice::Close(); }
     void EndFrame() override { AudioSource::SweepEnded(); }
+    // Sounds play on the device's own thread; sweeping the ended ones can wait.
+    double IdleSeconds() const override { return kIdleForever; }
 };
 }  // namespace
 

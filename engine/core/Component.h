@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Idle.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -63,6 +64,13 @@ public:
     virtual void OnGUI() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+
+    // Asked of an active component whose type has per-frame hooks, when a window shows a still
+    // screen: how many real seconds its hooks can go without running before they would change
+    // anything (see engine/core/Idle.h; 0, the default: they need every frame). A component that
+    // only follows another part (an anchor that follows the camera) answers kIdleForever: the
+    // part it follows asks for the frames.
+    virtual double IdleSeconds() const { return 0; }
 
     // Sequences owned by this component (see engine/seq/Seq.h).
     SeqHandle StartSequence(Seq seq);

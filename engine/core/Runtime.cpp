@@ -1,8 +1,14 @@
 #include "engine/core/Runtime.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
+#include <typeinfo>
 
 #include "engine/core/ContentLoader.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Idle.h"
 #include "engine/core/Log.h"
 #include "engine/core/SequenceRunner.h"
 #include "engine/core/Time.h"
@@ -118,7 +124,7 @@ void Runtime::RunGuiPass() {
     RunPhase(3);
 }
 
-void Runtime::Frame(double unscaledDt) {
+void Runtime::Frame(double unscaledDt, double idleSeconds) {
     Time::BeginFrame(unscaledDt);
     guiPasses_ = 0;
 
@@ -127,7 +133,7 @@ void Runtime::Frame(double unscaledDt) {
 
     // Fixed steps follow game time; at time scale 0 there are none.
     const double fixed = Time::fixedDeltaTime();
-    fixedAccumulator_ += Time::deltaTime();
+    fixedAccumulator_ += std::max(0.0, Time::deltaTime() - std::max(0.0, idleSeconds) * Time::timeScale());
     int steps = 0;
     while (fixedAccumulator_ + Time::kEpsilon >= fixed && steps < maxFixedStepsPerFrame) {
         Time::SetFixedStep(true);
@@ -151,6 +157,43 @@ void Runtime::Frame(double unscaledDt) {
     if (!guiRan) RunGuiPass();
 
     EndOfFrame();
+}
+
+namespace {
+std::string TypeNameOf(const System& s) {
+    const char* raw = typeid(s).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(raw, nullptr, nullptr, &status), std::free);
+    return status == 0 && name ? name.get() : raw;
+}
+}  // namespace
+
+double Runtime::IdleSeconds(std::string* why) const {
+    auto busy = [why](const char* what) {
+        if (why) *why = what;
+        return 0.0;
+    };
+    if (quit_) return busy("a quit was asked for");
+    if (!startQueue_.empty() || !destroyQueue_.empty()) return busy("starts or destroys are pending");
+    if (!loads_.empty()) return busy("a scene is loading");
+    double idle = kIdleForever;
+    // Keeps the earliest answer; true once one needs the next frame.
+    auto take = [&](double s, auto&& name) {
+        if (s < idle) {
+            idle = std::max(0.0, s);
+            if (why) *why = name();
+        }
+        return idle <= 0;
+    };
+    for (const System* s : systems_)
+        if (take(s->IdleSeconds(), [s] { return "system " + TypeNameOf(*s); })) return 0;
+    if (take(sequences_->IdleSeconds(), [] { return std::string("a sequence or timer"); })) return 0;
+    for (const auto& list : phaseLists_)
+        for (const Component* c : list) {
+            if (!c || !c->activeAndEnabled_ || !c->started_) continue;
+            if (take(c->IdleSeconds(), [c] { return c->gameObject().Path() + " (" + c->TypeName() + ")"; })) return 0;
+        }
+    return idle;
 }
 
 void Runtime::EndOfFrame() {

@@ -33,6 +33,9 @@ public:
     virtual void EndFrame() {}
     virtual void OnSceneUnloading(Scene&) {}
     virtual void OnSceneActivated(Scene&) {}
+    // How long this system can go without a frame (see Idle.h); a system that cannot tell
+    // needs every frame.
+    virtual double IdleSeconds() const { return 0; }
 };
 
 // A scene load in progress. Progress runs to 0.9 while the scene is prepared; it waits
@@ -49,8 +52,10 @@ class Runtime {
 public:
     static Runtime& Get();
 
-    // One frame of `unscaledDt` real seconds.
-    void Frame(double unscaledDt);
+    // One frame of `unscaledDt` real seconds. `idleSeconds` of them were spent waiting for input
+    // with nothing moving (IdleSeconds): game time covers them, but no fixed step is owed for
+    // them, so the frame after a long wait does not catch up on steps of bodies that slept.
+    void Frame(double unscaledDt, double idleSeconds = 0);
 
     Scene& activeScene() { return *active_; }
     Scene& persistentScene() { return *persistent_; }
@@ -94,6 +99,13 @@ public:
     bool quitRequested() const { return quit_; }
 
     int maxFixedStepsPerFrame = 8;
+
+    // How long, in real seconds from the start of the frame that just ran, the frame loop may
+    // wait for input before anything needs another frame (see Idle.h): the earliest answer of the
+    // systems, the sequences and timers, and every active component with per-frame hooks; 0
+    // while starts, destroys or scene loads are pending or a quit was asked for. `why`, when
+    // given, names what answered earliest.
+    double IdleSeconds(std::string* why = nullptr) const;
 
     // Destroys every object of every scene and forgets all state: for tests and shutdown.
     void Reset();

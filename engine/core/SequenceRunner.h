@@ -15,6 +15,9 @@ public:
     // Frame phases.
     virtual void RunDue() = 0;
     virtual void RunEndOfFrame() = 0;
+    // Real seconds until the earliest wait or timer is due (see Idle.h); 0 when a sequence waits
+    // for the next frame or the end of one, or for a condition that has to be asked each frame.
+    virtual double IdleSeconds() const = 0;
     // Forgets everything (runtime reset).
     virtual void Clear() = 0;
     // Ends every sequence of the owner (it is going, or its object went inactive).

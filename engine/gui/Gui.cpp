@@ -13,6 +13,7 @@
 #include <backends/imgui_impl_sdlrenderer.h>
 
 #include "engine/assets/Resources.h"
+#include "engine/core/Idle.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -134,6 +135,9 @@ public:
         }
         ImGui::DestroyContext(ctx_);
     }
+
+    // What the GUI shows comes from the OnGUI components, which answer for themselves.
+    double IdleSeconds() const override { return kIdleForever; }
 
     bool Gui() override {
         if (!ctx_ || RenderDevice::renderer() != renderer_) return false;

@@ -5,6 +5,7 @@
 #include <box2d/b2_distance.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Idle.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider2D.h"
@@ -395,6 +396,13 @@ Vec2 Physics2D::gravity() {
 }
 
 int Physics2D::bodyCount() { return World::Get().world.GetBodyCount(); }
+
+double PhysicsSystem::IdleSeconds() const {
+    if (Time::timeScale() <= 0) return kIdleForever;  // no fixed steps at all
+    for (const b2Body* b = World::Get().world.GetBodyList(); b; b = b->GetNext())
+        if (b->GetType() != b2_staticBody && b->IsAwake() && b->IsEnabled()) return 0;
+    return kIdleForever;
+}
 
 // --- Queries -------------------------------------------------------------------------------------
 

@@ -140,6 +140,8 @@ public:
 class PhysicsSystem : public System {
 public:
     void FixedStep(double dt) override { Physics2D::Step(dt); }
+    // Busy while a body that moves is awake and game time runs.
+    double IdleSeconds() const override;
 };
 
 }  // namespace engine

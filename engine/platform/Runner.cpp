@@ -13,6 +13,7 @@
 
 #include "engine/assets/LocalJobs.h"
 #include "engine/assets/Resources.h"
+#include "engine/core/Idle.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
@@ -20,6 +21,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Report.h"
 #include "engine/platform/Screen.h"
+#include "engine/platform/Window.h"
 
 namespace engine {
 
@@ -31,6 +33,14 @@ const std::chrono::steady_clock::time_point kLaunch = std::chrono::steady_clock:
 class InputAging : public System {
 public:
     void PollInput() override { Input::BeginFrame(); }
+    // A finger down or a key held may matter to someone every frame (a hold, a drag standing
+    // still); anything else comes as an event, which wakes the window.
+    double IdleSeconds() const override {
+        if (!Input::touches().empty() || Input::anyKeyDown()) return 0;
+        for (Key k : {Key::Escape, Key::Back, Key::Space, Key::Enter, Key::F11, Key::Other})
+            if (Input::GetKey(k) || Input::GetKeyDown(k)) return 0;
+        return kIdleForever;
+    }
 };
 }  // namespace
 
@@ -48,6 +58,13 @@ public:
         auto& s = runner_.script_;
         while (runner_.nextAction_ < s.size() && Time::TimeReached(Time::unscaledTime(), s[runner_.nextAction_].t))
             runner_.Apply(s[runner_.nextAction_++]);
+    }
+    // Script lines are due on real time (the run's clock).
+    double IdleSeconds() const override {
+        if (!pendingUps_.empty() || !pendingKeyUps_.empty() || !queued_.empty()) return 0;
+        auto& s = runner_.script_;
+        if (runner_.nextAction_ >= s.size()) return kIdleForever;
+        return IdleForSeconds(s[runner_.nextAction_].t - Time::unscaledTime(), true);
     }
     std::vector<std::pair<int, Vec2>> pendingUps_;
     std::vector<Key> pendingKeyUps_;
@@ -179,6 +196,20 @@ void Runner::StepSeconds(double seconds) {
     while (!Time::TimeReached(Time::unscaledTime(), end) && !Runtime::Get().quitRequested()) Step();
 }
 
+double Runner::IdleWait(std::string* why) const {
+    double idle = Runtime::Get().IdleSeconds(why);
+    double length = options_.runFor >= 0 ? options_.runFor : (options_.headless ? kHeadlessDefaultLength : -1);
+    if (length >= 0 && length - Time::unscaledTime() < idle) {
+        idle = std::max(0.0, length - Time::unscaledTime());
+        if (why) *why = "the end of the run";
+    }
+    if (idle > kMaxIdleWait) {
+        idle = kMaxIdleWait;
+        if (why) *why = "the longest wait (" + (why->empty() ? std::string("nothing due") : *why) + ")";
+    }
+    return idle;
+}
+
 bool Runner::finished() const {
     if (Runtime::Get().quitRequested()) return true;
     double length = options_.runFor >= 0 ? options_.runFor : (options_.headless ? kHeadlessDefaultLength : -1);
@@ -200,26 +231,45 @@ int Runner::Run() {
         auto last = Clock::now();
         const auto frame = std::chrono::microseconds(16667);
         auto next = last + frame;
+        // A still screen waits for input or the next deadline instead (IdleWait), in SDL's event
+        // wait, which returns as soon as an event is queued; the frame that follows takes the
+        // event from the queue as usual.
         // Between frame starts after the first second (the loading of the first scene), for the
-        // report's "frames".
+        // report's "frames"; the gap after a wait for input is not a frame interval.
         std::vector<double> intervals;
+        long long waits = 0;
+        double waited = 0;
+        bool afterWait = false;
+        double idle = 0;  // real seconds the last wait took
         while (!finished()) {
             auto now = Clock::now();
             double dt = std::chrono::duration<double>(now - last).count();
             last = now;
-            if (Time::unscaledTime() > 1.0 && intervals.size() < 1000000) intervals.push_back(dt);
-            Runtime::Get().Frame(dt);
+            if (Time::unscaledTime() > 1.0 && !afterWait && intervals.size() < 1000000) intervals.push_back(dt);
+            Runtime::Get().Frame(dt, afterWait ? std::min(idle, dt) : 0);
             AfterFrame();
             auto done = Clock::now();
             if (done >= next) next = done;
-            std::this_thread::sleep_until(next);
+            const auto wake = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(IdleWait()));
+            afterWait = wake > next;
+            if (afterWait) {
+                Window::WaitForEvent(std::chrono::duration<double>(wake - Clock::now()).count());
+                ++waits;
+                idle = std::chrono::duration<double>(Clock::now() - done).count();
+                waited += idle;
+                next = Clock::now();
+            } else {
+                std::this_thread::sleep_until(next);
+            }
             next += frame;
         }
+        nlohmann::json frames = {{"count", intervals.size()}, {"idleWaits", waits}, {"idleSeconds", waited}};
         if (!intervals.empty()) {
             std::sort(intervals.begin(), intervals.end());
             auto ms = [&](double q) { return 1000 * intervals[std::min(intervals.size() - 1, size_t(q * double(intervals.size())))]; };
-            RunReport::Add("frames", {{"count", intervals.size()}, {"medianMs", ms(0.5)}, {"p99Ms", ms(0.99)}, {"maxMs", ms(1.0)}});
+            frames.update({{"medianMs", ms(0.5)}, {"p99Ms", ms(0.99)}, {"maxMs", ms(1.0)}});
         }
+        RunReport::Add("frames", frames);
     }
     Backends::RunEnd();
     Paths::ReportRepeats();

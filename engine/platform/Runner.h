@@ -64,6 +64,17 @@ public:
     void Up(int finger, Vec2 pos);
     void PressKey(Key key);
 
+    // A window that shows a still screen sleeps until input comes or something is due: how long
+    // it may wait after the frame that just ran, in real seconds from that frame's start. 0 when
+    // the next frame is needed (the last frame drew something, a tween or animation runs, a
+    // sequence waits for a frame, a finger is down, ...); else the earliest deadline of any part
+    // (Runtime::IdleSeconds), the end of the run, and at most kMaxIdleWait, so that anything the
+    // engine cannot know of (a download finishing) waits a quarter of a second at most. The wait
+    // stays below the longest frame that game time follows whole (Time::BeginFrame), so game
+    // time keeps pace with real time. Headless runs never wait.
+    static constexpr double kMaxIdleWait = 0.25;
+    double IdleWait(std::string* why = nullptr) const;
+
     nlohmann::json Report() const;
     bool WriteReport() const;
     const RunOptions& options() const { return options_; }

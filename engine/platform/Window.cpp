@@ -1,6 +1,9 @@
 #include "engine/platform/Window.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -12,6 +15,11 @@ namespace {
 std::function<void(const SDL_Event&)>& Observer() {
     static std::function<void(const SDL_Event&)> o;
     return o;
+}
+// The event that ended a wait, for the frame after it.
+std::optional<SDL_Event>& Waited() {
+    static std::optional<SDL_Event> e;
+    return e;
 }
 }  // namespace
 
@@ -41,6 +49,7 @@ std::unique_ptr<Window> Window::Open(int width, int height, const std::string& t
 }
 
 Window::~Window() {
+    Waited().reset();
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -149,7 +158,19 @@ void Window::Handle(const SDL_Event& e) {
     }
 }
 
+bool Window::WaitForEvent(double seconds) {
+    if (Waited()) return true;
+    // The event is taken rather than peeked at: a wait that only peeks leaves SDL's end-of-poll
+    // marker queued in front of it, and the next frame's poll would stop there.
+    const double ms = std::ceil(std::max(0.0, seconds) * 1000);
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, int(std::min(ms, 1e9))) != 1) return false;
+    Waited() = e;
+    return true;
+}
+
 void Window::PumpEvents() {
+    if (auto waited = std::exchange(Waited(), std::nullopt)) Handle(*waited);
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(e);
 }

@@ -36,6 +36,11 @@ public:
     }
     bool fullscreen() const;
 
+    // Waits up to `seconds` for an event (returning at once if one is queued); true when one
+    // came. The event is kept for the next PumpEvents, which handles it first, so the frame that
+    // follows the wait sees it.
+    static bool WaitForEvent(double seconds);
+
     // Something that wants to see every event first (the GUI backend). Empty to remove.
     static void SetEventObserver(std::function<void(const SDL_Event&)> observer);
 

@@ -163,6 +163,11 @@ void ParticleSystem::Spawn(int n) {
     }
 }
 
+double ParticleSystem::IdleSeconds() const {
+    if (!emitting_ && particles_.empty()) return kIdleForever;
+    return (useUnscaledTime ? 1.0 : Time::timeScale()) > 0 ? 0 : kIdleForever;
+}
+
 void ParticleSystem::Update() { Simulate(float(useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime())); }
 
 void ParticleSystem::Simulate(float dt) {

@@ -52,6 +52,7 @@ public:
     void Read(Fields& f) override;
     void Awake() override;
     void Update() override;
+    double IdleSeconds() const override;
 
     // Starts (or restarts after Stop) emitting from the beginning of a cycle.
     void Play();

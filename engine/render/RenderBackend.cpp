@@ -14,6 +14,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include "engine/core/Idle.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Backends.h"
 #include "engine/platform/Runner.h"
@@ -309,6 +310,10 @@ public:
     }
 
     void AfterLateUpdate() override { RenderWorld::UpdateVisibility(); }
+
+    // A frame that drew something may be followed by one that settles what it moved (an anchor
+    // follows its camera a frame later); after a frame that drew nothing the screen is still.
+    double IdleSeconds() const override { return renderer_ && g_stats.drew ? 0 : kIdleForever; }
 
     // Draws the world into the frame's display list and finds what changed; the pixels are
     // drawn at the end of the frame, once the GUI pass has said what it draws.

@@ -81,16 +81,8 @@ inline void Put(std::uint32_t& d, std::uint32_t s, BlendMode blend) {
     }
 }
 
-// A picture shown at half its size or smaller reads from a smaller copy: the one that has about
-// a texel per pixel (never fewer than 0.75).
-int LevelFor(float texelsPerPixel) {
-    int level = 0;
-    while (level + 1 < Texture::kPixelLevels && texelsPerPixel >= 1.5f) {
-        texelsPerPixel *= 0.5f;
-        ++level;
-    }
-    return level;
-}
+// A picture shown at half its size or smaller reads from a smaller copy.
+inline int LevelFor(float texelsPerPixel) { return Texture::LevelFor(texelsPerPixel); }
 
 inline int Wrap(std::int64_t fixed, int size) {
     int t = int(fixed >> 16);

@@ -97,7 +97,8 @@ SpritePtr FromAtlas(const std::string& name, bool report) {
         if (report) Log::Error(file->origin + ": the atlas has no sprite '" + region + "'");
         return nullptr;
     }
-    TexturePtr tex = Textures::Load(texName);
+    TexturePtr tex = Textures::TryLoad(texName, 0);
+    if (!tex) tex = Textures::Load(texName);  // says why
     if (!tex) return nullptr;
     auto s = std::make_shared<Sprite>();
     s->name = name;
@@ -133,7 +134,7 @@ SpritePtr Find(const std::string& name, bool report) {
         return nullptr;
     }
     SpritePtr s;
-    if (TexturePtr tex = Textures::TryLoad(name))
+    if (TexturePtr tex = Textures::TryLoad(name, 0))
         s = FromPicture(name, tex);
     else
         s = FromAtlas(name, report);
@@ -144,6 +145,9 @@ SpritePtr Find(const std::string& name, bool report) {
             Log::Error("The sprite '" + name + "' cannot be read: Textures/" + name + ".png is not a PNG picture");
         return nullptr;
     }
+    // Decoded at the density the sidecar gives, the one drawing reads (soft art at half density
+    // is not decoded twice).
+    s->texture->Prepare(s->pixelsPerUnit);
     cache[name] = s;
     return s;
 }

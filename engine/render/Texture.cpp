@@ -93,11 +93,33 @@ std::shared_ptr<Texture> Texture::FromBytes(std::shared_ptr<const std::string> p
     t->width_ = w;
     t->height_ = h;
     AliveTextures().insert(t.get());
-    if (RenderDevice::software())
-        t->Pixels(0);
-    else if (RenderDevice::active())
-        t->Native();
     return t;
+}
+
+int Texture::LevelFor(float texelsPerPixel) {
+    int level = 0;
+    while (level + 1 < kPixelLevels && texelsPerPixel >= 1.5f) {
+        texelsPerPixel *= 0.5f;
+        ++level;
+    }
+    return level;
+}
+
+std::size_t Texture::pixelBytes() const {
+    std::size_t n = 0;
+    for (const auto& l : levels_)
+        if (l) n += l->argb.size() * sizeof(std::uint32_t);
+    return n;
+}
+
+void Texture::Prepare(float pixelsPerUnit) const {
+    if (RenderDevice::software()) {
+        // The main camera shows 15 units from top to bottom.
+        const float screenPixelsPerUnit = float(std::max(1, Screen::height())) / 15.0f;
+        Pixels(LevelFor(std::max(1.0f, pixelsPerUnit) / screenPixelsPerUnit));
+    } else if (RenderDevice::active()) {
+        Native();
+    }
 }
 
 std::shared_ptr<Texture> Texture::FromFile(const std::filesystem::path& file, std::string name) {
@@ -270,7 +292,7 @@ void ForgetIfRemounted() {
     }
 }
 
-TexturePtr Textures::TryLoad(const std::string& name) {
+TexturePtr Textures::TryLoad(const std::string& name, float pixelsPerUnit) {
     ForgetIfRemounted();
     auto& cache = Cache();
     if (auto it = cache.find(name); it != cache.end()) return it->second;
@@ -280,6 +302,7 @@ TexturePtr Textures::TryLoad(const std::string& name) {
     auto t = Texture::FromBytes(std::make_shared<const std::string>(std::move(file->bytes)), file->origin, name);
     if (!t) return nullptr;
     cache[name] = t;
+    if (pixelsPerUnit > 0) t->Prepare(pixelsPerUnit);
     return t;
 }
 

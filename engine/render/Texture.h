@@ -9,6 +9,7 @@
 // Without a renderer (headless runs that take no screenshots) a texture knows its size but
 // decodes no pixels; with one, it is uploaded when loaded and again whenever the renderer
 // is replaced.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -55,6 +56,16 @@ public:
     // cannot be read (logged once).
     static constexpr int kPixelLevels = 4;
     const TexturePixels* Pixels(int level) const;
+    // The level a picture drawn with `texelsPerPixel` texels to a screen pixel reads: the copy
+    // with about one texel per pixel (never fewer than 0.75).
+    static int LevelFor(float texelsPerPixel);
+
+    // Decodes (software) or uploads (accelerated) now what drawing the picture at its usual
+    // size will read, for a sprite of `pixelsPerUnit` under a camera showing 15 units: loading
+    // is done while a scene is built, not on the first frame that shows the picture.
+    void Prepare(float pixelsPerUnit) const;
+    // Bytes of the software renderer's pixels held now (every level).
+    std::size_t pixelBytes() const;
 
     // Drops the uploaded copy and the software renderer's pixels (the renderer is going away).
     void ReleaseNative() const;
@@ -86,8 +97,10 @@ public:
     // "title/sun" → <resources>/Textures/title/sun.png, cached. nullptr (with an error line naming
     // the file) when there is no such picture or it is not a PNG.
     static TexturePtr Load(const std::string& name);
-    // nullptr without a line: for callers that try several names.
-    static TexturePtr TryLoad(const std::string& name);
+    // nullptr without a line: for callers that try several names. A new texture is prepared
+    // for drawing at `pixelsPerUnit` (0: not now; the sprite loader prepares it once it has read
+    // the sprite's own pixels per unit).
+    static TexturePtr TryLoad(const std::string& name, float pixelsPerUnit = 100);
     // A 1x1 white picture, for untextured shapes.
     static const TexturePtr& White();
     // A soft round dot (white, alpha falling off to the edge), the default particle.

@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Idle.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
@@ -255,6 +256,18 @@ void Scheduler::RunEndOfFrame() {
         Resume(r);
         DrainReady();
     }
+}
+
+double Scheduler::IdleSeconds() const {
+    // Frame waits and conditions are asked every frame; a condition may watch anything at all.
+    if (!ready_.empty() || !nextFrame_.empty() || !endOfFrame_.empty() || !conditions_.empty()) return 0;
+    double idle = kIdleForever;
+    // The heaps' tops: a wait whose sequence was stopped since only wakes the loop early.
+    if (!timed_.empty()) idle = std::min(idle, IdleForGameSeconds(timed_.front().due - Time::time()));
+    if (!realtime_.empty()) idle = std::min(idle, IdleForSeconds(realtime_.front().due - Time::unscaledTime(), true));
+    for (const auto& t : timers_)
+        if (!t.cancelled && t.life->object) idle = std::min(idle, IdleForGameSeconds(t.due - Time::time()));
+    return idle;
 }
 
 // --- Timers ----------------------------------------------------------------------------------

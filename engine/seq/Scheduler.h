@@ -48,6 +48,7 @@ public:
     // Frame phases, called by the runtime.
     void RunDue() override;
     void RunEndOfFrame() override;
+    double IdleSeconds() const override;
 
     void Clear() override;  // forget everything (runtime reset)
     size_t liveCount() const { return live_; }

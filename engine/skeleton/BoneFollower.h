@@ -24,6 +24,8 @@ public:
     void Read(Fields& f) override;
     void Start() override;
     void LateUpdate() override;
+    // Follows its skeleton, which asks for frames while it animates.
+    double IdleSeconds() const override { return kIdleForever; }
 
     void SetTarget(SkeletonAnimation* skeleton, std::string bone);
     const std::string& bone() const { return bone_; }

@@ -65,7 +65,20 @@ bool SkeletonAnimation::SetSkeleton(const std::string& name) {
     pose_ = std::make_unique<Pose>(data_);
     state_ = std::make_unique<AnimationState>(data_);
     RebuildParts();
+    LoadSkinPictures(0);
     return true;
+}
+
+// The pictures of a skin are read when the skeleton (or the skin) is set, that is while the scene
+// or template is built, not on the first frame that draws them. A missing one is left to SpriteOf,
+// which reports it if it is ever shown.
+void SkeletonAnimation::LoadSkinPictures(int skin) {
+    if (!data_ || skin < 0 || size_t(skin) >= data_->skins.size()) return;
+    for (const auto& slot : data_->skins[size_t(skin)].attachments)
+        for (const Attachment& a : slot) {
+            if (a.sprite.empty() || sprites_.count(&a)) continue;
+            if (SpritePtr s = Sprites::TryLoad(a.sprite)) sprites_.emplace(&a, std::move(s));
+        }
 }
 
 void SkeletonAnimation::RebuildParts() {
@@ -116,6 +129,7 @@ bool SkeletonAnimation::SetSkin(const std::string& name) {
         return false;
     }
     skinName_ = name;
+    LoadSkinPictures(skin);
     pose_->SetSkin(skin);
     state_->Apply(*pose_);
     PoseChanged();
@@ -167,6 +181,16 @@ void SkeletonAnimation::ClearTrack() {
 
 AnimationEntry SkeletonAnimation::current() const {
     return state_ ? AnimationEntry(state_->current()) : AnimationEntry();
+}
+
+double SkeletonAnimation::IdleSeconds() const {
+    if (!state_) return kIdleForever;
+    const auto& now = state_->current();
+    // A one-shot that has ended, its cross-fade over and nothing queued behind it, holds its
+    // last pose.
+    const bool holding = !now || (now->completed && !now->loop && now->mixTime >= double(now->mixDuration));
+    if (holding && state_->queue().empty()) return kIdleForever;
+    return Time::timeScale() * double(timeScale_) > 0 ? 0 : kIdleForever;
 }
 
 void SkeletonAnimation::Update() {

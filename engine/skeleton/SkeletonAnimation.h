@@ -51,6 +51,8 @@ public:
     void Awake() override;
     void Update() override;
     void LateUpdate() override;
+    // Busy while an animation plays on running game time.
+    double IdleSeconds() const override;
     void OnDestroy() override;
 
     bool WorldBounds(Rect& out) const override;
@@ -110,6 +112,7 @@ private:
     void RebuildParts();
     void SyncParts();
     const Sprite* SpriteOf(const skeleton::Attachment* a);
+    void LoadSkinPictures(int skin);
 
     std::string skeletonName_, skinName_, startAnimation_;
     bool startLoop_ = true;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Idle.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -79,6 +80,23 @@ public:
     void AfterLateUpdate() override {
         Tweens::Update(TweenUpdate::Normal, Time::deltaTime(), Time::unscaledDeltaTime());
         Tweens::Update(TweenUpdate::Late, Time::deltaTime(), Time::unscaledDeltaTime());
+    }
+    // A playing tween needs every frame its clock runs; one still in its delay wakes the loop
+    // when the delay is over.
+    double IdleSeconds() const override {
+        const State& s = S();
+        double idle = kIdleForever;
+        for (auto slot : s.active) {
+            const TweenData& t = s.slots[slot];
+            if (!t.inUse || t.killed || t.paused || (t.hasTarget && !t.target->object)) continue;
+            // Fixed-step tweens move only in fixed steps, which follow game time.
+            const double rate = t.ignoreTimeScale && t.update != TweenUpdate::Fixed ? 1.0 : Time::timeScale();
+            if (rate <= 0) continue;
+            const double wait = t.elapsed + Time::kEpsilon < t.delay ? t.delay - t.elapsed : 0;
+            idle = std::min(idle, wait / rate);
+            if (idle <= 0) return 0;
+        }
+        return idle;
     }
     void OnSceneUnloading(Scene& scene) override {
         // Tweens without a target belong to the scene that was active when they were made.

@@ -31,6 +31,8 @@ public:
     void Read(Fields& f) override;
     void Start() override;
     void LateUpdate() override { Apply(); }
+    // Follows the screen and the camera (see UIRoot).
+    double IdleSeconds() const override { return kIdleForever; }
 };
 
 }  // namespace engine

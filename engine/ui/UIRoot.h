@@ -39,6 +39,8 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void LateUpdate() override { UpdateScale(); }
+    // Follows the screen and the camera, whose changes come with input or keep frames coming.
+    double IdleSeconds() const override { return kIdleForever; }
 };
 
 }  // namespace engine

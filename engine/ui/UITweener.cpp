@@ -87,6 +87,13 @@ void UITweener::Finished() {
     current_ = saved;
 }
 
+double UITweener::IdleSeconds() const {
+    if (restartFrame_ == Time::frameCount()) return 0;
+    const double rate = ignoreTimeScale ? 1.0 : Time::timeScale();
+    if (rate <= 0) return kIdleForever;
+    return elapsed_ + Time::kEpsilon < delay ? (delay - elapsed_) / rate : 0;
+}
+
 void UITweener::Update() {
     if (restartFrame_ == Time::frameCount()) return;
     const double dt = ignoreTimeScale ? Time::unscaledDeltaTime() : Time::deltaTime();

@@ -56,6 +56,8 @@ public:
 
     void Read(Fields& f) override;
     void Update() override;
+    // Busy while it moves; still in its delay, it wakes the loop when the delay ends.
+    double IdleSeconds() const override;
 
     // Gets (or adds) the object's tween of kind T and readies it for a new run over
     // `duration` seconds, forwards, linear, once, no delay, no finished handlers.

@@ -141,7 +141,18 @@ void TopicBoard_Basic::Read(engine::Fields& f) { ReadBoard(f); }
 
 void TopicBoard_Basic::Start() {
     ParentStart();
-    SetLevel(std::to_string(GameData::GetBoxSceneTheme()) + "-" + std::to_string(GameData::GetBoxThemeLevel()));
+    const std::string island = std::to_string(GameData::GetBoxSceneTheme());
+    std::string key = island + "-" + std::to_string(GameData::GetBoxThemeLevel());
+    Kind kind;
+    if (!KindOf(key, kind)) {
+        // Only a battle opened by hand (a scene named on the command line) gets here: the map
+        // opens battles on their own levels. Ask the island's first battle questions instead of
+        // showing a board with no question on it.
+        App::LogWarning("TopicBoard: level " + key + " has no battle questions; asking those of level " + island +
+                        "-5");
+        key = island + "-5";
+    }
+    SetLevel(key);
 }
 
 void TopicBoard_Basic::SetLevel(const std::string& levelKey) {

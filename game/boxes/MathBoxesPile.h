@@ -56,6 +56,7 @@ public:
 
     void Read(engine::Fields& f) override;
     void Update() override;  // the drag step while pressed
+    double IdleSeconds() const override { return isPressed ? 0 : engine::kIdleForever; }
 
     // Filling and layout.
     void MathBoxesDataLoad(const std::string& boxTemplate, const std::vector<engine::Vec2>& boxPositions);

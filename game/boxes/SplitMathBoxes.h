@@ -51,6 +51,8 @@ public:
     void Read(engine::Fields& f) override;
     void Start() override;
     void FixedUpdate() override;
+    // Draws the cut only while a finger is down.
+    double IdleSeconds() const override { return isPressDown ? 0 : engine::kIdleForever; }
 
     void OnFingerDown(const engine::FingerEvent& e);
     void OnFingerUp(const engine::FingerEvent& e);

@@ -209,6 +209,20 @@ void SpriteAnimation::Play(bool forward) {
     startEventsDue_ = true;  // fired by Update once the delay is over
 }
 
+double SpriteAnimation::IdleSeconds() const {
+    if (!_Active) return engine::kIdleForever;
+    double idle = engine::kIdleForever;
+    // The first frame's events wait for the start delay (a negative _TempDelta) to run out.
+    if (startEventsDue_) idle = _TempDelta >= 0 ? 0 : engine::IdleForGameSeconds(-double(_TempDelta));
+    if (_SpriteNames.size() >= 2 && m_FixedDeltas.size() >= 2) {
+        const size_t i = size_t(std::clamp(_Index, 0, int(m_FixedDeltas.size()) - 1));
+        // It turns the picture once more than the frame's delta has run.
+        const double left = double(m_FixedDeltas[i]) - double(_TempDelta);
+        idle = std::min(idle, left > 0 ? engine::IdleForGameSeconds(left) : 0.0);
+    }
+    return idle;
+}
+
 void SpriteAnimation::Update() {
     if (!_Active) return;
     const int n = int(_SpriteNames.size());

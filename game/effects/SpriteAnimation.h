@@ -56,6 +56,8 @@ public:
     void Read(engine::Fields& f) override;
     void Start() override;
     void Update() override;
+    // Until the next picture is due, on game time.
+    double IdleSeconds() const override;
 
     void Play(bool forward = true);
     void Pause() { _Active = false; }

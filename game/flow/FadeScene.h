@@ -32,6 +32,11 @@ public:
 
     float alpha() const { return m_Color.a; }
     void OnGUI() override;
+    // Busy while the alpha moves.
+    double IdleSeconds() const override {
+        const bool resting = m_Dir == 0 || (m_Dir > 0 ? m_Color.a >= 1 : m_Color.a <= 0);
+        return resting ? engine::kIdleForever : 0;
+    }
 
 private:
     static FadeScene& Overlay();

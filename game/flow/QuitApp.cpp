@@ -36,6 +36,8 @@ const char* QuitApp::DialogTarget(BackType type) {
     }
 }
 
+double QuitApp::IdleSeconds() const { return engine::Input::backKey() ? 0 : engine::kIdleForever; }
+
 void QuitApp::Update() {
     if (!engine::Input::backKey()) return;
     switch (_BackType) {

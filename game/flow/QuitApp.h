@@ -27,6 +27,8 @@ public:
     void Read(engine::Fields& f) override;
     void Awake() override;
     void Update() override;
+    // Acts while the back key is held; the key's press wakes the loop.
+    double IdleSeconds() const override;
 
     // The scene a confirmation dialog opened by this back type goes to.
     static const char* DialogTarget(BackType type);

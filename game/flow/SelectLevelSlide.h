@@ -41,6 +41,8 @@ public:
     void Read(engine::Fields& f) override;
     void Start() override;
     void FixedUpdate() override;
+    // Moves the strip only while a finger holds it.
+    double IdleSeconds() const override { return isPressed ? 0 : engine::kIdleForever; }
 
     // levelNum: 0-based island index.
     void ToTargetLevelPanel(int levelNum);

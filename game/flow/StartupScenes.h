@@ -53,6 +53,8 @@ public:
     void Read(engine::Fields& f) override;
     void Start() override;
     void OnGUI() override;
+    // Waits for a tap or key (its timer is an Invoke, which answers for itself).
+    double IdleSeconds() const override { return engine::kIdleForever; }
     void ToTitle();
 };
 

@@ -4,6 +4,7 @@
 #include "engine/core/Registry.h"
 #include "game/app/App.h"
 #include "game/services/MgrAudio.h"
+#include "game/services/MgrResource.h"
 
 namespace game {
 ENGINE_REGISTER_COMPONENT(BackgroundMusic);
@@ -11,6 +12,10 @@ ENGINE_REGISTER_COMPONENT(BackgroundMusic);
 engine::AudioSource* BackgroundMusic::BgmAudioSource() { return App::MgrAudio().Play(audioName, true, 1, 1); }
 
 void BackgroundMusic::Read(engine::Fields& f) { f.Read("audioName", audioName); }
+
+void BackgroundMusic::Awake() {
+    if (!audioName.empty()) clip_ = App::MgrResource().Load<engine::AudioClip>(audioName, ResourceRoot::AudioRoot);
+}
 
 void BackgroundMusic::Start() { BgmAudioSource(); }
 

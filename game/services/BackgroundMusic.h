@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
 
 namespace game {
@@ -18,7 +19,12 @@ public:
     engine::AudioSource* BgmAudioSource();
 
     void Read(engine::Fields& f) override;
+    // Reads the music while the scene is built, so its first frame does not decode it.
+    void Awake() override;
     void Start() override;
+
+private:
+    engine::AudioClipPtr clip_;
 };
 
 }  // namespace game

@@ -168,6 +168,10 @@ bool MgrAudio::speaking() const {
     return false;
 }
 
+double MgrAudio::IdleSeconds() const {
+    return voices_.empty() && Source::duckGain() >= 1.0f ? engine::kIdleForever : 0;
+}
+
 void MgrAudio::Update() {
     std::erase_if(voices_, [](const engine::Ref<Source>& v) { return !v || !v->isPlaying(); });
     // Down in about a tenth of a second, back up in about half a second (run time: the duck

@@ -74,6 +74,8 @@ public:
     void Clear();
 
     void Update() override;
+    // Busy while a voice plays or the duck is moving.
+    double IdleSeconds() const override;
     void OnDestroy() override;
 
 private:

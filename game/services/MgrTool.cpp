@@ -1,5 +1,7 @@
 #include "game/services/MgrTool.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Registry.h"
@@ -60,6 +62,15 @@ void MgrTool::AddRM(GameObject* go, std::function<void()> method, std::function<
     // The first expiry comes sooner than the later ones.
     rm.LastTime = engine::Random::Range(0.0f, minDuration);
     m_RMPool.push_back(std::move(rm));
+}
+
+double MgrTool::IdleSeconds() const {
+    double idle = engine::kIdleForever;
+    for (const RM& e : m_RMPool) {
+        if (!e.Go || e.LastTime > e.Duration) return 0;
+        idle = std::min(idle, engine::IdleForGameSeconds(double(e.Duration) - double(e.LastTime)));
+    }
+    return idle;
 }
 
 void MgrTool::Update() {

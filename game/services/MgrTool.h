@@ -72,6 +72,8 @@ public:
     void Clear();
 
     void Update() override;
+    // Until the earliest random-interval call is due, on game time.
+    double IdleSeconds() const override;
 
 private:
     engine::Seq IE_YieldMethod(engine::Alive owner, double yieldTime, std::function<void()> method);

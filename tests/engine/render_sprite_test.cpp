@@ -216,4 +216,38 @@ TEST(SpriteRenderer, BadFieldsFailTheLoadNamingTheField) {
     }
 }
 
+// Drawn in software at 1024x768 (51.2 screen pixels a unit), art of 100 px a unit is read from its
+// half-size copy and soft art of 50 px a unit at full size. Each is decoded once, to that copy,
+// while its sprite loads: the first frame that shows it decodes nothing and keeps no full-size
+// copy it does not read.
+TEST(Sprites, SoftwarePicturesAreDecodedAtTheDensityTheyAreDrawnAtWhenTheyLoad) {
+    TempAssets a;
+    WritePicture(Tex(a, "sharp"), 200, 200, 0xff8040ff);
+    WritePicture(Tex(a, "soft"), 200, 200, 0x4080ffff);
+    a.Write("resources/Textures/soft.sprite.json", R"({"pivot": [0.5, 0.5], "ppu": 50, "size": [200, 200]})");
+    a.Scene("s", R"({"objects": [{"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
+        "components": [{"type": "Camera", "size": 7.5, "backgroundColor": "#204080"}]}]})");
+    RunOptions o;
+    o.headless = true;
+    o.wantScreenshots = true;  // the software renderer
+    o.assets = a.root();
+    o.dataDir = a.root() / "data";
+    Runner runner(o);
+    ASSERT_TRUE(runner.Open("s"));
+    runner.Step();
+    SpritePtr sharp = Sprites::Load("sharp"), soft = Sprites::Load("soft");
+    ASSERT_TRUE(sharp && soft);
+    EXPECT_EQ(sharp->texture->pixelBytes(), 100u * 100u * 4u) << "only the half-size copy";
+    EXPECT_EQ(soft->texture->pixelBytes(), 200u * 200u * 4u) << "only the full-size copy";
+    for (const char* name : {"sharp", "soft"}) {
+        GameObject* go = GameObject::Create(name);
+        go->transform().SetLocalPosition({name[1] == 'h' ? -3.0f : 3.0f, 0, 0});
+        ASSERT_TRUE(go->AddComponent<SpriteRenderer>()->SetSprite(name));
+    }
+    runner.Step();
+    EXPECT_TRUE(RenderDevice::lastFrame().drew);
+    EXPECT_EQ(sharp->texture->pixelBytes(), 100u * 100u * 4u) << "drawing read the copy made at load";
+    EXPECT_EQ(soft->texture->pixelBytes(), 200u * 200u * 4u);
+}
+
 }  // namespace

@@ -402,4 +402,22 @@ TEST_F(SkeletonAnim, AMissingSkeletonFileIsNamed) {
     EXPECT_FALSE(anim->SetSkeleton("../secret"));
 }
 
+TEST_F(SkeletonAnim, AsksForFramesWhileItMovesAndNotWhileItHoldsOrTimeStands) {
+    anim->SetAnimation("jump", false);  // a one-shot of 0.5 s
+    Frames(1);
+    EXPECT_EQ(anim->IdleSeconds(), 0);
+    Frames(40);
+    EXPECT_EQ(anim->IdleSeconds(), kIdleForever) << "a one-shot that has ended holds its last pose";
+    anim->SetAnimation("wave", true);
+    Frames(1);
+    EXPECT_EQ(anim->IdleSeconds(), 0);
+    Frames(120);
+    EXPECT_EQ(anim->IdleSeconds(), 0) << "a loop goes on";
+    Time::SetTimeScale(0);
+    EXPECT_EQ(anim->IdleSeconds(), kIdleForever) << "game time stands still";
+    Time::SetTimeScale(1);
+    anim->SetTimeScale(0);
+    EXPECT_EQ(anim->IdleSeconds(), kIdleForever) << "its own time stands still";
+}
+
 }  // namespace

@@ -109,6 +109,15 @@ TEST_F(SkeletonRender, ADriverSitsBetweenTheBackPartsAndTheFrontParts) {
     EXPECT_EQ(Render().Order(), (std::vector<std::string>{"test/driver", "test/body", "test/arm"}));
 }
 
+// Every picture of the skin is read when the skeleton is set (while a scene or template is built),
+// also the ones an animation shows later, so no frame reads pictures while it draws.
+TEST_F(SkeletonRender, ReadsItsPicturesWhenItsSkeletonIsSetNotWhenItDraws) {
+    EXPECT_EQ(Textures::cachedCount(), 3u);  // body, arm, arm_up
+    EXPECT_EQ(Sprites::cachedCount(), 3u);
+    Render();
+    EXPECT_EQ(Textures::cachedCount(), 3u);
+}
+
 TEST_F(SkeletonRender, VerticesCarryTheTintAndFollowAMirroredObject) {
     anim->SetColor({1, 1, 1, 0.5f});
     Recorder r = Render();

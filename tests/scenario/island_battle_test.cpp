@@ -8,6 +8,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/TextRenderer.h"
@@ -158,6 +160,21 @@ TEST_F(IslandBattle, ABotThatAlwaysAnswersWrongStillEndsTheBattle) {
     EXPECT_EQ(GameData::Accuracy(GameData::GetBasic_RightTopicCount(3), GameData::GetBasic_AllTopicCount(3)), 0);
 }
 
+// A battle opened on a level that is no battle level (by hand, from the command line) still
+// asks questions: those of the island's first battle level, with a warning naming both.
+TEST_F(IslandBattle, ABattleOnALevelWithoutQuestionsAsksTheIslandsFirstBattleQuestions) {
+    BasicPKManage* battle = Enter(4, 2, "machinecar_3");
+    ASSERT_NE(battle, nullptr);
+    ASSERT_TRUE(battle->topicBoardBasic);
+    Run(1);
+    EXPECT_EQ(battle->topicBoardBasic->themeLevelName, "4-5");
+    EXPECT_EQ(LogCount("level 4-2 has no battle questions; asking those of level 4-5"), 1);
+    const int taps = Play(battle, true, 600);
+    EXPECT_TRUE(battle->ended());
+    EXPECT_EQ(battle->pKState, PKState::Victory);
+    EXPECT_GT(taps, 0);
+}
+
 // The summary ignores touches while its stars come up; a touch after the last star leaves at
 // once, and without one it leaves by itself 4 s after the last star.
 TEST_F(IslandBattle, TheSummaryIsLeftByATouchOnlyAfterTheLastStar) {
@@ -302,6 +319,48 @@ TEST_F(IslandBattle, TheEnemyIsNeverThePlayersMachineAndEveryOtherIsEquallyLikel
     const double expected = draws / 19.0;
     for (auto& [name, n] : seen) chi += (n - expected) * (n - expected) / expected;
     EXPECT_LT(chi, 34.81) << "chi-square, 18 degrees of freedom, 1 %";
+}
+
+// Each island battle stands on its own island's backdrop, and the backdrop reaches past
+// everything the camera can show: the landscape and the ground over the whole travel of the
+// camera (the field from x = -27 to 27, and the shake), the ground down to the screen's bottom
+// edge, the sky (which rides with the camera) over a 2.4:1 screen.
+TEST_F(IslandBattle, EachIslandHasItsOwnBackdropCoveringAllTheCameraShows) {
+    for (int island = 1; island <= 6; ++island) {
+        SCOPED_TRACE("island " + std::to_string(island));
+        BasicPKManage* battle = Enter(island, 5, "machinecar_3");
+        ASSERT_NE(battle, nullptr);
+        Run(1);
+        EXPECT_EQ(LogCount("rror"), 0);
+        const std::string n = std::to_string(island);
+        struct Piece {
+            const char* path;
+            std::string sprite;
+        } pieces[] = {{"Main Camera/Sky", "battlebg/sky_" + n}, {"Landscape", "battlebg/far_" + n}, {"Ground", "battlebg/ground_" + n}};
+        engine::Rect r[3];
+        for (int i = 0; i < 3; ++i) {
+            engine::GameObject* go = Find(pieces[i].path);
+            ASSERT_NE(go, nullptr) << pieces[i].path;
+            auto* sr = go->GetComponent<engine::SpriteRenderer>();
+            ASSERT_NE(sr, nullptr) << pieces[i].path;
+            EXPECT_EQ(sr->spriteName(), pieces[i].sprite);
+            ASSERT_TRUE(sr->WorldBounds(r[i])) << pieces[i].path;
+        }
+        const engine::Vec3 cam = engine::Camera::main()->transform().position();
+        // The sky, relative to the camera.
+        EXPECT_LE(r[0].xMin - cam.x, -7.5f * 2.4f);
+        EXPECT_GE(r[0].xMax - cam.x, 7.5f * 2.4f);
+        EXPECT_LE(r[0].yMin - cam.y, -7.5f);
+        EXPECT_GE(r[0].yMax - cam.y, 7.5f);
+        // The landscape stands behind the track, the ground's top edge is the track.
+        for (int i : {1, 2}) {
+            EXPECT_LE(r[i].xMin, -27.5f) << pieces[i].path;
+            EXPECT_GE(r[i].xMax, 27.5f) << pieces[i].path;
+        }
+        EXPECT_LT(r[1].yMin, 0.25f);
+        EXPECT_NEAR(r[2].yMax, 0.25f, 1e-3f);
+        EXPECT_LE(r[2].yMin, -7.5f - 0.5f);
+    }
 }
 
 // Mid-battle (a shell in flight, a hit, the laser barrier) and the summary with three stars,

@@ -6,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Template.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
@@ -244,10 +245,15 @@ TEST_F(Sound, BackgroundMusicStartsWithItsSceneAndKeepsOneSource) {
     auto tpl = std::make_shared<engine::Template>(engine::Template{
         "music", "music.json",
         nlohmann::json::parse(R"({"name": "Music", "components": [{"type": "BackgroundMusic", "audioName": "music_loop"}]})")});
+    const size_t clipsBefore = engine::AudioClips::cachedCount();
     GameObject* go = engine::ContentLoader::Instantiate(*tpl);
     ASSERT_TRUE(go);
+    // Read while the object is built, so the scene's first frame does not decode the music.
+    EXPECT_EQ(engine::AudioClips::cachedCount(), clipsBefore + 1);
+    EXPECT_FALSE(audio().IsPlaying("music_loop"));
     Frames(1);
     EXPECT_TRUE(audio().IsPlaying("music_loop"));
+    EXPECT_EQ(engine::AudioClips::cachedCount(), clipsBefore + 1);
     auto* music = go->GetComponent<BackgroundMusic>();
     auto* src = music->BgmAudioSource();
     src->SetVolume(0.2f);

@@ -63,10 +63,9 @@ Physics2D::DrawOrderFn& DrawOrder() {
 
 using physics::PairKey;
 
-// What Box2D said about a touching pair, gathered before anyone is told anything, since a
-// handler may destroy bodies and with them Box2D's contacts.
+// What Box2D said about a solid pair that touches, gathered before anyone is told anything,
+// since a handler may destroy bodies and with them Box2D's contacts.
 struct Touch {
-    PairKey key;
     Vec2 velA{}, velB{};
     Vec2 normal{};  // from a to b
     Vec2 points[b2_maxManifoldPoints];
@@ -79,7 +78,31 @@ Vec2 V(b2Vec2 v) { return {v.x, v.y}; }
 
 bool Dynamic(const b2Fixture* f) { return f->GetBody()->GetType() == b2_dynamicBody; }
 
-void AddTouch(std::vector<Touch>& out, b2Fixture* fa, b2Fixture* fb, b2Contact* contact) {
+// A touching pair as found, before sorting: `seq` keeps Box2D's order among the pieces of one
+// pair, `touch` is its entry in the solid touches (or -1: a trigger pair has none).
+struct Found {
+    std::uint64_t a, b;
+    std::uint32_t seq;
+    std::int32_t touch;
+    bool trigger;
+};
+
+struct Pending {
+    Phase phase;
+    PairKey key;
+    std::int32_t touch;  // -1: none
+};
+
+// What one round of notifications works with. Kept from step to step, so that a step
+// allocates nothing once the numbers of pairs have settled.
+struct Scratch {
+    std::vector<Found> found, sorting;
+    std::vector<Touch> touches;
+    std::vector<PairKey> previous;
+    std::vector<Pending> events;
+};
+
+void AddTouch(Scratch& s, b2Fixture* fa, b2Fixture* fb, b2Contact* contact) {
     std::uint64_t ha = fa->GetUserData().pointer, hb = fb->GetUserData().pointer;
     if (ha == hb) return;
     bool swapped = false;
@@ -88,9 +111,10 @@ void AddTouch(std::vector<Touch>& out, b2Fixture* fa, b2Fixture* fb, b2Contact* 
         std::swap(fa, fb);
         swapped = true;
     }
-    Touch t;
-    t.key = {ha, hb, fa->IsSensor() || fb->IsSensor()};
-    if (!t.key.trigger && contact) {
+    Found f{ha, hb, std::uint32_t(s.found.size()), -1, fa->IsSensor() || fb->IsSensor()};
+    if (!f.trigger && contact) {
+        Touch& t = s.touches.emplace_back();
+        f.touch = std::int32_t(s.touches.size() - 1);
         b2WorldManifold wm;
         contact->GetWorldManifold(&wm);
         const int n = contact->GetManifold()->pointCount;
@@ -100,13 +124,42 @@ void AddTouch(std::vector<Touch>& out, b2Fixture* fa, b2Fixture* fb, b2Contact* 
         t.velA = V(fa->GetBody()->GetLinearVelocityFromWorldPoint(p));
         t.velB = V(fb->GetBody()->GetLinearVelocityFromWorldPoint(p));
     }
-    out.push_back(std::move(t));
+    s.found.push_back(f);
 }
 
-void GatherTouches(World& w, std::vector<Touch>& out) {
+// Sorts by (a, b), keeping the order of the found among equal pairs: a stable radix sort on
+// the bytes of a and b that differ at all (handles have few: slot numbers are small and
+// generations mostly equal), cheaper than comparing the hundreds of pairs of every step.
+void SortByPair(std::vector<Found>& v, std::vector<Found>& tmp) {
+    if (v.size() < 2) return;
+    std::uint64_t diffA = 0, diffB = 0;
+    for (const Found& f : v) {
+        diffA |= f.a ^ v[0].a;
+        diffB |= f.b ^ v[0].b;
+    }
+    tmp.resize(v.size());
+    const auto pass = [&](bool ofA, int shift) {
+        size_t count[257] = {};
+        for (const Found& f : v) ++count[(((ofA ? f.a : f.b) >> shift) & 0xff) + 1];
+        for (int k = 0; k < 256; ++k) count[k + 1] += count[k];
+        for (const Found& f : v) tmp[count[((ofA ? f.a : f.b) >> shift) & 0xff]++] = f;
+        v.swap(tmp);
+    };
+    // Least significant first: b's bytes, then a's.
+    for (int shift = 0; shift < 64; shift += 8)
+        if ((diffB >> shift) & 0xff) pass(false, shift);
+    for (int shift = 0; shift < 64; shift += 8)
+        if ((diffA >> shift) & 0xff) pass(true, shift);
+}
+
+// The touching pairs into s.found, sorted by pair, each pair once (colliders made of several
+// pieces touch once: the piece Box2D lists first speaks for the pair).
+void GatherTouches(World& w, Scratch& s) {
+    s.found.clear();
+    s.touches.clear();
     for (b2Contact* c = w.world.GetContactList(); c; c = c->GetNext()) {
         if (!c->IsTouching() || !c->IsEnabled()) continue;
-        AddTouch(out, c->GetFixtureA(), c->GetFixtureB(), c);
+        AddTouch(s, c->GetFixtureA(), c->GetFixtureB(), c);
     }
     // Box2D lets a pair touch only when one side is dynamic. Triggers also meet kinematic
     // bodies against kinematic bodies and fixed colliders: test those pairs here.
@@ -116,7 +169,7 @@ void GatherTouches(World& w, std::vector<Touch>& out) {
             const b2AABB box = f->GetAABB(0);
             struct Query : b2QueryCallback {
                 b2Fixture* self;
-                std::vector<Touch>* out;
+                Scratch* out;
                 bool ReportFixture(b2Fixture* other) override {
                     if (other->GetBody() == self->GetBody() || Dynamic(other)) return true;
                     if (!self->IsSensor() && !other->IsSensor()) return true;
@@ -135,42 +188,28 @@ void GatherTouches(World& w, std::vector<Touch>& out) {
                 }
             } q;
             q.self = f;
-            q.out = &out;
+            q.out = &s;
             w.world.QueryAABB(&q, box);
         }
     }
-    // Sorted by pair (the keys alone: a touch is large to move about), and colliders made of
-    // several pieces touch once.
-    struct Order {
-        PairKey key;
-        std::uint32_t index;
-    };
-    static thread_local std::vector<Order> order;
-    order.clear();
-    order.reserve(out.size());
-    for (size_t i = 0; i < out.size(); ++i) order.push_back({out[i].key, std::uint32_t(i)});
-    std::sort(order.begin(), order.end(), [](const Order& x, const Order& y) {
-        return x.key < y.key || (x.key == y.key && x.index < y.index);
-    });
-    static thread_local std::vector<Touch> sorted;
-    sorted.clear();
-    sorted.reserve(order.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        if (i == 0 || !(order[i].key == order[i - 1].key)) sorted.push_back(out[order[i].index]);
-    out.swap(sorted);
+    SortByPair(s.found, s.sorting);
+    s.found.erase(std::unique(s.found.begin(), s.found.end(),
+                              [](const Found& x, const Found& y) { return x.a == y.a && x.b == y.b; }),
+                  s.found.end());
 }
 
 void Tell(Phase phase, bool trigger, std::uint64_t selfHandle, std::uint64_t otherHandle, const Touch* touch,
           bool selfIsA) {
     World& w = World::Get();
     Collider2D* self = w.colliders.Get(selfHandle);
-    Collider2D* other = w.colliders.Get(otherHandle);
-    if (!self || !other) return;
-    if (phase != Phase::Exit && (!self->inWorld() || !other->inWorld())) return;
+    if (!self) return;
     // Walked as it is now: a handler that adds or removes components makes the collider look
     // again, and the world keeps the list being walked until the delivery is over.
     const std::vector<Collider2D::Listener>* list = self->Listeners();
     if (!list) return;
+    Collider2D* other = w.colliders.Get(otherHandle);
+    if (!other) return;
+    if (phase != Phase::Exit && (!self->inWorld() || !other->inWorld())) return;
     struct Delivering {
         World& w;
         explicit Delivering(World& world) : w(world) { ++w.delivering; }
@@ -178,33 +217,48 @@ void Tell(Phase phase, bool trigger, std::uint64_t selfHandle, std::uint64_t oth
             if (--w.delivering == 0) w.retiredListeners.clear();
         }
     } delivering(w);
+    if (trigger) {
+        bool first = true;
+        for (const Collider2D::Listener& entry : *list) {
+            // Each call may destroy anything: look both colliders up again after every one.
+            if (!first) {
+                self = w.colliders.Get(selfHandle);
+                other = w.colliders.Get(otherHandle);
+                if (!self || !other) return;
+                // A collider switched off by an earlier handler has had its exit already.
+                if (phase != Phase::Exit && (!self->inWorld() || !other->inWorld())) return;
+            }
+            first = false;
+            Component* comp = entry.comp.get();
+            if (!comp || !comp->isActiveAndEnabled() || !comp->gameObject().activeInHierarchy()) continue;
+            ContactListener2D* l = entry.listener;
+            switch (phase) {
+                case Phase::Enter: l->OnTriggerEnter2D(*other); break;
+                case Phase::Stay: l->OnTriggerStay2D(*other); break;
+                case Phase::Exit: l->OnTriggerExit2D(*other); break;
+            }
+        }
+        return;
+    }
     Collision2D col;
-    if (!trigger && touch) {
+    if (touch) {
         const Vec2 vSelf = selfIsA ? touch->velA : touch->velB;
         const Vec2 vOther = selfIsA ? touch->velB : touch->velA;
         col.relativeVelocity = vOther - vSelf;
         // touch->normal points from a to b; ours points from the other side to this one.
         const Vec2 n = selfIsA ? touch->normal * -1.0f : touch->normal;
+        col.contacts.reserve(size_t(touch->pointCount));
         for (int k = 0; k < touch->pointCount; ++k) col.contacts.push_back({touch->points[k], n});
     }
     for (const Collider2D::Listener& entry : *list) {
         // Each call may destroy anything: look both colliders up again every time.
         self = w.colliders.Get(selfHandle);
         other = w.colliders.Get(otherHandle);
-        Component* comp = entry.comp.get();
         if (!self || !other) return;
+        Component* comp = entry.comp.get();
         if (!comp || !comp->isActiveAndEnabled() || !comp->gameObject().activeInHierarchy()) continue;
-        // A collider switched off by an earlier handler has had its exit already.
         if (phase != Phase::Exit && (!self->inWorld() || !other->inWorld())) return;
         ContactListener2D* l = entry.listener;
-        if (trigger) {
-            switch (phase) {
-                case Phase::Enter: l->OnTriggerEnter2D(*other); break;
-                case Phase::Stay: l->OnTriggerStay2D(*other); break;
-                case Phase::Exit: l->OnTriggerExit2D(*other); break;
-            }
-            continue;
-        }
         col.collider = other;
         col.otherCollider = self;
         col.rigidbody = other->attachedRigidbody();
@@ -219,56 +273,67 @@ void Tell(Phase phase, bool trigger, std::uint64_t selfHandle, std::uint64_t oth
 }
 
 void Notify(World& w) {
-    std::vector<Touch> now;
-    now.reserve(w.touching.size() + 16);
-    GatherTouches(w, now);
-    std::vector<PairKey> current;
-    current.reserve(now.size());
-    for (auto& t : now) current.push_back(t.key);
-    std::vector<PairKey> previous = std::move(w.touching);
-    w.touching = current;
+    // A handler that steps the world itself gets scratch space of its own.
+    static Scratch outer;
+    static int depth = 0;
+    Scratch inner;
+    Scratch& s = depth == 0 ? outer : inner;
+    struct Depth {
+        Depth() { ++depth; }
+        ~Depth() { --depth; }
+    } nest;
 
-    struct Pending {
-        Phase phase;
-        PairKey key;
-        Touch* touch;
-    };
-    std::vector<Pending> events;
-    events.reserve(now.size() + previous.size());
+    GatherTouches(w, s);
+    // The pairs touching now become the world's before anyone hears of them: a handler that
+    // switches a collider off ends its pairs there.
+    s.previous.swap(w.touching);
+    w.touching.clear();
+    w.touching.reserve(s.found.size());
+    for (const Found& f : s.found) w.touching.push_back({f.a, f.b, f.trigger});
+    const std::vector<PairKey>& now = w.touching;
+    const std::vector<PairKey>& previous = s.previous;
+
+    std::vector<Pending>& events = s.events;
+    events.clear();
     size_t i = 0, j = 0;
-    while (i < now.size() || j < previous.size()) {
-        if (j >= previous.size() || (i < now.size() && now[i].key < previous[j])) {
-            events.push_back({Phase::Enter, now[i].key, &now[i]});
+    const size_t n = s.found.size();
+    while (i < n || j < previous.size()) {
+        if (j >= previous.size() || (i < n && now[i] < previous[j])) {
+            events.push_back({Phase::Enter, now[i], s.found[i].touch});
             ++i;
-        } else if (i >= now.size() || previous[j] < now[i].key) {
-            events.push_back({Phase::Exit, previous[j], nullptr});
+        } else if (i >= n || previous[j] < now[i]) {
+            events.push_back({Phase::Exit, previous[j], -1});
             ++j;
         } else {
             // A pair that turned from trigger to solid (or back) leaves one kind and enters the other.
-            if (previous[j].trigger != now[i].key.trigger) {
-                events.push_back({Phase::Exit, previous[j], nullptr});
-                events.push_back({Phase::Enter, now[i].key, &now[i]});
+            if (previous[j].trigger != now[i].trigger) {
+                events.push_back({Phase::Exit, previous[j], -1});
+                events.push_back({Phase::Enter, now[i], s.found[i].touch});
             } else {
-                events.push_back({Phase::Stay, now[i].key, &now[i]});
+                events.push_back({Phase::Stay, now[i], s.found[i].touch});
             }
             ++i;
             ++j;
         }
     }
     // A solid pair that began in this step reports the velocities from before the impact.
-    for (Pending& e : events) {
-        if (e.phase != Phase::Enter || e.key.trigger || !e.touch) continue;
-        for (const auto& b : w.recorder.began)
-            if (b.key == e.key) {
-                e.touch->velA = V(b.velA);
-                e.touch->velB = V(b.velB);
-                break;
-            }
+    if (!w.recorder.began.empty()) {
+        for (const Pending& e : events) {
+            if (e.phase != Phase::Enter || e.key.trigger || e.touch < 0) continue;
+            Touch& t = s.touches[size_t(e.touch)];
+            for (const auto& b : w.recorder.began)
+                if (b.key == e.key) {
+                    t.velA = V(b.velA);
+                    t.velB = V(b.velB);
+                    break;
+                }
+        }
+        w.recorder.began.clear();
     }
-    w.recorder.began.clear();
     for (const Pending& e : events) {
-        Tell(e.phase, e.key.trigger, e.key.a, e.key.b, e.touch, true);
-        Tell(e.phase, e.key.trigger, e.key.b, e.key.a, e.touch, false);
+        const Touch* t = e.touch < 0 ? nullptr : &s.touches[size_t(e.touch)];
+        Tell(e.phase, e.key.trigger, e.key.a, e.key.b, t, true);
+        Tell(e.phase, e.key.trigger, e.key.b, e.key.a, t, false);
     }
 }
 

@@ -95,6 +95,7 @@ void RigidBody2D::CreateBody() {
     body_ = w.world.CreateBody(&def);
     syncedPos_ = {m.tx, m.ty};
     syncedAngle_ = def.angle;
+    agreedVersion_ = 0;
     ApplyMass();
     ++w.attachEpoch;
     w.shapesPending = true;
@@ -110,6 +111,7 @@ void RigidBody2D::DestroyBody() {
     std::erase(w.reshaped, body_);
     w.world.DestroyBody(body_);
     body_ = nullptr;
+    agreedVersion_ = 0;
     ++w.attachEpoch;
 }
 
@@ -135,7 +137,12 @@ void RigidBody2D::ApplyMass() {
 
 void RigidBody2D::PullFromTransform() {
     if (!body_) return;
+    // Untouched since the body wrote it (or since it was last compared): nothing to do.
+    if (agreedVersion_ != 0 && transform().version() == agreedVersion_) return;
     const Affine2 m = ObjectMatrix(gameObject());
+    // The world matrix is up to date now, so any later change to it, this object's or a
+    // parent's, moves the version on.
+    agreedVersion_ = transform().version();
     const float angle = m.angle();
     const float dAngle = std::remainder(angle - syncedAngle_, 2 * b2_pi);
     const Vec2 p{m.tx, m.ty};
@@ -162,12 +169,16 @@ void RigidBody2D::PushToTransform() {
         const GameObject* parent = gameObject().parent();
         float sign = parent && Det2(parent->transform().LocalToWorld()) < 0 ? -1.0f : 1.0f;
         const Vec3 e = tr.localEulerAngles();
-        if (std::cos(e.x * kDeg2Rad) * std::cos(e.y * kDeg2Rad) < 0) sign = -sign;
+        if ((e.x != 0 || e.y != 0) && std::cos(e.x * kDeg2Rad) * std::cos(e.y * kDeg2Rad) < 0) sign = -sign;
         tr.SetLocalEulerAngles({e.x, e.y, e.z + sign * dAngle * kRad2Deg});
     }
     tr.SetPosition({p.x, p.y, z});
     syncedPos_ = p;
     syncedAngle_ = angle;
+    // What the body wrote is what the transform holds. A child's version moves on with a
+    // parent's change only while its matrix is up to date, so bring it up to date first.
+    if (gameObject().parent()) tr.LocalToWorld();
+    agreedVersion_ = tr.version();
 }
 
 // --- Settings ------------------------------------------------------------------------------------

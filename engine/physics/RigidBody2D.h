@@ -82,6 +82,9 @@ private:
     // moved the object, and the body follows.
     Vec2 syncedPos_{};
     float syncedAngle_ = 0;  // radians
+    // The transform's version when it and the body last agreed (0: look again): a transform
+    // nobody has touched since needs no comparing.
+    std::uint32_t agreedVersion_ = 0;
 };
 
 }  // namespace engine

@@ -2,6 +2,10 @@
 // and collision notifications between steps, and the collider at a point.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -156,6 +160,35 @@ TEST_F(Physics, CodeThatMovesABodysObjectMovesTheBody) {
     EXPECT_NEAR(rb->position().y, 4, 1e-4f);
 }
 
+// A body spinning for a long time: the transform holds its turn as Euler degrees, whose
+// rounding drifts away from the body's own angle. The body must not be turned back to its
+// object's rounded angle (nor woken by it): only code that moves the object moves the body.
+TEST_F(Physics, ASpinningBodyIsNotTurnedByTheRoundingOfItsObjectsAngle) {
+    Runtime::Get().activeScene().gravityY = 0;
+    GameObject* g = Box("Spinner", {0, 0}, {1, 1});
+    auto* rb = g->AddComponent<RigidBody2D>();
+    rb->SetAngularDrag(0);
+    rb->SetAngularVelocity(180);
+    const float step = 0.02f;
+    Physics2D::Step(step);
+    float last = rb->rotation();
+    float worst = 0;
+    for (int i = 0; i < 4000; ++i) {
+        Physics2D::Step(step);
+        const float now = rb->rotation();
+        worst = std::max(worst, std::fabs(now - last - 180 * step));
+        last = now;
+    }
+    EXPECT_GT(last, 14000.0f) << "it spun on";
+    // The float rounding of an angle near 14,000 degrees is about 0.001 degrees; a turn back to
+    // the object's angle is at least 0.0057 degrees (1e-4 rad).
+    EXPECT_LT(worst, 0.003f) << "the body was turned by its own object";
+    // Moving the object by code still moves the body.
+    g->transform().SetLocalEulerAngles({0, 0, 30});
+    Physics2D::Step(step);
+    EXPECT_NEAR(std::remainder(rb->rotation() - 30 - 180 * step, 360.0f), 0, 0.01f);
+}
+
 TEST_F(Physics, TriggerNotificationsWhenABodyEntersStaysAndLeaves) {
     Runtime::Get().activeScene().gravityY = 0;
     GameObject* zone = Box("Zone", {0, 0}, {2, 2}, true);
@@ -180,6 +213,80 @@ TEST_F(Physics, TriggerNotificationsWhenABodyEntersStaysAndLeaves) {
     auto exit = std::find(g_log.begin(), g_log.end(), "Zone TriggerExit Ball");
     EXPECT_LT(first, stay);
     EXPECT_LT(stay, exit);
+}
+
+// Keeps the state of every pair it hears of and counts notifications that do not fit it (an
+// enter for a pair already touching, a stay or an exit for one that is not).
+class PairStates : public Component, public ContactListener2D {
+    ENGINE_COMPONENT(PairStates)
+public:
+    static inline int misfits = 0;
+    static inline int enters = 0, exits = 0, stays = 0, collisions = 0;
+    void OnTriggerEnter2D(Collider2D& other) override { Enter(other, 1); }
+    void OnTriggerStay2D(Collider2D& other) override { Stay(other, 1); }
+    void OnTriggerExit2D(Collider2D& other) override { Exit(other, 1); }
+    void OnCollisionEnter2D(const Collision2D& c) override {
+        ++collisions;
+        Enter(*c.collider, 2);
+    }
+    void OnCollisionStay2D(const Collision2D& c) override { Stay(*c.collider, 2); }
+    void OnCollisionExit2D(const Collision2D& c) override { Exit(*c.collider, 2); }
+
+private:
+    void Enter(Collider2D& o, int kind) {
+        ++enters;
+        int& s = state_[o.serial()];
+        if (s != 0) ++misfits;
+        s = kind;
+    }
+    void Stay(Collider2D& o, int kind) {
+        ++stays;
+        if (state_[o.serial()] != kind) ++misfits;
+    }
+    void Exit(Collider2D& o, int kind) {
+        ++exits;
+        int& s = state_[o.serial()];
+        if (s != kind) ++misfits;
+        s = 0;
+    }
+    std::map<std::uint64_t, int> state_;
+};
+
+// Hundreds of pairs a step, among more than 256 colliders (their handles differ in more than
+// one byte), and concave triggers made of several pieces: every pair enters once, stays while
+// it touches and leaves once.
+TEST_F(Physics, ManyPairsEnterStayAndLeaveInTurn) {
+    Runtime::Get().activeScene().gravityY = 0;
+    PairStates::misfits = PairStates::enters = PairStates::exits = PairStates::stays = PairStates::collisions = 0;
+    for (const Vec2 wall : {Vec2{0, -9}, Vec2{0, 9}})
+        Box("Wall", wall, {20, 1})->GetComponent<BoxCollider2D>()->SetBounciness(1);
+    for (const Vec2 wall : {Vec2{-9, 0}, Vec2{9, 0}})
+        Box("Wall", wall, {1, 20})->GetComponent<BoxCollider2D>()->SetBounciness(1);
+    for (int i = 0; i < 300; ++i)  // fixed trigger tiles
+        Box("Tile", {-7.5f + float(i % 20) * 0.8f, -7.0f + float(i / 20)}, {0.5f, 0.5f}, true)
+            ->AddComponent<PairStates>();
+    for (const Vec2 at : {Vec2{-4, 5}, Vec2{3, -1}}) {  // triggers of several pieces touch as one
+        GameObject* l = GameObject::Create("L");
+        l->transform().SetLocalPosition(at);
+        auto* poly = l->AddComponent<PolygonCollider2D>();
+        poly->SetPoints({{0, 0}, {3, 0}, {3, 1}, {1, 1}, {1, 3}, {0, 3}});
+        poly->SetTrigger(true);
+        l->AddComponent<PairStates>();
+    }
+    for (int i = 0; i < 40; ++i) {
+        GameObject* g = Box("Ball", {-7.0f + float(i % 8) * 2.0f, -6.0f + float(i / 8) * 3.0f}, {0.6f, 0.6f});
+        g->GetComponent<BoxCollider2D>()->SetBounciness(1);
+        g->AddComponent<PairStates>();
+        auto* rb = g->AddComponent<RigidBody2D>();
+        rb->SetDrag(0);
+        rb->SetVelocity({3.0f + float(i % 5), -2.0f + float(i % 7)});
+    }
+    Frames(600);
+    EXPECT_EQ(PairStates::misfits, 0);
+    EXPECT_GT(PairStates::enters, 2000) << "many pairs met";
+    EXPECT_GT(PairStates::stays, 4 * PairStates::enters) << "and touched for a while";
+    EXPECT_GT(PairStates::collisions, 20) << "solid pairs as well";
+    EXPECT_LE(PairStates::exits, PairStates::enters);
 }
 
 TEST_F(Physics, TriggersMeetKinematicBodiesButNotBareColliders) {

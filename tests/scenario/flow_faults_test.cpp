@@ -226,20 +226,7 @@ protected:
 };
 
 TEST_P(ReportButton, SitsOneAndAHalfUnitsFromTheRightEdgeNearTheTop) {
-    engine::Settings::Close();
-    data = testing_support::MakeTempDir("ti-data");
-    engine::RunOptions o;
-    o.headless = true;
-    o.assets = testing_support::BuiltAssets();
-    o.dataDir = data;
-    o.scene = "selectgame";
-    o.width = GetParam().first;
-    o.height = GetParam().second;
-    o.seed = 1;
-    runner = std::make_unique<engine::Runner>(o);
-    ASSERT_TRUE(runner->Open(StartScene()));
-    runner->Step();
-    Run(0.2);
+    OpenMenu();
     auto* menu = FindComponent<game::SelectGameManage>();
     ASSERT_NE(menu, nullptr);
     auto* cam = engine::Camera::main();

@@ -227,17 +227,18 @@ protected:
 
 TEST_P(ReportButton, SitsOneAndAHalfUnitsFromTheRightEdgeNearTheTop) {
     OpenMenu();
+    const float width = float(GetParam().first);
     auto* menu = FindComponent<game::SelectGameManage>();
     ASSERT_NE(menu, nullptr);
     auto* cam = engine::Camera::main();
     ASSERT_NE(cam, nullptr);
     const engine::Vec3 p = menu->reportButton->transform().position();
-    const float right = cam->ScreenToWorldPoint({float(o.width), 0, 10}).x;
+    const float right = cam->ScreenToWorldPoint({width, 0, 10}).x;
     EXPECT_NEAR(right - p.x, 1.5f, 0.01f);
     EXPECT_NEAR(p.y, 6.5f, 0.01f);
     const engine::Vec2 s = cam->WorldToScreen(p);
-    EXPECT_GT(s.x, o.width * 0.8f);
-    EXPECT_LT(s.x, float(o.width));
+    EXPECT_GT(s.x, width * 0.8f);
+    EXPECT_LT(s.x, width);
 }
 
 // The menu's sun shows its whole smiling face on every screen shape: inside the screen, and

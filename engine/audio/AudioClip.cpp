@@ -14,6 +14,39 @@
 
 namespace engine {
 
+namespace {
+
+// Our own clips are 16-bit WAV files at the device's rate, mono or stereo: their samples are
+// copied (mono ones to both channels) straight into the clip. The mixer's converter would hold a
+// buffer of four times the file's size while it works, 11 MB for a 32 s music loop, on top of the
+// clip. Anything else is left to the mixer.
+bool DecodeDeviceFormatWav(const void* data, size_t size, std::vector<std::int16_t>& out) {
+    SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
+    if (!rw) return false;
+    SDL_AudioSpec spec{};
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) return false;
+    const int channels = spec.channels;
+    const bool ours = spec.format == AUDIO_S16SYS && spec.freq == AudioDevice::kRate &&
+                      (channels == 1 || channels == AudioDevice::kChannels);
+    if (ours) {
+        const size_t frames = length / (sizeof(std::int16_t) * size_t(channels));
+        const auto* in = reinterpret_cast<const std::int16_t*>(buffer);
+        out.resize(frames * AudioDevice::kChannels);
+        if (channels == AudioDevice::kChannels) {
+            std::memcpy(out.data(), in, out.size() * sizeof(std::int16_t));
+        } else {
+            for (size_t i = 0; i < frames; ++i)
+                for (int c = 0; c < AudioDevice::kChannels; ++c) out[i * AudioDevice::kChannels + size_t(c)] = in[i];
+        }
+    }
+    SDL_FreeWAV(buffer);
+    return ours;
+}
+
+}  // namespace
+
 AudioClip::AudioClip(std::string name, std::vector<std::int16_t> samples)
     : name_(std::move(name)), samples_(std::move(samples)) {
     chunk_.allocated = 0;  // the samples are ours, the mixer never frees them
@@ -38,6 +71,8 @@ std::shared_ptr<AudioClip> AudioClip::Decode(const std::string& name, const void
     if (size > 0x7fffffff) return fail("the file is too large");
     // The mixer decodes into the device's format, so the device must be open.
     if (!AudioDevice::Open()) return fail("no sound device");
+    std::vector<std::int16_t> direct;
+    if (DecodeDeviceFormatWav(data, size, direct)) return FromSamples(name, std::move(direct));
     SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
     if (!rw) return fail(SDL_GetError());
     Mix_Chunk* decoded = Mix_LoadWAV_RW(rw, 1);

@@ -55,6 +55,29 @@ TEST_F(Audio, ClipsKnowTheirLengthWhateverTheirRateAndChannels) {
     }
 }
 
+// Clips already at the device's rate (all of ours) skip the mixer's converter: they must come
+// out as the mixer would make them, mono ones on both channels, and so must every other format.
+TEST_F(Audio, ClipsDecodeToTheSamplesTheMixerWouldMake) {
+    struct Case {
+        int rate, channels;
+    } cases[] = {{44100, 1}, {44100, 2}, {22050, 1}, {48000, 2}};
+    for (auto& c : cases) {
+        const std::string bytes = Wav(0.3, c.rate, c.channels);
+        auto clip = AudioClip::Decode("x", bytes.data(), bytes.size());
+        ASSERT_TRUE(clip);
+        Mix_Chunk* mixer = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
+        ASSERT_TRUE(mixer) << Mix_GetError();
+        const auto* expected = reinterpret_cast<const std::int16_t*>(mixer->abuf);
+        const size_t count = mixer->alen / sizeof(std::int16_t);
+        EXPECT_EQ(clip->samples().size(), count + count % 2) << c.rate << " Hz, " << c.channels << " channels";
+        int worst = 0;
+        for (size_t i = 0; i < std::min(count, clip->samples().size()); ++i)
+            worst = std::max(worst, std::abs(int(clip->samples()[i]) - int(expected[i])));
+        EXPECT_LE(worst, 1) << c.rate << " Hz, " << c.channels << " channels";  // the mixer rounds through floats
+        Mix_FreeChunk(mixer);
+    }
+}
+
 TEST_F(Audio, BytesThatAreNoSoundGiveAnError) {
     std::string error;
     std::string junk = "RIFF....not a wave at all";

@@ -2,6 +2,7 @@
 // Plays the real game headless on the built content, with a fresh data folder per test.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -26,7 +27,9 @@ protected:
     }
 
     // Opens the game at `scene` (empty: the start scene).
-    void Open(const std::string& scene = "", bool screenshots = false) {
+    void Open(const std::string& scene = "", bool screenshots = false) { OpenSized(scene, 1024, 768, screenshots); }
+    // The same on a screen of `width` x `height`, with the random generator seeded with `seed`.
+    void OpenSized(const std::string& scene, int width, int height, bool screenshots = false, std::uint64_t seed = 1) {
         engine::Settings::Close();  // the next store opens in this test's data folder
         data = testing_support::MakeTempDir("ti-data");
         engine::RunOptions o;
@@ -34,8 +37,10 @@ protected:
         o.assets = testing_support::BuiltAssets();
         o.dataDir = data;
         o.scene = scene;
+        o.width = width;
+        o.height = height;
         o.wantScreenshots = screenshots;
-        o.seed = 1;
+        o.seed = seed;
         runner = std::make_unique<engine::Runner>(o);
         ASSERT_TRUE(runner->Open(StartScene()));
         runner->Step();  // the first scene becomes active at the end of the first frame

@@ -135,20 +135,7 @@ TEST_F(Board, ScreenshotsOfEveryKindOfQuestion) {
     const char* levels[] = {"1-5", "1-10", "2-5", "2-10", "2-15", "3-5", "3-10", "3-15", "4-5", "4-10", "5-5", "5-10", "6-5", "6-10"};
     for (auto [w, h] : {std::pair{1024, 768}, std::pair{1280, 720}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-        engine::Settings::Close();
-        data = testing_support::MakeTempDir("ti-data");
-        engine::RunOptions o;
-        o.headless = true;
-        o.assets = testing_support::BuiltAssets();
-        o.dataDir = data;
-        o.scene = "battleboard";
-        o.wantScreenshots = true;
-        o.seed = 7;
-        o.width = w;
-        o.height = h;
-        runner = std::make_unique<engine::Runner>(o);
-        ASSERT_TRUE(runner->Open(StartScene()));
-        runner->Step();
+        ASSERT_NO_FATAL_FAILURE(OpenSized("battleboard", w, h, true, 7));
         Run(2.4);  // the board is up with its first question
         board = Find("TopicBoard_Basic")->GetComponent<TopicBoard_Basic>();
         ASSERT_NE(board, nullptr);

@@ -17,20 +17,7 @@ namespace {
 class BattleShots : public Scenario {
 protected:
     void OpenAt(const std::string& scene, int w, int h) {
-        engine::Settings::Close();
-        data = testing_support::MakeTempDir("ti-data");
-        engine::RunOptions o;
-        o.headless = true;
-        o.assets = testing_support::BuiltAssets();
-        o.dataDir = data;
-        o.scene = scene;
-        o.wantScreenshots = true;
-        o.seed = 3;
-        o.width = w;
-        o.height = h;
-        runner = std::make_unique<engine::Runner>(o);
-        ASSERT_TRUE(runner->Open(StartScene()));
-        runner->Step();
+        OpenSized(scene, w, h, true, 3);
     }
     void Shot(const std::string& name) {
         auto dir = testing_support::BuiltAssets().parent_path() / "screenshots";

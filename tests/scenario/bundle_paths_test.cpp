@@ -27,15 +27,8 @@ protected:
         std::error_code ec;
         std::filesystem::remove_all(outer, ec);
     }
-    std::filesystem::path outer;
-};
-
-TEST_F(OddFolder, BundleModeRunsTheStartRoadFromAFolderWithSpaceHashQuestionMarkAndPercent) {
-    for (const char* name : {"my assets", "isle #1", "what?", "100% fun", "a b#c?d%20e"}) {
-        SCOPED_TRACE(name);
-        outer = testing_support::MakeTempDir("ti-odd");
-        const auto assets = outer / name;
-        std::filesystem::create_directory_symlink(std::filesystem::absolute(testing_support::BuiltAssets()), assets);
+    // A fresh headless run in bundle mode over `assets`, with its own data folder.
+    void StartInBundleMode(const std::filesystem::path& assets) {
         engine::CommandLine::Set("asset-type", "bundle");
         engine::Settings::Close();
         data = testing_support::MakeTempDir("ti-data");
@@ -45,6 +38,17 @@ TEST_F(OddFolder, BundleModeRunsTheStartRoadFromAFolderWithSpaceHashQuestionMark
         o.dataDir = data;
         o.seed = 1;
         runner = std::make_unique<engine::Runner>(o);
+    }
+    std::filesystem::path outer;
+};
+
+TEST_F(OddFolder, BundleModeRunsTheStartRoadFromAFolderWithSpaceHashQuestionMarkAndPercent) {
+    for (const char* name : {"my assets", "isle #1", "what?", "100% fun", "a b#c?d%20e"}) {
+        SCOPED_TRACE(name);
+        outer = testing_support::MakeTempDir("ti-odd");
+        const auto assets = outer / name;
+        std::filesystem::create_directory_symlink(std::filesystem::absolute(testing_support::BuiltAssets()), assets);
+        StartInBundleMode(assets);
         ASSERT_TRUE(runner->Open("splash"));
         runner->Step();
         ASSERT_EQ(App::MgrConfig()._AssetType, game::AssetType::Bundle);
@@ -117,15 +121,7 @@ TEST_F(OddFolder, EveryFaultyBundleEndsTheLoadWithAnErrorAndAWayBack) {
         std::filesystem::remove(folder / "logo.bundle");
         if (c.logo == Logo::Kept) std::filesystem::create_symlink(built / "StreamingAssets" / "logo.bundle", folder / "logo.bundle");
         if (c.logo == Logo::Garbage) std::ofstream(folder / "logo.bundle") << garbage;
-        engine::CommandLine::Set("asset-type", "bundle");
-        engine::Settings::Close();
-        data = testing_support::MakeTempDir("ti-data");
-        engine::RunOptions o;
-        o.headless = true;
-        o.assets = assets;
-        o.dataDir = data;
-        o.seed = 1;
-        runner = std::make_unique<engine::Runner>(o);
+        StartInBundleMode(assets);
         ASSERT_TRUE(runner->Open(road ? "splash" : "logo"));
         runner->Step();
         game::MgrLevel& level = App::MgrLevel();

@@ -208,19 +208,7 @@ TEST_F(Flow, TheTitleTakesOneTap) {
 class ReportButton : public Flow, public ::testing::WithParamInterface<std::pair<int, int>> {
 protected:
     void OpenMenu() {
-        engine::Settings::Close();
-        data = testing_support::MakeTempDir("ti-data");
-        engine::RunOptions o;
-        o.headless = true;
-        o.assets = testing_support::BuiltAssets();
-        o.dataDir = data;
-        o.scene = "selectgame";
-        o.width = GetParam().first;
-        o.height = GetParam().second;
-        o.seed = 1;
-        runner = std::make_unique<engine::Runner>(o);
-        ASSERT_TRUE(runner->Open(StartScene()));
-        runner->Step();
+        OpenSized("selectgame", GetParam().first, GetParam().second);
         Run(0.2);
     }
 };

@@ -373,20 +373,7 @@ TEST_F(IslandBattle, ScreenshotsOfABattleAndItsSummary) {
     for (const Look& look : looks) {
         SCOPED_TRACE(look.lang);
         engine::CommandLine::Set("lang", look.lang);
-        engine::Settings::Close();
-        data = testing_support::MakeTempDir("ti-data");
-        engine::RunOptions o;
-        o.headless = true;
-        o.assets = testing_support::BuiltAssets();
-        o.dataDir = data;
-        o.scene = "battlefield";
-        o.wantScreenshots = true;
-        o.seed = 4;
-        o.width = look.w;
-        o.height = look.h;
-        runner = std::make_unique<engine::Runner>(o);
-        ASSERT_TRUE(runner->Open(StartScene()));
-        runner->Step();
+        ASSERT_NO_FATAL_FAILURE(OpenSized("battlefield", look.w, look.h, true, 4));
         GameData::SetBoxSceneTheme(6);
         GameData::SetBoxThemeLevel(5);
         GameData::PlayerMachineName = "machinecar_18";

@@ -27,19 +27,7 @@ protected:
         engine::CommandLine::Clear();
     }
     void OpenAt(const std::string& scene, Shape s) {
-        engine::Settings::Close();
-        data = testing_support::MakeTempDir("ti-data");
-        engine::RunOptions o;
-        o.headless = true;
-        o.assets = testing_support::BuiltAssets();
-        o.dataDir = data;
-        o.scene = scene;
-        o.width = s.w;
-        o.height = s.h;
-        o.seed = 1;
-        runner = std::make_unique<engine::Runner>(o);
-        ASSERT_TRUE(runner->Open(StartScene()));
-        runner->Step();
+        OpenSized(scene, s.w, s.h);
     }
 };
 

@@ -26,20 +26,7 @@ class MapShots : public Scenario, public ::testing::WithParamInterface<MapShot> 
 protected:
     // Opens the menu at a screen size, with screenshots.
     void OpenAt(int width, int height) {
-        engine::Settings::Close();
-        data = testing_support::MakeTempDir("ti-data");
-        engine::RunOptions o;
-        o.headless = true;
-        o.assets = testing_support::BuiltAssets();
-        o.dataDir = data;
-        o.scene = "selectgame";
-        o.width = width;
-        o.height = height;
-        o.wantScreenshots = true;
-        o.seed = 1;
-        runner = std::make_unique<engine::Runner>(o);
-        ASSERT_TRUE(runner->Open(StartScene()));
-        runner->Step();
+        OpenSized("selectgame", width, height, true);
     }
     void Shoot(const std::string& name, int width, int height) {
         auto file = ShotFolder() / name;

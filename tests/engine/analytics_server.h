@@ -130,6 +130,12 @@ private:
     std::vector<Request> requests_;
 };
 
+// Waits on the test servers are guards against a hang, never timings: a working build ends
+// them long before, however loaded the machine. A post that must not end on its own while a
+// test watches is given kLongPost, so that anything waiting for it would take that long.
+inline constexpr std::chrono::seconds kGuard{120};
+inline constexpr std::chrono::seconds kLongPost{300};
+
 // A port on 127.0.0.1 where nothing listens (bound, then closed).
 inline int ClosedPort() {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);

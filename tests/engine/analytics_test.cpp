@@ -329,24 +329,32 @@ TEST_F(AnalyticsTest, LeavingTheProgramWithAPostUnderWayIsClean) {
 }
 
 // At the end of a run the posts under way are given a short while: those that make it arrive,
-// the rest are dropped with one line that counts them.
+// the rest are dropped with one line that counts them. The short while is real time, so the
+// posts that make it are flushed here with a bound no machine reaches, and the end of a run is
+// shown to wait its bound (never less) and no longer than that.
 TEST_F(AnalyticsTest, TheEndOfARunFlushesPostsWithAShortBoundAndCountsTheDropped) {
     {
         TestServer live(TestServer::Mode::Answering);
         ASSERT_TRUE(Analytics::SetEndpoint(live.url()));
         AnalyticsWarnings warnings;
         for (int i = 0; i < 3; ++i) Analytics::LogEvent("Exit_selectgame");
-        engine::Backends::RunEnd();
+        EXPECT_TRUE(Analytics::Flush(kGuard));
         EXPECT_TRUE(Analytics::WaitIdle(0s)) << "nothing is left under way";
         EXPECT_EQ(live.WaitFor(3, kGuard).size(), 3u);
+        engine::Backends::RunEnd();  // nothing under way: nothing to say
         EXPECT_TRUE(warnings.lines.empty()) << warnings.All();
     }
     TestServer dead(TestServer::Mode::Silent);
     ASSERT_TRUE(Analytics::SetEndpoint(dead.url()));
-    Analytics::SetPostTimeout(std::chrono::minutes(5));
+    const auto postTimeout = std::chrono::minutes(5);
+    Analytics::SetPostTimeout(postTimeout);
     AnalyticsWarnings warnings;
     for (int i = 0; i < 3; ++i) Analytics::LogEvent("Exit_title");
-    engine::Backends::RunEnd();  // returns after the bound, not after the five-minute time-out
+    const auto t0 = std::chrono::steady_clock::now();
+    engine::Backends::RunEnd();
+    const auto took = std::chrono::steady_clock::now() - t0;
+    EXPECT_GE(took, Analytics::kExitBound) << "the posts under way were given their while";
+    EXPECT_LT(took, postTimeout) << "returns after the bound, not after the posts' time-out";
     EXPECT_EQ(warnings.Containing("3 posts were still under way"), 1) << warnings.All();
 }
 

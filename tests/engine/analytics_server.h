@@ -83,7 +83,7 @@ private:
                 cv_.notify_all();
                 std::string answer = "HTTP/1.1 " + std::to_string(status_) +
                                      " Status\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
-                (void)!::write(c, answer.data(), answer.size());
+                (void)!::send(c, answer.data(), answer.size(), MSG_NOSIGNAL);  // the client may have gone
             }
             ::close(c);
         }

@@ -134,7 +134,41 @@ void Collider2D::SetOffset(Vec2 o) {
 void Collider2D::SetTrigger(bool t) {
     if (isTrigger_ == t) return;
     isTrigger_ = t;
-    for (b2Fixture* f : fixtures_) f->SetSensor(t);
+    // A solid pair that touches goes on as a trigger overlap (looked at again once one of
+    // its bodies is awake), as Box2D's contact would have gone on as a sensor's.
+    World& w = World::Get();
+    if (t && body_)
+        for (b2ContactEdge* e = body_->GetContactList(); e; e = e->next) {
+            b2Contact* c = e->contact;
+            if (!c->IsTouching()) continue;
+            b2Fixture* fa = c->GetFixtureA();
+            b2Fixture* fb = c->GetFixtureB();
+            if (std::find(fixtures_.begin(), fixtures_.end(), fa) == fixtures_.end() &&
+                std::find(fixtures_.begin(), fixtures_.end(), fb) == fixtures_.end())
+                continue;
+            const std::uint64_t ha = fa->GetUserData().pointer, hb = fb->GetUserData().pointer;
+            const Collider2D* ca = w.colliders.Get(ha);
+            const Collider2D* cb = w.colliders.Get(hb);
+            if (ca && cb)
+                w.triggerOverlaps.push_back(
+                    {fa, fb, c->GetChildIndexA(), c->GetChildIndexB(), ha, hb, ca->fixturesEpoch(), cb->fixturesEpoch()});
+        }
+    // A trigger turning solid: what rests in it wakes, to be pushed out (Box2D pairs a
+    // resting body anew without waking it, and would leave it inside).
+    if (!t)
+        for (const physics::TriggerOverlap& o : w.triggerOverlaps) {
+            const Collider2D* ca = w.colliders.Get(o.ha);
+            const Collider2D* cb = w.colliders.Get(o.hb);
+            if (!ca || !cb || ca->fixturesEpoch() != o.epochA || cb->fixturesEpoch() != o.epochB) continue;
+            if (ca != this && cb != this) continue;
+            o.fa->GetBody()->SetAwake(true);
+            o.fb->GetBody()->SetAwake(true);
+        }
+    // Refilter: Box2D drops the solid contacts of a new trigger and pairs a new solid afresh.
+    for (b2Fixture* f : fixtures_) {
+        f->SetSensor(t);
+        f->Refilter();
+    }
 }
 
 void Collider2D::SetFriction(float f) {
@@ -227,6 +261,7 @@ void Collider2D::DestroyFixtures() {
         }
     }
     fixtures_.clear();
+    ++fixturesEpoch_;
     body_ = nullptr;
     ownBody_ = false;
     attached_.Reset();
@@ -238,6 +273,7 @@ void Collider2D::Detach() {
     if (body_ && !ownBody_)
         for (b2Fixture* f : fixtures_) body_->DestroyFixture(f);
     fixtures_.clear();
+    ++fixturesEpoch_;
     body_ = nullptr;
     attached_.Reset();
     attachEpoch_ = 0;
@@ -290,7 +326,8 @@ void Collider2D::Sync() {
         dirty_ = true;
     } else if (ownBody_) {
         const b2Vec2 p(m.tx, m.ty);
-        const float angle = m.angle();
+        // Unturned (most fixed colliders): atan2 would give b itself, ±0.
+        const float angle = m.b == 0 && m.a > 0 ? m.b : m.angle();
         const b2Transform& xf = body_->GetTransform();
         if (b2DistanceSquared(xf.p, p) > 1e-12f || std::fabs(std::remainder(body_->GetAngle() - angle, 2 * b2_pi)) > 1e-6f)
             body_->SetTransform(p, angle);
@@ -321,7 +358,11 @@ void Collider2D::Pieces(const float rel[6], std::vector<std::vector<b2Vec2>>& pi
     pts.clear();
     const Affine2 r{rel[0], rel[1], rel[2], rel[3], rel[4], rel[5]};
     for (const Vec2& p : local) pts.push_back(r.Apply(p.x, p.y));
-    if (SignedArea(pts) < 0) std::reverse(pts.begin(), pts.end());  // a mirrored object turns the outline over
+    float area = SignedArea(pts);
+    if (area < 0) {  // a mirrored object turns the outline over
+        std::reverse(pts.begin(), pts.end());
+        area = SignedArea(pts);
+    }
 
     // A box stays a parallelogram under any map: one convex piece, unless it is so small that
     // corners weld.
@@ -329,7 +370,7 @@ void Collider2D::Pieces(const float rel[6], std::vector<std::vector<b2Vec2>>& pi
         const float weld = 0.5f * b2_linearSlop;
         bool apart = true;
         for (size_t i = 0; i < 4 && apart; ++i) apart = b2DistanceSquared(pts[i], pts[(i + 1) % 4]) >= weld * weld;
-        if (apart && std::fabs(SignedArea(pts)) > 1e-6f) {
+        if (apart && std::fabs(area) > 1e-6f) {
             if (pieces.size() != 1) pieces.resize(1);
             pieces[0] = pts;  // keeps its storage
             return;
@@ -400,6 +441,7 @@ void Collider2D::Build(const float rel[6]) {
     dirty_ = false;
     for (b2Fixture* f : fixtures_) body_->DestroyFixture(f);
     fixtures_.clear();
+    ++fixturesEpoch_;
 
     std::vector<std::vector<b2Vec2>> pieces;
     Pieces(rel, pieces);

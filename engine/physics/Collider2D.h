@@ -69,6 +69,8 @@ public:
     void Detach();
     void DetachIfOn(b2Body* body);
     bool inWorld() const { return inWorld_; }
+    // Moves on whenever its fixtures go or are made anew.
+    std::uint32_t fixturesEpoch() const { return fixturesEpoch_; }
     // The contact listeners on its object, then on its rigid body's object when that is
     // another one; looked for again only when components come or go on those objects.
     struct Listener {
@@ -108,6 +110,7 @@ private:
     b2Body* body_ = nullptr;  // the body the fixtures are on
     bool ownBody_ = false;    // a fixed body made for this collider
     std::vector<b2Fixture*> fixtures_;
+    std::uint32_t fixturesEpoch_ = 0;
     float rel_[6] = {0, 0, 0, 0, 0, 0};  // object space → body space when the fixtures were built
     int layer_ = 0;
     std::uint32_t filterEpoch_ = 0;       // CollisionLayers::epoch() the fixtures' filters are of

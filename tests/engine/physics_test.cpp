@@ -289,6 +289,78 @@ TEST_F(Physics, ManyPairsEnterStayAndLeaveInTurn) {
     EXPECT_LE(PairStates::exits, PairStates::enters);
 }
 
+// Bodies that have come to rest keep the overlaps they had: a box asleep in a fixed zone, and
+// a box asleep beside another inside that one's own trigger, hear a stay every step and no
+// exit, until something moves.
+TEST_F(Physics, BodiesAtRestStayInTheirTriggers) {
+    Box("Ground", {0, -1}, {20, 1});
+    Box("Zone", {0, 0}, {6, 2}, true)->AddComponent<ContactRecorder>();
+    GameObject* left = Box("Left", {-1, 0.5f}, {1, 1});
+    left->AddComponent<RigidBody2D>();
+    GameObject* sense = GameObject::Create("Sense", left);  // reaches over the gap to Right
+    auto* reach = sense->AddComponent<BoxCollider2D>();
+    reach->SetSize({4, 1.2f});
+    reach->SetTrigger(true);
+    sense->AddComponent<ContactRecorder>();
+    GameObject* right = Box("Right", {1, 0.5f}, {1, 1});
+    right->AddComponent<RigidBody2D>();
+    Frames(150);
+    ASSERT_TRUE(left->GetComponent<RigidBody2D>()->IsSleeping());
+    ASSERT_TRUE(right->GetComponent<RigidBody2D>()->IsSleeping());
+    ASSERT_EQ(Count("Zone TriggerEnter Left"), 1);
+    ASSERT_EQ(Count("Sense TriggerEnter Right"), 1);
+
+    g_log.clear();
+    Frames(60);
+    for (const char* pair : {"Zone Left", "Zone Right", "Sense Right", "Zone Sense"}) {
+        const std::string self = std::string(pair).substr(0, std::string(pair).find(' '));
+        const std::string other = std::string(pair).substr(self.size() + 1);
+        EXPECT_GE(Count(self + " TriggerStay " + other), 50) << pair;
+        EXPECT_EQ(Count(self + " TriggerExit " + other), 0) << pair;
+    }
+
+    // Woken and carried off: the pair ends.
+    right->GetComponent<RigidBody2D>()->SetPosition({6, 0.5f});
+    Frames(3);
+    EXPECT_EQ(Count("Sense TriggerExit Right"), 1);
+    EXPECT_EQ(Count("Zone TriggerExit Right"), 1);
+}
+
+// A collider that turns from solid to trigger, or back, while a body touches it: the body
+// leaves the one kind of pair and enters the other, awake or asleep.
+TEST_F(Physics, SwitchingAColliderBetweenSolidAndTriggerSwitchesItsPairs) {
+    struct Case {
+        const char* name;
+        bool asleep;      // the box has come to rest before the switch
+        bool toTrigger;   // the block turns into a trigger (else from a trigger into a solid)
+    } cases[] = {{"awake, to trigger", false, true},
+                 {"asleep, to trigger", true, true},
+                 {"awake, to solid", false, false},
+                 {"asleep, to solid", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Runtime::Get().Reset();
+        g_log.clear();
+        GameObject* block = Box("Block", {0, 0}, {4, 1}, !c.toTrigger);
+        block->AddComponent<ContactRecorder>();
+        Box("Ground", {0, -1}, {20, 1});
+        // On the block (or, for a trigger block, sunk into it on the ground below): just
+        // landed, or long at rest.
+        GameObject* box = Box("Box", {-1, c.toTrigger ? 0.99f : 0.0f}, {1, 1});
+        auto* rb = box->AddComponent<RigidBody2D>();
+        Frames(c.asleep ? 150 : 10);
+        ASSERT_EQ(rb->IsSleeping(), c.asleep);
+        const std::string from = c.toTrigger ? "Collision" : "Trigger", to = c.toTrigger ? "Trigger" : "Collision";
+        ASSERT_EQ(Count("Block " + from + "Enter Box"), 1);
+        ASSERT_EQ(Count("Block " + to + "Enter Box"), 0);
+
+        block->GetComponent<BoxCollider2D>()->SetTrigger(c.toTrigger);
+        Frames(5);
+        EXPECT_EQ(Count("Block " + from + "Exit Box"), 1);
+        EXPECT_EQ(Count("Block " + to + "Enter Box"), 1);
+    }
+}
+
 TEST_F(Physics, TriggersMeetKinematicBodiesButNotBareColliders) {
     Runtime::Get().activeScene().gravityY = 0;
     GameObject* zone = Box("Zone", {0, 0}, {2, 2}, true);

@@ -407,13 +407,43 @@ struct Piece {
     b2Fixture* f;
     const b2Body* body;
     std::int32_t child, proxy;
-    bool sensor, active, dynamic;
+    std::uint8_t flags;
+};
+enum : std::uint8_t { kSensor = 1, kActive = 2, kDynamic = 4 };
+
+// A piece whose bounds reach as far as the sweep has come.
+struct Open {
+    float ux, ly, uy;
+    std::uint32_t piece;
 };
 
 struct Sweep {
     std::vector<Piece> pieces;
-    std::vector<std::uint32_t> order, open;
+    std::vector<std::pair<float, std::uint32_t>> order;  // by left edge
+    std::vector<Open> open, openSensors;
 };
+
+// Whether the centre of piece `p` lies inside piece `q`, at least kApart from its every edge.
+// Then the two overlap by at least that much (the point is in both), and b2TestOverlap says
+// so for certain: only shapes that overlap by less, or not at all, need its search.
+bool CentreDeepInside(const Piece& p, const Piece& q) {
+    const b2Shape* ps = p.f->GetShape();
+    const b2Shape* qs = q.f->GetShape();
+    if (ps->m_type != b2Shape::e_polygon || qs->m_type != b2Shape::e_polygon) return false;
+    const auto* pp = static_cast<const b2PolygonShape*>(ps);
+    const auto* qp = static_cast<const b2PolygonShape*>(qs);
+    const b2Vec2 c = b2MulT(q.body->GetTransform(), b2Mul(p.body->GetTransform(), pp->m_centroid));
+    for (std::int32_t i = 0; i < qp->m_count; ++i)
+        if (b2Dot(qp->m_normals[i], c - qp->m_vertices[i]) > -kApart) return false;
+    return true;
+}
+
+void DropPassed(std::vector<Open>& open, float x) {
+    size_t kept = 0;
+    for (const Open& o : open)
+        if (o.ux >= x) open[kept++] = o;
+    open.resize(kept);
+}
 
 }  // namespace
 
@@ -444,46 +474,48 @@ void World::FindTriggerOverlaps() {
     pieces.clear();
     const b2Vec2 grow(0.5f * kApart, 0.5f * kApart);
     for (b2Body* body = world.GetBodyList(); body; body = body->GetNext()) {
-        const bool active = Active(body), dynamic = body->GetType() == b2_dynamicBody;
+        const std::uint8_t bodyFlags =
+            std::uint8_t((Active(body) ? kActive : 0) | (body->GetType() == b2_dynamicBody ? kDynamic : 0));
         const b2Transform& xf = body->GetTransform();
         for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
             const b2Filter& filter = f->GetFilterData();
             if (filter.maskBits == 0 && filter.groupIndex == 0) continue;  // meets no layer (UI)
             const b2Shape* shape = f->GetShape();
+            const std::uint8_t flags = std::uint8_t(bodyFlags | (f->IsSensor() ? kSensor : 0));
             for (std::int32_t child = 0, n = shape->GetChildCount(); child < n; ++child) {
                 b2AABB box;
                 shape->ComputeAABB(&box, xf, child);
                 box.lowerBound -= grow;
                 box.upperBound += grow;
                 pieces.push_back({box.lowerBound.x, box.upperBound.x, box.lowerBound.y, box.upperBound.y, f, body,
-                                  child, FixtureProxies::Of(f, child).proxyId, f->IsSensor(), active, dynamic});
+                                  child, FixtureProxies::Of(f, child).proxyId, flags});
             }
         }
     }
-    std::vector<std::uint32_t>& order = sweep.order;
+    auto& order = sweep.order;
     order.resize(pieces.size());
-    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) {
-        const Piece &a = pieces[x], &b = pieces[y];
-        return a.lx != b.lx ? a.lx < b.lx : a.proxy < b.proxy;
-    });
-    std::vector<std::uint32_t>& open = sweep.open;  // pieces whose bounds reach the sweep's x
+    for (std::uint32_t i = 0; i < pieces.size(); ++i) order[i] = {pieces[i].lx, i};
+    std::sort(order.begin(), order.end());
+    // A trigger is tried against every piece before it, a solid only against the triggers.
+    std::vector<Open>& open = sweep.open;
+    std::vector<Open>& openSensors = sweep.openSensors;
     open.clear();
-    for (std::uint32_t i : order) {
+    openSensors.clear();
+    for (const auto& [lx, i] : order) {
         const Piece& p = pieces[i];
-        size_t kept = 0;
-        for (std::uint32_t j : open)
-            if (pieces[j].ux >= p.lx) open[kept++] = j;
-        open.resize(kept);
-        for (std::uint32_t j : open) {
-            const Piece& q = pieces[j];
-            if (!(p.sensor || q.sensor) || !(p.active || q.active) || !(p.dynamic || q.dynamic)) continue;
-            if (p.ly > q.uy || q.ly > p.uy || p.body == q.body) continue;
+        DropPassed(open, lx);
+        DropPassed(openSensors, lx);
+        for (const Open& o : (p.flags & kSensor) ? open : openSensors) {
+            if (o.ly > p.uy || p.ly > o.uy) continue;
+            const Piece& q = pieces[o.piece];
+            const std::uint8_t either = p.flags | q.flags;
+            if (!(either & kActive) || !(either & kDynamic) || p.body == q.body) continue;
             if (!solidPairsOnly.b2ContactFilter::ShouldCollide(p.f, q.f)) continue;
             // Box2D's contact has the piece of the lower proxy first.
             const Piece& a = p.proxy < q.proxy ? p : q;
             const Piece& b = p.proxy < q.proxy ? q : p;
-            if (!b2TestOverlap(a.f->GetShape(), a.child, b.f->GetShape(), b.child, a.body->GetTransform(),
+            if (!CentreDeepInside(a, b) && !CentreDeepInside(b, a) &&
+                !b2TestOverlap(a.f->GetShape(), a.child, b.f->GetShape(), b.child, a.body->GetTransform(),
                                b.body->GetTransform()))
                 continue;
             const std::uint64_t ha = a.f->GetUserData().pointer, hb = b.f->GetUserData().pointer;
@@ -492,7 +524,8 @@ void World::FindTriggerOverlaps() {
             if (!ca || !cb) continue;
             triggerOverlaps.push_back({a.f, b.f, a.child, b.child, ha, hb, ca->fixturesEpoch(), cb->fixturesEpoch()});
         }
-        open.push_back(i);
+        open.push_back({p.ux, p.ly, p.uy, i});
+        if (p.flags & kSensor) openSensors.push_back({p.ux, p.ly, p.uy, i});
     }
 }
 

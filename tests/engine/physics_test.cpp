@@ -2,6 +2,8 @@
 // and collision notifications between steps, and the collider at a point.
 #include <gtest/gtest.h>
 
+#include <box2d/box2d.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -359,6 +361,54 @@ TEST_F(Physics, SwitchingAColliderBetweenSolidAndTriggerSwitchesItsPairs) {
         EXPECT_EQ(Count("Block " + from + "Exit Box"), 1);
         EXPECT_EQ(Count("Block " + to + "Enter Box"), 1);
     }
+}
+
+// Which pieces overlap is Box2D's own b2TestOverlap to the last hair: pairs of turned boxes,
+// a trigger and a body, from a hair apart to a hair over, in four directions; each pair is
+// told of an overlap exactly when b2TestOverlap finds one for the same shapes and poses.
+TEST_F(Physics, TriggerOverlapsAgreeWithBox2DToTheLastHair) {
+    Runtime::Get().activeScene().gravityY = 0;
+    struct Probe {
+        std::string name;
+        bool overlaps;
+    };
+    std::vector<Probe> probes;
+    const Vec2 zoneSize{1, 1}, probeSize{0.5f, 0.8f};
+    int k = 0;
+    for (const float zoneTurn : {0.0f, 30.0f})
+        for (const float probeTurn : {0.0f, 55.0f})
+            for (const float heading : {0.0f, 100.0f, 200.0f, 300.0f}) {
+                const b2Vec2 dir(std::cos(heading * kDeg2Rad), std::sin(heading * kDeg2Rad));
+                b2PolygonShape zoneShape, probeShape;
+                zoneShape.SetAsBox(zoneSize.x / 2, zoneSize.y / 2);
+                probeShape.SetAsBox(probeSize.x / 2, probeSize.y / 2);
+                const auto overlapAt = [&](b2Vec2 centre, float t) {
+                    return b2TestOverlap(&zoneShape, 0, &probeShape, 0, b2Transform(centre, b2Rot(zoneTurn * kDeg2Rad)),
+                                         b2Transform(centre + t * dir, b2Rot(probeTurn * kDeg2Rad)));
+                };
+                // Where the two start to touch along the heading, to a millionth.
+                float in = 0, out = 2;
+                for (int i = 0; i < 40; ++i) (overlapAt({0, 0}, 0.5f * (in + out)) ? in : out) = 0.5f * (in + out);
+                for (const float hair : {-0.02f, -0.006f, -0.003f, -0.001f, -0.0003f, 0.0003f, 0.001f, 0.003f, 0.006f, 0.02f}) {
+                    const b2Vec2 centre(6.0f * float(k), 0);
+                    const std::string id = std::to_string(k++);
+                    GameObject* zone = Box(("Zone" + id).c_str(), {centre.x, centre.y}, zoneSize, true);
+                    zone->transform().SetLocalEulerAngles({0, 0, zoneTurn});
+                    const b2Vec2 at = centre + (in + hair) * dir;
+                    GameObject* probe = Box(("Probe" + id).c_str(), {at.x, at.y}, probeSize);
+                    probe->transform().SetLocalEulerAngles({0, 0, probeTurn});
+                    probe->AddComponent<RigidBody2D>();
+                    probe->AddComponent<ContactRecorder>();
+                    probes.push_back({"Probe" + id + " TriggerEnter Zone" + id, overlapAt(centre, in + hair)});
+                }
+            }
+    Physics2D::Step(0.02);
+    int overlapping = 0;
+    for (const Probe& p : probes) {
+        EXPECT_EQ(Count(p.name), p.overlaps ? 1 : 0) << p.name;
+        overlapping += p.overlaps;
+    }
+    EXPECT_EQ(overlapping, int(probes.size()) / 2) << "half of them overlap";
 }
 
 TEST_F(Physics, TriggersMeetKinematicBodiesButNotBareColliders) {

@@ -42,7 +42,7 @@ float SignedArea(const std::vector<b2Vec2>& p) {
     float a = 0;
     for (size_t i = 0, n = p.size(); i < n; ++i) {
         const b2Vec2& u = p[i];
-        const b2Vec2& v = p[(i + 1) % n];
+        const b2Vec2& v = p[i + 1 == n ? 0 : i + 1];
         a += u.x * v.y - v.x * u.y;
     }
     return a * 0.5f;
@@ -369,10 +369,10 @@ void Collider2D::Pieces(const float rel[6], std::vector<std::vector<b2Vec2>>& pi
     if (OutlineIsConvex() && pts.size() == 4) {
         const float weld = 0.5f * b2_linearSlop;
         bool apart = true;
-        for (size_t i = 0; i < 4 && apart; ++i) apart = b2DistanceSquared(pts[i], pts[(i + 1) % 4]) >= weld * weld;
+        for (size_t i = 0; i < 4 && apart; ++i) apart = b2DistanceSquared(pts[i], pts[(i + 1) & 3]) >= weld * weld;
         if (apart && std::fabs(area) > 1e-6f) {
             if (pieces.size() != 1) pieces.resize(1);
-            pieces[0] = pts;  // keeps its storage
+            pieces[0].swap(pts);  // each keeps a storage of four
             return;
         }
     }
@@ -400,13 +400,14 @@ void FillConvex(b2PolygonShape& shape, const std::vector<b2Vec2>& pts) {
     float area = 0;
     const b2Vec2 origin = pts[0];
     for (int32 i = 0; i < n; ++i) {
+        const size_t next = i + 1 == n ? 0 : size_t(i + 1);
         shape.m_vertices[i] = pts[size_t(i)];
-        b2Vec2 edge = pts[size_t((i + 1) % n)] - pts[size_t(i)];
+        b2Vec2 edge = pts[next] - pts[size_t(i)];
         b2Vec2 normal = b2Cross(edge, 1.0f);
         normal.Normalize();
         shape.m_normals[i] = normal;
         // The centroid of the fan of triangles from the first corner.
-        const b2Vec2 e1 = pts[size_t(i)] - origin, e2 = pts[size_t((i + 1) % n)] - origin;
+        const b2Vec2 e1 = pts[size_t(i)] - origin, e2 = pts[next] - origin;
         const float a = 0.5f * b2Cross(e1, e2);
         area += a;
         centre += (a / 3.0f) * (e1 + e2);
@@ -505,7 +506,11 @@ void BoxCollider2D::SetSize(Vec2 s) {
 
 void BoxCollider2D::Outline(std::vector<Vec2>& points) const {
     const Vec2 h = size_ * 0.5f, o = offset();
-    points = {{o.x - h.x, o.y - h.y}, {o.x + h.x, o.y - h.y}, {o.x + h.x, o.y + h.y}, {o.x - h.x, o.y + h.y}};
+    points.resize(4);
+    points[0] = {o.x - h.x, o.y - h.y};
+    points[1] = {o.x + h.x, o.y - h.y};
+    points[2] = {o.x + h.x, o.y + h.y};
+    points[3] = {o.x - h.x, o.y + h.y};
 }
 
 void BoxCollider2D::ReadShape(Fields& f) {

@@ -423,19 +423,40 @@ struct Sweep {
     std::vector<Open> open, openSensors;
 };
 
-// Whether the centre of piece `p` lies inside piece `q`, at least kApart from its every edge.
-// Then the two overlap by at least that much (the point is in both), and b2TestOverlap says
-// so for certain: only shapes that overlap by less, or not at all, need its search.
-bool CentreDeepInside(const Piece& p, const Piece& q) {
-    const b2Shape* ps = p.f->GetShape();
-    const b2Shape* qs = q.f->GetShape();
-    if (ps->m_type != b2Shape::e_polygon || qs->m_type != b2Shape::e_polygon) return false;
-    const auto* pp = static_cast<const b2PolygonShape*>(ps);
-    const auto* qp = static_cast<const b2PolygonShape*>(qs);
-    const b2Vec2 c = b2MulT(q.body->GetTransform(), b2Mul(p.body->GetTransform(), pp->m_centroid));
-    for (std::int32_t i = 0; i < qp->m_count; ++i)
-        if (b2Dot(qp->m_normals[i], c - qp->m_vertices[i]) > -kApart) return false;
-    return true;
+// How far the corners of polygon q stand out beyond the faces of polygon p, at the most (the
+// separating-axis test over p's faces; below 0 they press in that deep on every face).
+float FaceSeparation(const b2PolygonShape& p, const b2Transform& xp, const b2PolygonShape& q, const b2Transform& xq) {
+    const b2Transform qInP = b2MulT(xp, xq);
+    b2Vec2 corners[b2_maxPolygonVertices];
+    for (std::int32_t j = 0; j < q.m_count; ++j) corners[j] = b2Mul(qInP, q.m_vertices[j]);
+    float most = -b2_maxFloat;
+    for (std::int32_t i = 0; i < p.m_count; ++i) {
+        float least = b2_maxFloat;
+        for (std::int32_t j = 0; j < q.m_count; ++j)
+            least = std::min(least, b2Dot(p.m_normals[i], corners[j] - p.m_vertices[i]));
+        most = std::max(most, least);
+    }
+    return most;
+}
+
+// What b2TestOverlap says of two pieces, settled without its search where the answer is
+// certain: cores kApart or more apart beyond their rounding (a face separates them: the
+// search finds at least that distance) do not overlap; cores pressed into each other by
+// kApart or more on every face do (the search finds the origin inside). Only the thin band
+// between is searched.
+bool PiecesOverlap(const Piece& a, const Piece& b) {
+    const b2Shape* as = a.f->GetShape();
+    const b2Shape* bs = b.f->GetShape();
+    const b2Transform& xa = a.body->GetTransform();
+    const b2Transform& xb = b.body->GetTransform();
+    if (as->m_type == b2Shape::e_polygon && bs->m_type == b2Shape::e_polygon) {
+        const auto& ap = *static_cast<const b2PolygonShape*>(as);
+        const auto& bp = *static_cast<const b2PolygonShape*>(bs);
+        const float apart = std::max(FaceSeparation(ap, xa, bp, xb), FaceSeparation(bp, xb, ap, xa));
+        if (apart >= ap.m_radius + bp.m_radius + kApart) return false;
+        if (apart <= -kApart) return true;
+    }
+    return b2TestOverlap(as, a.child, bs, b.child, xa, xb);
 }
 
 void DropPassed(std::vector<Open>& open, float x) {
@@ -514,10 +535,7 @@ void World::FindTriggerOverlaps() {
             // Box2D's contact has the piece of the lower proxy first.
             const Piece& a = p.proxy < q.proxy ? p : q;
             const Piece& b = p.proxy < q.proxy ? q : p;
-            if (!CentreDeepInside(a, b) && !CentreDeepInside(b, a) &&
-                !b2TestOverlap(a.f->GetShape(), a.child, b.f->GetShape(), b.child, a.body->GetTransform(),
-                               b.body->GetTransform()))
-                continue;
+            if (!PiecesOverlap(a, b)) continue;
             const std::uint64_t ha = a.f->GetUserData().pointer, hb = b.f->GetUserData().pointer;
             const Collider2D* ca = colliders.Get(ha);
             const Collider2D* cb = colliders.Get(hb);

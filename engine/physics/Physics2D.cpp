@@ -407,9 +407,17 @@ struct Piece {
     b2Fixture* f;
     const b2Body* body;
     std::int32_t child, proxy;
+    std::uint16_t category, mask;
+    std::int16_t group;
     std::uint8_t flags;
 };
 enum : std::uint8_t { kSensor = 1, kActive = 2, kDynamic = 4 };
+
+// Box2D's own filter (b2ContactFilter::ShouldCollide) on the pieces' filters.
+bool FiltersMeet(const Piece& a, const Piece& b) {
+    if (a.group == b.group && a.group != 0) return a.group > 0;
+    return (a.mask & b.category) != 0 && (a.category & b.mask) != 0;
+}
 
 // A piece whose bounds reach as far as the sweep has come.
 struct Open {
@@ -459,13 +467,6 @@ bool PiecesOverlap(const Piece& a, const Piece& b) {
     return b2TestOverlap(as, a.child, bs, b.child, xa, xb);
 }
 
-void DropPassed(std::vector<Open>& open, float x) {
-    size_t kept = 0;
-    for (const Open& o : open)
-        if (o.ux >= x) open[kept++] = o;
-    open.resize(kept);
-}
-
 }  // namespace
 
 void World::FindTriggerOverlaps() {
@@ -509,7 +510,8 @@ void World::FindTriggerOverlaps() {
                 box.lowerBound -= grow;
                 box.upperBound += grow;
                 pieces.push_back({box.lowerBound.x, box.upperBound.x, box.lowerBound.y, box.upperBound.y, f, body,
-                                  child, FixtureProxies::Of(f, child).proxyId, flags});
+                                  child, FixtureProxies::Of(f, child).proxyId, filter.categoryBits, filter.maskBits,
+                                  filter.groupIndex, flags});
             }
         }
     }
@@ -524,14 +526,16 @@ void World::FindTriggerOverlaps() {
     openSensors.clear();
     for (const auto& [lx, i] : order) {
         const Piece& p = pieces[i];
-        DropPassed(open, lx);
-        DropPassed(openSensors, lx);
-        for (const Open& o : (p.flags & kSensor) ? open : openSensors) {
+        std::vector<Open>& tried = (p.flags & kSensor) ? open : openSensors;
+        size_t kept = 0;  // pieces the sweep has passed leave the list as it is walked
+        for (size_t k = 0, n = tried.size(); k < n; ++k) {
+            const Open o = tried[k];
+            if (o.ux < lx) continue;
+            tried[kept++] = o;
             if (o.ly > p.uy || p.ly > o.uy) continue;
             const Piece& q = pieces[o.piece];
             const std::uint8_t either = p.flags | q.flags;
-            if (!(either & kActive) || !(either & kDynamic) || p.body == q.body) continue;
-            if (!solidPairsOnly.b2ContactFilter::ShouldCollide(p.f, q.f)) continue;
+            if (!(either & kActive) || !(either & kDynamic) || p.body == q.body || !FiltersMeet(p, q)) continue;
             // Box2D's contact has the piece of the lower proxy first.
             const Piece& a = p.proxy < q.proxy ? p : q;
             const Piece& b = p.proxy < q.proxy ? q : p;
@@ -542,6 +546,7 @@ void World::FindTriggerOverlaps() {
             if (!ca || !cb) continue;
             triggerOverlaps.push_back({a.f, b.f, a.child, b.child, ha, hb, ca->fixturesEpoch(), cb->fixturesEpoch()});
         }
+        tried.resize(kept);
         open.push_back({p.ux, p.ly, p.uy, i});
         if (p.flags & kSensor) openSensors.push_back({p.ux, p.ly, p.uy, i});
     }

@@ -326,6 +326,16 @@ TEST_F(Physics, BodiesAtRestStayInTheirTriggers) {
     Frames(3);
     EXPECT_EQ(Count("Sense TriggerExit Right"), 1);
     EXPECT_EQ(Count("Zone TriggerExit Right"), 1);
+
+    // The zone shrinks away from the box resting in it: the box wakes and leaves it (its
+    // own trigger still reaches the zone).
+    ASSERT_TRUE(left->GetComponent<RigidBody2D>()->IsSleeping());
+    GameObject* zone = Runtime::Get().activeScene().Find("Zone");
+    ASSERT_NE(zone, nullptr);
+    zone->GetComponent<BoxCollider2D>()->SetSize({0.5f, 2});
+    Frames(3);
+    EXPECT_EQ(Count("Zone TriggerExit Left"), 1);
+    EXPECT_EQ(Count("Zone TriggerExit Sense"), 0);
 }
 
 // A collider that turns from solid to trigger, or back, while a body touches it: the body

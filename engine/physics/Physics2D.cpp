@@ -371,10 +371,11 @@ void World::EndPairsOf(std::uint64_t handle) {
 // bodies pass. The world finds the same overlaps itself, by the same rules: pieces of
 // different bodies, one of them dynamic, on layers that meet; looked at only when one of the
 // two bodies is awake and not static (an overlap between two resting bodies stays as it was
-// until one of them wakes, is rebuilt or changes type); tested with b2TestOverlap on the same
-// shapes, in the same order and at the same poses (those the step starts from). Pieces whose
-// exact bounds lie apart cannot overlap and skip the test; they are found by one sweep along
-// x over the bounds of every piece.
+// until one of them wakes, is rebuilt or changes type); decided as b2TestOverlap decides on
+// the same shapes, in the same order and at the same poses (those the step starts from).
+// The candidates come from one sweep along x over the exact bounds of every piece; of those,
+// pieces clearly apart or clearly pressed together are settled by a separating-axis test
+// (its margin keeps the answer b2TestOverlap's), and only the rest are searched by it.
 
 namespace {
 

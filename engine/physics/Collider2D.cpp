@@ -38,14 +38,24 @@ void Relative(const b2Transform& xf, const Affine2& m, float out[6]) {
 
 float Cross(b2Vec2 o, b2Vec2 a, b2Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
 
-float SignedArea(const std::vector<b2Vec2>& p) {
+float SignedArea(const b2Vec2* p, size_t n) {
     float a = 0;
-    for (size_t i = 0, n = p.size(); i < n; ++i) {
+    for (size_t i = 0; i < n; ++i) {
         const b2Vec2& u = p[i];
         const b2Vec2& v = p[i + 1 == n ? 0 : i + 1];
         a += u.x * v.y - v.x * u.y;
     }
     return a * 0.5f;
+}
+
+float SignedArea(const std::vector<b2Vec2>& p) { return SignedArea(p.data(), p.size()); }
+
+// Whether no two neighbouring corners of a quadrilateral are so close that Box2D welds them.
+bool CornersApart(const b2Vec2* pts) {
+    const float weld = 0.5f * b2_linearSlop;
+    bool apart = true;
+    for (size_t i = 0; i < 4 && apart; ++i) apart = b2DistanceSquared(pts[i], pts[(i + 1) & 3]) >= weld * weld;
+    return apart;
 }
 
 // Drops points closer than Box2D welds and points on a straight line.
@@ -367,10 +377,7 @@ void Collider2D::Pieces(const float rel[6], std::vector<std::vector<b2Vec2>>& pi
     // A box stays a parallelogram under any map: one convex piece, unless it is so small that
     // corners weld.
     if (OutlineIsConvex() && pts.size() == 4) {
-        const float weld = 0.5f * b2_linearSlop;
-        bool apart = true;
-        for (size_t i = 0; i < 4 && apart; ++i) apart = b2DistanceSquared(pts[i], pts[(i + 1) & 3]) >= weld * weld;
-        if (apart && std::fabs(area) > 1e-6f) {
+        if (CornersApart(pts.data()) && std::fabs(area) > 1e-6f) {
             if (pieces.size() != 1) pieces.resize(1);
             pieces[0].swap(pts);  // each keeps a storage of four
             return;
@@ -393,8 +400,7 @@ namespace {
 // A convex, counter-clockwise outline with no welded or straight corners (as Pieces makes
 // them) into a shape, corners in the given order. Box2D's own Set would search the hull
 // again and may start it at another corner, which upsets the contacts it remembers.
-void FillConvex(b2PolygonShape& shape, const std::vector<b2Vec2>& pts) {
-    const int32 n = int32(pts.size());
+void FillConvex(b2PolygonShape& shape, const b2Vec2* pts, int32 n) {
     shape.m_count = n;
     b2Vec2 centre(0, 0);
     float area = 0;
@@ -415,18 +421,42 @@ void FillConvex(b2PolygonShape& shape, const std::vector<b2Vec2>& pts) {
     shape.m_centroid = (1.0f / area) * centre + origin;
 }
 
+void FillConvex(b2PolygonShape& shape, const std::vector<b2Vec2>& pts) { FillConvex(shape, pts.data(), int32(pts.size())); }
+
 }  // namespace
 
-bool Collider2D::Reshape(const float rel[6]) {
-    static thread_local std::vector<std::vector<b2Vec2>> pieces;
-    Pieces(rel, pieces);
-    if (pieces.size() != fixtures_.size()) return false;
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        // Box2D's contacts remember corners by number: never change how many there are.
-        const auto* now = static_cast<const b2PolygonShape*>(fixtures_[i]->GetShape());
-        if (now->m_type != b2Shape::e_polygon || now->m_count != int32(pieces[i].size())) return false;
+bool Collider2D::ReshapeBox(const float rel[6]) {
+    Vec2 local[4];
+    if (fixtures_.size() != 1 || !Corners(local)) return false;
+    auto& shape = *static_cast<b2PolygonShape*>(fixtures_[0]->GetShape());
+    if (shape.m_type != b2Shape::e_polygon || shape.m_count != 4) return false;
+    // As Pieces makes the one piece of a box, without the lists.
+    const Affine2 r{rel[0], rel[1], rel[2], rel[3], rel[4], rel[5]};
+    b2Vec2 pts[4];
+    for (int i = 0; i < 4; ++i) pts[i] = r.Apply(local[i].x, local[i].y);
+    float area = SignedArea(pts, 4);
+    if (area < 0) {
+        std::reverse(pts, pts + 4);
+        area = SignedArea(pts, 4);
     }
-    for (size_t i = 0; i < pieces.size(); ++i) FillConvex(*static_cast<b2PolygonShape*>(fixtures_[i]->GetShape()), pieces[i]);
+    if (!CornersApart(pts) || !(std::fabs(area) > 1e-6f)) return false;  // welding: the long way decides
+    FillConvex(shape, pts, 4);
+    return true;
+}
+
+bool Collider2D::Reshape(const float rel[6]) {
+    if (!ReshapeBox(rel)) {
+        static thread_local std::vector<std::vector<b2Vec2>> pieces;
+        Pieces(rel, pieces);
+        if (pieces.size() != fixtures_.size()) return false;
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            // Box2D's contacts remember corners by number: never change how many there are.
+            const auto* now = static_cast<const b2PolygonShape*>(fixtures_[i]->GetShape());
+            if (now->m_type != b2Shape::e_polygon || now->m_count != int32(pieces[i].size())) return false;
+        }
+        for (size_t i = 0; i < pieces.size(); ++i)
+            FillConvex(*static_cast<b2PolygonShape*>(fixtures_[i]->GetShape()), pieces[i]);
+    }
     for (int i = 0; i < 6; ++i) rel_[i] = rel[i];
     dirty_ = false;
     // The broad phase learns the new bounds when the body is put where it is (once per
@@ -505,12 +535,17 @@ void BoxCollider2D::SetSize(Vec2 s) {
 }
 
 void BoxCollider2D::Outline(std::vector<Vec2>& points) const {
-    const Vec2 h = size_ * 0.5f, o = offset();
     points.resize(4);
-    points[0] = {o.x - h.x, o.y - h.y};
-    points[1] = {o.x + h.x, o.y - h.y};
-    points[2] = {o.x + h.x, o.y + h.y};
-    points[3] = {o.x - h.x, o.y + h.y};
+    Corners(points.data());
+}
+
+bool BoxCollider2D::Corners(Vec2 out[4]) const {
+    const Vec2 h = size_ * 0.5f, o = offset();
+    out[0] = {o.x - h.x, o.y - h.y};
+    out[1] = {o.x + h.x, o.y - h.y};
+    out[2] = {o.x + h.x, o.y + h.y};
+    out[3] = {o.x - h.x, o.y + h.y};
+    return true;
 }
 
 void BoxCollider2D::ReadShape(Fields& f) {

@@ -89,10 +89,13 @@ protected:
     virtual void ReadShape(Fields&) {}
     // True when the outline is four corners of a convex shape whatever its size (a box).
     virtual bool OutlineIsConvex() const { return false; }
+    // The four corners of such an outline, in order (false for other outlines).
+    virtual bool Corners(Vec2[4]) const { return false; }
 
 private:
     void Build(const float rel[6]);
     bool Reshape(const float rel[6]);
+    bool ReshapeBox(const float rel[6]);
     void Pieces(const float rel[6], std::vector<std::vector<b2Vec2>>& pieces) const;
     void ApplyFilter();
     void DestroyFixtures();
@@ -131,6 +134,7 @@ protected:
     void Outline(std::vector<Vec2>& points) const override;
     void ReadShape(Fields& f) override;
     bool OutlineIsConvex() const override { return true; }
+    bool Corners(Vec2 out[4]) const override;
 
 private:
     Vec2 size_{1, 1};

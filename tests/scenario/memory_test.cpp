@@ -65,7 +65,8 @@ TEST_F(Scenario, TheMenuHoldsTheSameAssetsWhicheverWayItWasReached) {
 }
 
 // Under the fade that covers a scene change, the old scene goes before the next one is read, and
-// with it every picture only it used: the two are never held at once.
+// with it every picture only it used: the two are never held at once. It goes only once the fade
+// is full, at any frame rate.
 TEST_F(Scenario, TheOldSceneGoesUnderTheFadeBeforeTheNextIsRead) {
     Open("", true);
     ASSERT_TRUE(RunUntilScene("logo", 8));
@@ -85,8 +86,9 @@ TEST_F(Scenario, TheOldSceneGoesUnderTheFadeBeforeTheNextIsRead) {
     };
     ASSERT_FALSE(logoPictures().empty());
     const double end = engine::Time::unscaledTime() + 10;
+    // Frames of a fast display: the fade is not yet full one frame after its 0.3 s.
     while (SceneName() == "logo" && engine::Runtime::Get().activeScene().rootCount() > 0 && engine::Time::unscaledTime() < end)
-        runner->Step();
+        engine::Runtime::Get().Frame(1.0 / 240);
     ASSERT_EQ(SceneName(), "logo") << "the title came while the logo was still there";
     ASSERT_EQ(engine::Runtime::Get().activeScene().rootCount(), 0u);
     EXPECT_TRUE(game::FadeScene::Covered()) << "the old scene went while it could still be seen";

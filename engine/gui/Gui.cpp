@@ -37,7 +37,7 @@ ImU32 ToImColor(const Color& c, float alpha) {
 // The game's font, so the console can show the Chinese, Japanese and Korean log lines.
 // Only the common characters: the full sets would make a font atlas of tens of megabytes.
 // Only the console draws text, so the atlas of several thousand glyphs is built when a text panel
-// is first asked for, not before the first frame (it took a fifth of the time to it, and 9 MB).
+// is first asked for, not before the first frame (a fifth of the processor time before it, and 9 MB).
 bool g_wantGameFont = false;
 void AddGameFont(ImGuiIO& io) {
     auto text = Resources::ReadFile(Resources::root() / "fonts" / "wqy-microhei.ttc");

@@ -85,17 +85,22 @@ void Resources::ServeScenes() {
 const fs::path& Resources::root() { return g_root; }
 
 std::optional<std::string> Resources::ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    std::error_code ec;
+    if (fs::is_directory(file, ec)) return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
     // Straight into a string of the file's size: a stream buffer would grow by doubling and then
     // be copied, three times a 5 MB font at once.
-    const std::streamoff size = in.tellg();
-    if (size < 0) return std::nullopt;
-    std::string bytes(size_t(size), '\0');
-    in.seekg(0);
-    if (size > 0 && !in.read(bytes.data(), size)) return std::nullopt;
-    // A file that grew while it was read keeps its tail (the size was only a first guess).
-    if (in.peek() != std::char_traits<char>::eof()) {
+    const std::uintmax_t size = fs::is_regular_file(file, ec) ? fs::file_size(file, ec) : 0;
+    std::string bytes;
+    if (!ec && size > 0) {
+        bytes.resize(size_t(size));
+        in.read(bytes.data(), std::streamsize(size));
+        bytes.resize(size_t(in.gcount()));
+    }
+    // Whatever the size did not say: a file that grew meanwhile, or one of the system's own
+    // files, which all say they are empty.
+    if (in) {
         std::ostringstream rest;
         rest << in.rdbuf();
         bytes += rest.str();

@@ -186,10 +186,42 @@ private:
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define TI_AVX2_RUNS 1
+// Eight premultiplied texels "over" eight pixels at d, with Over4's sums lane by lane (unpacking and
+// packing stay within each half, so pixels keep their places).
+__attribute__((target("avx2"))) inline void Over8(std::uint32_t* d, __m256i src) {
+    const __m256i zero = _mm256_setzero_si256(), k256 = _mm256_set1_epi16(256);
+    const __m256i sLo = _mm256_unpacklo_epi8(src, zero), sHi = _mm256_unpackhi_epi8(src, zero);
+    const __m256i aLo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sLo, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    const __m256i aHi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sHi, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+    const __m256i dLo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(dst, zero), _mm256_sub_epi16(k256, aLo)), 8);
+    const __m256i dHi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(dst, zero), _mm256_sub_epi16(k256, aHi)), 8);
+    const __m256i out = _mm256_packus_epi16(_mm256_add_epi16(dLo, sLo), _mm256_add_epi16(dHi, sHi));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_or_si256(out, _mm256_set1_epi32(int(0xff000000u))));
+}
+
+// An untinted blit's pixels d[x..end) eight at a time, the texel of pixel x being row[cols[x - from]]:
+// clear groups skipped, solid ones copied, the rest blended. Returns where it stopped (fewer than
+// eight pixels before `end`).
+__attribute__((target("avx2"))) int GatherBlit8(std::uint32_t* d, int x, int end, int from, const std::uint32_t* row, const int* cols) {
+    const __m256i zero = _mm256_setzero_si256(), solid = _mm256_set1_epi32(255);
+    for (; x + 8 <= end; x += 8) {
+        const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cols + (x - from)));
+        const __m256i src = _mm256_i32gather_epi32(reinterpret_cast<const int*>(row), at, 4);
+        const __m256i alpha = _mm256_srli_epi32(src, 24);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == -1) continue;
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, solid)) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), src);
+            continue;
+        }
+        Over8(d + x, src);
+    }
+    return x;
+}
+
 // Eight pixels of a run inside its picture at a time, for processors that gather: the texels of
-// TexelLanes' indices in one load, blended with Over4's sums lane by lane (unpacking and packing
-// stay within each half, so pixels keep their places). The picture is premultiplied, so a clear
-// texel changes nothing whichever group it falls in. Returns where it stopped (fewer than eight
+// TexelLanes' indices in one load, blended as Over8 blends. The picture is premultiplied, so a
+// clear texel changes nothing whichever group it falls in. Returns where it stopped (fewer than eight
 // pixels before `end`); u and v move on with it.
 __attribute__((target("avx2"))) int GatherRun8(std::uint32_t* d, int x, int end, std::int64_t& u, std::int64_t& v, std::int64_t du,
                                                std::int64_t dv, const std::uint32_t* texels, int w) {
@@ -203,8 +235,7 @@ __attribute__((target("avx2"))) int GatherRun8(std::uint32_t* d, int x, int end,
     __m256i uu = _mm256_load_si256(reinterpret_cast<const __m256i*>(lu)), vv = _mm256_load_si256(reinterpret_cast<const __m256i*>(lv));
     const __m256i du8 = _mm256_set1_epi32(int(std::uint32_t(8 * du))), dv8 = _mm256_set1_epi32(int(std::uint32_t(8 * dv)));
     const __m256i rowCol = _mm256_set1_epi32(int((std::uint32_t(w) << 16) | 1u)), high = _mm256_set1_epi32(int(0xffff0000u));
-    const __m256i zero = _mm256_setzero_si256(), solid = _mm256_set1_epi32(255), k256 = _mm256_set1_epi16(256);
-    const __m256i opaque = _mm256_set1_epi32(int(0xff000000u));
+    const __m256i zero = _mm256_setzero_si256(), solid = _mm256_set1_epi32(255);
     for (int k = 0; k < n8; ++k, x += 8) {
         const __m256i at = _mm256_madd_epi16(_mm256_or_si256(_mm256_and_si256(vv, high), _mm256_srli_epi32(uu, 16)), rowCol);
         uu = _mm256_add_epi32(uu, du8);
@@ -216,14 +247,7 @@ __attribute__((target("avx2"))) int GatherRun8(std::uint32_t* d, int x, int end,
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), src);
             continue;
         }
-        const __m256i sLo = _mm256_unpacklo_epi8(src, zero), sHi = _mm256_unpackhi_epi8(src, zero);
-        const __m256i aLo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sLo, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-        const __m256i aHi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sHi, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-        const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x));
-        const __m256i dLo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(dst, zero), _mm256_sub_epi16(k256, aLo)), 8);
-        const __m256i dHi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(dst, zero), _mm256_sub_epi16(k256, aHi)), 8);
-        const __m256i out = _mm256_packus_epi16(_mm256_add_epi16(dLo, sLo), _mm256_add_epi16(dHi, sHi));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), _mm256_or_si256(out, opaque));
+        Over8(d + x, src);
     }
     u += std::int64_t(n8) * 8 * du;
     v += std::int64_t(n8) * 8 * dv;
@@ -407,8 +431,12 @@ void SoftwareCanvas::BlitQuad(const Texture* texture, const DrawVertex* q, Blend
                 x = BlendRun4<true, false>(d, x, end4, cx0, row + cols[0], cols, factor);
             else if (contiguous)
                 x = BlendRun4<true, true>(d, x, end4, cx0, row + cols[0], cols, factor);
-            else if (plain)
+            else if (plain) {
+#if defined(TI_AVX2_RUNS)
+                if (CanGather()) x = GatherBlit8(d, x, end4, cx0, row, cols);
+#endif
                 x = BlendRun4<false, false>(d, x, end4, cx0, row, cols, factor);
+            }
             else
                 x = BlendRun4<false, true>(d, x, end4, cx0, row, cols, factor);
             for (; x < end4; ++x) d[x] = OverLanes(d[x], row[cols[x - cx0]], t4);

@@ -47,7 +47,6 @@ bool g_partial = true;
 bool g_check = false;
 bool g_redrawAll = false;
 bool g_backdrop = true;
-bool g_direct = true;
 FrameStats g_stats;
 
 struct PendingShot {
@@ -469,7 +468,7 @@ private:
         shownOn_ = target;
         shownW_ = target->w;
         shownH_ = target->h;
-        const bool direct = g_direct && SoftwareCanvas::Fits(target) && !SDL_MUSTLOCK(target) && overlay.bounds.empty() &&
+        const bool direct = SoftwareCanvas::Fits(target) && !SDL_MUSTLOCK(target) && overlay.bounds.empty() &&
                             lastOverlay_.bounds.empty();
         if (direct) {
             if (!targetHoldsWorld_) dirty_.assign(1, screen);

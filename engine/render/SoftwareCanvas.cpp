@@ -9,9 +9,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#endif
 
 #include "engine/render/Texture.h"
 
@@ -184,82 +181,6 @@ private:
     __m128i u_, v_, du4_, dv4_, rowCol_;
 };
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define TI_AVX2_RUNS 1
-// Eight premultiplied texels "over" eight pixels at d, with Over4's sums lane by lane (unpacking and
-// packing stay within each half, so pixels keep their places).
-__attribute__((target("avx2"))) inline void Over8(std::uint32_t* d, __m256i src) {
-    const __m256i zero = _mm256_setzero_si256(), k256 = _mm256_set1_epi16(256);
-    const __m256i sLo = _mm256_unpacklo_epi8(src, zero), sHi = _mm256_unpackhi_epi8(src, zero);
-    const __m256i aLo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sLo, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-    const __m256i aHi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sHi, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-    const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
-    const __m256i dLo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(dst, zero), _mm256_sub_epi16(k256, aLo)), 8);
-    const __m256i dHi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(dst, zero), _mm256_sub_epi16(k256, aHi)), 8);
-    const __m256i out = _mm256_packus_epi16(_mm256_add_epi16(dLo, sLo), _mm256_add_epi16(dHi, sHi));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_or_si256(out, _mm256_set1_epi32(int(0xff000000u))));
-}
-
-// An untinted blit's pixels d[x..end) eight at a time, the texel of pixel x being row[cols[x - from]]:
-// clear groups skipped, solid ones copied, the rest blended. Returns where it stopped (fewer than
-// eight pixels before `end`).
-__attribute__((target("avx2"))) int GatherBlit8(std::uint32_t* d, int x, int end, int from, const std::uint32_t* row, const int* cols) {
-    const __m256i zero = _mm256_setzero_si256(), solid = _mm256_set1_epi32(255);
-    for (; x + 8 <= end; x += 8) {
-        const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cols + (x - from)));
-        const __m256i src = _mm256_i32gather_epi32(reinterpret_cast<const int*>(row), at, 4);
-        const __m256i alpha = _mm256_srli_epi32(src, 24);
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == -1) continue;
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, solid)) == -1) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), src);
-            continue;
-        }
-        Over8(d + x, src);
-    }
-    return x;
-}
-
-// Eight pixels of a run inside its picture at a time, for processors that gather: the texels of
-// TexelLanes' indices in one load, blended as Over8 blends. The picture is premultiplied, so a
-// clear texel changes nothing whichever group it falls in. Returns where it stopped (fewer than eight
-// pixels before `end`); u and v move on with it.
-__attribute__((target("avx2"))) int GatherRun8(std::uint32_t* d, int x, int end, std::int64_t& u, std::int64_t& v, std::int64_t du,
-                                               std::int64_t dv, const std::uint32_t* texels, int w) {
-    const int n8 = (end - x) / 8;
-    if (n8 <= 0) return x;
-    alignas(32) std::uint32_t lu[8], lv[8];
-    for (int k = 0; k < 8; ++k) {
-        lu[k] = std::uint32_t(u + k * du);
-        lv[k] = std::uint32_t(v + k * dv);
-    }
-    __m256i uu = _mm256_load_si256(reinterpret_cast<const __m256i*>(lu)), vv = _mm256_load_si256(reinterpret_cast<const __m256i*>(lv));
-    const __m256i du8 = _mm256_set1_epi32(int(std::uint32_t(8 * du))), dv8 = _mm256_set1_epi32(int(std::uint32_t(8 * dv)));
-    const __m256i rowCol = _mm256_set1_epi32(int((std::uint32_t(w) << 16) | 1u)), high = _mm256_set1_epi32(int(0xffff0000u));
-    const __m256i zero = _mm256_setzero_si256(), solid = _mm256_set1_epi32(255);
-    for (int k = 0; k < n8; ++k, x += 8) {
-        const __m256i at = _mm256_madd_epi16(_mm256_or_si256(_mm256_and_si256(vv, high), _mm256_srli_epi32(uu, 16)), rowCol);
-        uu = _mm256_add_epi32(uu, du8);
-        vv = _mm256_add_epi32(vv, dv8);
-        const __m256i src = _mm256_i32gather_epi32(reinterpret_cast<const int*>(texels), at, 4);
-        const __m256i alpha = _mm256_srli_epi32(src, 24);
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == -1) continue;
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, solid)) == -1) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), src);
-            continue;
-        }
-        Over8(d + x, src);
-    }
-    u += std::int64_t(n8) * 8 * du;
-    v += std::int64_t(n8) * 8 * dv;
-    return x;
-}
-
-bool CanGather() {
-    static const bool can = __builtin_cpu_supports("avx2");
-    return can;
-}
-#endif
-
 // One pixel exactly as BlendRun4 blends it.
 inline std::uint32_t OverLanes(std::uint32_t d, std::uint32_t s, const Tint* tint) {
     std::uint32_t c[4] = {s & 255, (s >> 8) & 255, (s >> 16) & 255, s >> 24};  // b, g, r, a
@@ -431,12 +352,8 @@ void SoftwareCanvas::BlitQuad(const Texture* texture, const DrawVertex* q, Blend
                 x = BlendRun4<true, false>(d, x, end4, cx0, row + cols[0], cols, factor);
             else if (contiguous)
                 x = BlendRun4<true, true>(d, x, end4, cx0, row + cols[0], cols, factor);
-            else if (plain) {
-#if defined(TI_AVX2_RUNS)
-                if (CanGather()) x = GatherBlit8(d, x, end4, cx0, row, cols);
-#endif
+            else if (plain)
                 x = BlendRun4<false, false>(d, x, end4, cx0, row, cols, factor);
-            }
             else
                 x = BlendRun4<false, true>(d, x, end4, cx0, row, cols, factor);
             for (; x < end4; ++x) d[x] = OverLanes(d[x], row[cols[x - cx0]], t4);
@@ -547,6 +464,18 @@ void SoftwareCanvas::FillTriangle(const Texture* texture, const DrawVertex& a, c
     auto near = [](float v) { return std::abs(v) < 1e6f; };  // false for NaN too
     if (g_fastPaths && img && flat && flatTint.white && flatTint.opaque && blend == BlendMode::Alpha && W <= 32767 &&
         H <= 32767 && near(a.x) && near(a.y) && near(b.x) && near(b.y) && near(c.x) && near(c.y)) {
+        // The rows read the picture's texels along slanted lines, which the processor does not see
+        // coming: asking for the lines the triangle can read all at once lets them arrive together
+        // rather than one wait at a time (a skeleton's pictures have left the cache since the last frame).
+        {
+            auto texel = [](float t, int n) { return std::clamp(int(t * float(n)), 0, n - 1); };
+            const int tx0 = texel(std::min({a.u, b.u, c.u}), W), tx1 = texel(std::max({a.u, b.u, c.u}), W);
+            const int ty0 = texel(std::min({a.v, b.v, c.v}), H), ty1 = texel(std::max({a.v, b.v, c.v}), H);
+            const std::uint32_t* px = img->argb.data();
+            for (int ty = ty0; ty <= ty1; ++ty)
+                for (int tx = tx0; tx <= tx1 + 15; tx += 16)
+                    _mm_prefetch(reinterpret_cast<const char*>(px + size_t(ty) * size_t(W) + size_t(std::min(tx, tx1))), _MM_HINT_T1);
+        }
         const TexturedRows rows{wr, wdx, wdy, own, ur, udx, udy, vr, vdx, vdy, uStep, vStep, minX, maxX, minY, img};
         DrawTexturedRows(rows, rowFrom, rowTo);
         return;
@@ -727,12 +656,7 @@ void SoftwareCanvas::DrawTexturedRows(const TexturedRows& t, int rowFrom, int ro
         // Inside the picture throughout: coordinates fit 32 bits, rows and columns 16, so a lane's
         // texel is row·W + column from one multiply-add; lanes step four pixels in wrapping sums,
         // exact wherever they are read.
-#if defined(TI_AVX2_RUNS)
-        if (CanGather()) x = GatherRun8(d, x, hi + 1, u, v, uStep, vStep, texels, W);
         const int from = x;
-#else
-        const int from = lo + skip;
-#endif
         TexelLanes lanes(u, v, uStep, vStep, W);
         alignas(16) std::int32_t at[4];
         for (; x + 4 <= hi + 1; x += 4) {

@@ -468,7 +468,10 @@ void SoftwareCanvas::FillTriangle(const Texture* texture, const DrawVertex& a, c
         // coming: asking for the lines the triangle can read all at once lets them arrive together
         // rather than one wait at a time (a skeleton's pictures have left the cache since the last frame).
         {
-            auto texel = [](float t, int n) { return std::clamp(int(t * float(n)), 0, n - 1); };
+            auto texel = [](float t, int n) {
+                const float f = t * float(n);  // clamped as a float: coordinates may be far off, or NaN
+                return f >= 0 ? (f < float(n - 1) ? int(f) : n - 1) : 0;
+            };
             const int tx0 = texel(std::min({a.u, b.u, c.u}), W), tx1 = texel(std::max({a.u, b.u, c.u}), W);
             const int ty0 = texel(std::min({a.v, b.v, c.v}), H), ty1 = texel(std::max({a.v, b.v, c.v}), H);
             const std::uint32_t* px = img->argb.data();
@@ -672,8 +675,8 @@ void SoftwareCanvas::DrawTexturedRows(const TexturedRows& t, int rowFrom, int ro
         }
         if (x > hi) continue;
         if (x + 4 <= w_) {
-            // The last one to three pixels as one group: the lanes past the run read the run's first
-            // texel and keep the pixel they cover.
+            // The last one to three pixels as one group: the lanes past the run read the group's
+            // first texel and keep the pixel they cover.
             lanes.Next(at);
             const int n = hi + 1 - x;
             const __m128i keep = _mm_cmpgt_epi32(_mm_set_epi32(3, 2, 1, 0), _mm_set1_epi32(n - 1));

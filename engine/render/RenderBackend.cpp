@@ -262,7 +262,7 @@ public:
             Texture::ForEachAlive([](const Texture& t) { t.ReleaseNative(); });
             SDL_DestroyRenderer(renderer_);
         }
-        if (canvas_) SDL_FreeSurface(canvas_);
+        DropCanvas();
         DropBackdrop();
         if (target_) SDL_FreeSurface(target_);
         g_device = Device{};
@@ -472,16 +472,21 @@ private:
                             lastOverlay_.bounds.empty();
         if (direct) {
             if (!targetHoldsWorld_) dirty_.assign(1, screen);
-            if (canvas_) {  // not needed again until a GUI covers something
-                SDL_FreeSurface(canvas_);
-                canvas_ = nullptr;
-            }
+            DropCanvas();  // not needed again until a GUI covers something
             world_ = target;
         } else {
             if (!canvas_ || canvas_->w != target->w || canvas_->h != target->h) {
-                if (canvas_) SDL_FreeSurface(canvas_);
-                canvas_ = SDL_CreateRGBSurfaceWithFormat(0, target->w, target->h, 32, SDL_PIXELFORMAT_ARGB8888);
-                if (!canvas_) return;
+                DropCanvas();
+                // Mapped apart from the heap, as it comes and goes with the fades (see AllocatePixels).
+                canvasBytes_ = size_t(target->w) * size_t(target->h) * 4;
+                canvasPixels_ = AllocatePixels(canvasBytes_);
+                if (canvasPixels_)
+                    canvas_ = SDL_CreateRGBSurfaceWithFormatFrom(canvasPixels_, target->w, target->h, 32, target->w * 4,
+                                                                 SDL_PIXELFORMAT_ARGB8888);
+                if (!canvas_) {
+                    DropCanvas();
+                    return;
+                }
                 SDL_SetSurfaceBlendMode(canvas_, SDL_BLENDMODE_NONE);
                 if (targetHoldsWorld_ && SoftwareCanvas::Fits(target) && !SDL_MUSTLOCK(target)) {
                     // The world was drawn on the target until now: it carries on from there.
@@ -553,6 +558,14 @@ private:
     // wherever no renderer of the backdrop lies above a changing one; where one does, the
     // rectangle is drawn in full there.
     static constexpr std::uint32_t kBackdropSettle = 30;  // frames unchanged before a renderer joins
+
+    void DropCanvas() {
+        if (canvas_) SDL_FreeSurface(canvas_);
+        canvas_ = nullptr;
+        FreePixels(canvasPixels_, canvasBytes_);
+        canvasPixels_ = nullptr;
+        canvasBytes_ = 0;
+    }
 
     void DropBackdrop() {
         if (backdrop_) SDL_FreeSurface(backdrop_);
@@ -716,6 +729,8 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* target_ = nullptr;  // offscreen
     SDL_Surface* canvas_ = nullptr;  // the world alone, kept from frame to frame while a GUI covers some of it (software)
+    void* canvasPixels_ = nullptr;   // its pixels, mapped apart from the heap
+    size_t canvasBytes_ = 0;
     SDL_Surface* world_ = nullptr;   // where this frame's world is drawn: canvas_, or the target itself
     bool targetHoldsWorld_ = false;  // the target shows the world as last drawn, nothing over it
     SDL_Surface* shownOn_ = nullptr;  // the target the last frame was shown on, and its size

@@ -4,7 +4,9 @@
 //   xvfb-run -a build/bench/bench_render --benchmark_filter=Window   (a window's hardware renderer)
 // Targets: software renderer ≤ 8 ms for a frame drawn whole; with no renderer, the per-frame
 // traversal and visibility work ≤ 0.3 ms. The quiet frame moves one sprite (only its old and new
-// place are redrawn); the still frame changes nothing (nothing is drawn).
+// place are redrawn); the still frame changes nothing (nothing is drawn). The fade frame draws a
+// scene fade over the still scene: the whole screen changes every frame, and it must cost no more
+// than the frame drawn whole.
 //
 // The sprites are the game's small pieces (digits, screws, sparkles, dust, confetti, ticks) at
 // 0.3–0.8 units, the size of the numbers and effects that come in numbers; the labels are the
@@ -14,6 +16,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include <SDL2/SDL.h>
@@ -23,11 +27,15 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Runtime.h"
+#include "engine/gui/Gui.h"
+#include "engine/platform/Backends.h"
+#include "engine/platform/Runner.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/SoftwareCanvas.h"
+#include "engine/render/Texture.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextRenderer.h"
 
@@ -77,7 +85,28 @@ void BuildScene() {
     }
 }
 
-enum class Change { Whole, OneSprite, Nothing };
+enum class Change { Whole, OneSprite, Nothing, Fade };
+
+// A scene fade as the game draws it: a white picture over the whole screen, its alpha changing
+// every frame, drawn by the GUI pass.
+class FadeOverlay : public Component {
+    ENGINE_COMPONENT(FadeOverlay)
+public:
+    void OnGUI() override {
+        alpha_ = alpha_ >= 0.95f ? 0.05f : alpha_ + 0.05f;
+        gui::DrawFullScreen(*Textures::White(), alpha_);
+    }
+
+private:
+    float alpha_ = 0.05f;
+};
+
+// The GUI backend the runner installs, made here the same way.
+std::unique_ptr<System> MakeGuiSystem() {
+    for (const BackendSpec& b : Backends::All())
+        if (std::string(b.name) == "gui") return b.make(RunOptions{});
+    return nullptr;
+}
 
 void RunFrames(benchmark::State& state, RenderMode mode, Change change = Change::Whole, const char* renderer = "auto") {
     Log::SetEcho(false);
@@ -93,7 +122,15 @@ void RunFrames(benchmark::State& state, RenderMode mode, Change change = Change:
     }
     Runtime& rt = Runtime::Get();
     rt.AddSystem(system.get());
+    std::unique_ptr<System> gui = change == Change::Fade ? MakeGuiSystem() : nullptr;
+    if (change == Change::Fade && !gui) {
+        rt.RemoveSystem(system.get());
+        state.SkipWithError("no GUI here");
+        return;
+    }
+    if (gui) rt.AddSystem(gui.get());
     BuildScene();
+    if (change == Change::Fade) GameObject::Create("Fade Scene")->AddComponent<FadeOverlay>();
     for (int i = 0; i < 3; ++i) rt.Frame(1.0 / 60);  // uploads, text pictures
     GameObject* mover = GameObject::Create("mover");
     mover->AddComponent<SpriteRenderer>()->SetSprite("common/sparkle");
@@ -108,6 +145,7 @@ void RunFrames(benchmark::State& state, RenderMode mode, Change change = Change:
     state.counters["visible"] = double(RenderWorld::visibleCount());
     state.SetLabel(mode == RenderMode::Null ? "no renderer" : RenderDevice::name());
     rt.Reset();
+    if (gui) rt.RemoveSystem(gui.get());
     rt.RemoveSystem(system.get());
 }
 
@@ -119,6 +157,10 @@ BENCHMARK(BM_SoftwareQuietFrame)->Unit(benchmark::kMillisecond);
 
 void BM_SoftwareStillFrame(benchmark::State& state) { RunFrames(state, RenderMode::Offscreen, Change::Nothing); }
 BENCHMARK(BM_SoftwareStillFrame)->Unit(benchmark::kMillisecond);
+
+// Every frame of a fade changes the whole screen by itself: nothing asks for a full redraw.
+void BM_SoftwareFadeFrame(benchmark::State& state) { RunFrames(state, RenderMode::Offscreen, Change::Fade); }
+BENCHMARK(BM_SoftwareFadeFrame)->Unit(benchmark::kMillisecond);
 
 void BM_NullFrame(benchmark::State& state) { RunFrames(state, RenderMode::Null); }
 BENCHMARK(BM_NullFrame)->Unit(benchmark::kMicrosecond);

@@ -40,5 +40,5 @@ r = json.load(open(sys.argv[1]))
 seen = [s["name"] for s in r["scenes"]]
 peak = int(re.search(r"Maximum resident set size \(kbytes\): (\d+)", open(sys.argv[2]).read()).group(1))
 print("scenes:", " → ".join(seen))
-print(f"peak resident memory: {peak / 1024:.1f} MB" + ("" if r["scene"] == "selectgame" else "  (the run did not reach the menu!)"))
+print(f"peak resident memory: {peak / 1024:.1f} MiB" + ("" if r["scene"] == "selectgame" else "  (the run did not reach the menu!)"))
 PY

@@ -6,7 +6,9 @@
 
 Every case starts a fresh process in a 1024x768 window, lets it settle, then reads its processor
 time (all threads, from /proc/PID/stat) over the sampling window, and its peak resident memory
-(VmHWM, in MB) and anonymous resident memory (RssAnon, in MiB) 15 s after launch. The cases run interleaved, `--runs` times each; medians are printed.
+(VmHWM, in MiB) and anonymous resident memory (RssAnon, in MiB) 15 s after launch, and from the
+run's report the time from launch to its first drawn frame (`startup.firstFrameSeconds`). The cases
+run interleaved, `--runs` times each; medians are printed.
 
     menu      the mode menu, the airship moving
     title     the title screen
@@ -50,8 +52,9 @@ def memory_mb(pid):
     return out
 
 
-def measure(argv, settle, sample, memory_at, env=None):
-    """CPU share over [settle, settle + sample] and peak memory at `memory_at` s after launch."""
+def measure(argv, settle, sample, memory_at, env=None, report=None):
+    """CPU share over [settle, settle + sample] and peak memory at `memory_at` s after launch;
+    with `report`, the first drawn frame from the report the run writes there at exit."""
     t0 = time.monotonic()
     p = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
     out = {}
@@ -72,6 +75,11 @@ def measure(argv, settle, sample, memory_at, env=None):
             else:
                 m = memory_mb(p.pid)
                 out["peak"], out["rss"], out["anon"] = m["VmHWM"], m["VmRSS"], m["RssAnon"]
+        if report:  # the report is written when the run ends by itself
+            try:
+                p.wait(8)
+            except subprocess.TimeoutExpired:
+                pass
     finally:
         if p.poll() is None:
             p.send_signal(signal.SIGTERM)
@@ -80,6 +88,12 @@ def measure(argv, settle, sample, memory_at, env=None):
             except subprocess.TimeoutExpired:
                 p.kill()
                 p.wait()
+    if report:
+        try:
+            with open(report) as f:
+                out["first"] = json.load(f)["startup"][0]["firstFrameSeconds"]
+        except (OSError, ValueError, KeyError, IndexError):
+            pass  # a run that did not finish its report (or a peer): no figure
     return out
 
 
@@ -114,7 +128,8 @@ def main():
 
     def ours(name, extra, script=None, run_for=end, data=None):
         data = data or os.path.join(tmp, name)
-        argv = [game, "--size", "1024x768", "--run-for", str(run_for), "--data-dir", data]
+        argv = [game, "--size", "1024x768", "--run-for", str(run_for), "--data-dir", data,
+                "--report", os.path.join(tmp, name + ".json")]
         if args.renderer:  # '' for builds that know no --renderer
             argv += ["--renderer", args.renderer]
         if script:
@@ -144,13 +159,16 @@ def main():
             if name == "road":
                 player_data(os.path.join(tmp, "road-data"))
             argv, settle, sample, memory_at = cases[name]
+            report = argv[argv.index("--report") + 1] if "--report" in argv else None
+            if report and os.path.exists(report):
+                os.remove(report)
             try:
-                results[name].append(measure(argv, settle, sample, memory_at))
+                results[name].append(measure(argv, settle, sample, memory_at, report=report))
             except RuntimeError as e:
                 print(f"{name}: {e}", file=sys.stderr)
         print(f"run {run + 1} of {args.runs} done", file=sys.stderr)
 
-    print(f"{'case':10} {'CPU % of a core':>16} {'peak MiB':>9} {'anon MiB':>9}   (medians of {args.runs} runs; CPU from "
+    print(f"{'case':10} {'CPU % of a core':>16} {'peak MiB':>9} {'anon MiB':>9} {'first s':>8}   (medians of {args.runs} runs; CPU from "
           f"{args.settle:g} s for {args.sample:g} s, memory at 15 s; road/direct: CPU 14-18 s, memory at 19 s)")
     summary = {}
     for name in wanted:
@@ -162,8 +180,11 @@ def main():
         peak = statistics.median(r["peak"] for r in rs)
         anon = statistics.median(r["anon"] for r in rs)
         lo, hi = min(r["cpu"] for r in rs), max(r["cpu"] for r in rs)
-        print(f"{name:10} {cpu:16.2f} {peak:9.1f} {anon:9.1f}   (CPU {lo:.2f}-{hi:.2f})")
-        summary[name] = {"cpu": cpu, "peak": peak, "anon": anon}
+        firsts = [r["first"] for r in rs if "first" in r]
+        first = statistics.median(firsts) if firsts else None
+        shown = f"{first:8.3f}" if first is not None else f"{'-':>8}"
+        print(f"{name:10} {cpu:16.2f} {peak:9.1f} {anon:9.1f} {shown}   (CPU {lo:.2f}-{hi:.2f})")
+        summary[name] = {"cpu": cpu, "peak": peak, "anon": anon, "first": first}
     print(json.dumps(summary))
 
 

@@ -28,12 +28,17 @@ std::vector<std::pair<std::string, std::function<int()>>>& Caches() {
 }
 std::uint64_t g_templateGeneration = 0;  // the search path the cache was filled from
 
-// The virtual path of a resource ("Prefabs/Box" + ".json" → "resources/Prefabs/Box.json").
-std::optional<std::string> FindResource(const std::string& path, std::initializer_list<const char*> exts) {
+// The virtual path of a resource ("Prefabs/Box" + ".json" → "resources/Prefabs/Box.json"), and
+// the extension that matched.
+std::optional<std::string> FindResource(const std::string& path, std::initializer_list<const char*> exts,
+                                        const char** matched = nullptr) {
     if (!Resources::SafeRelative(path)) return std::nullopt;
     for (const char* ext : exts) {
         std::string v = "resources/" + path + ext;
-        if (SearchPath::IsFile(v)) return v;
+        if (SearchPath::IsFile(v)) {
+            if (matched) *matched = ext;
+            return v;
+        }
     }
     return std::nullopt;
 }
@@ -80,11 +85,27 @@ void Resources::ServeScenes() {
 const fs::path& Resources::root() { return g_root; }
 
 std::optional<std::string> Resources::ReadFile(const fs::path& file) {
+    std::error_code ec;
+    if (fs::is_directory(file, ec)) return std::nullopt;
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    // Straight into a string of the file's size: a stream buffer would grow by doubling and then
+    // be copied, three times a 5 MB font at once.
+    const std::uintmax_t size = fs::is_regular_file(file, ec) ? fs::file_size(file, ec) : 0;
+    std::string bytes;
+    if (!ec && size > 0) {
+        bytes.resize(size_t(size));
+        in.read(bytes.data(), std::streamsize(size));
+        bytes.resize(size_t(in.gcount()));
+    }
+    // Whatever the size did not say: a file that grew meanwhile, or one of the system's own
+    // files, which all say they are empty.
+    if (in) {
+        std::ostringstream rest;
+        rest << in.rdbuf();
+        bytes += rest.str();
+    }
+    return bytes;
 }
 
 std::optional<fs::path> Resources::Locate(const std::string& path, std::initializer_list<const char*> exts) {
@@ -107,6 +128,19 @@ std::optional<Resources::File> Resources::Read(const std::string& path, std::ini
         return std::nullopt;
     }
     return File{std::move(*bytes), SearchPath::Origin(*found)};
+}
+
+std::optional<Resources::Stream> Resources::Open(const std::string& path, std::initializer_list<const char*> exts) {
+    const char* ext = "";
+    auto found = FindResource(path, exts, &ext);
+    if (!found) return std::nullopt;
+    std::string why;
+    auto reader = SearchPath::Open(*found, &why);
+    if (!reader) {
+        if (!why.empty()) Log::Error(why);
+        return std::nullopt;
+    }
+    return Stream{std::move(reader), SearchPath::Origin(*found), ext};
 }
 
 bool Resources::Exists(const std::string& path, std::initializer_list<const char*> exts) {

@@ -13,9 +13,11 @@
 // every asset nothing references any more.
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "engine/assets/SearchPath.h"
 #include "engine/core/ContentLoader.h"
 
 namespace engine {
@@ -41,6 +43,12 @@ public:
     // order; from an open bundle first, then the folder. Paths that climb out ("..") are
     // refused; a file beyond the size limit is refused with an error line naming it.
     static std::optional<File> Read(const std::string& path, std::initializer_list<const char*> exts);
+    // The same file opened for reading a piece at a time; `ext` says which extension matched.
+    struct Stream {
+        std::unique_ptr<SearchPath::Reader> reader;
+        std::string origin, ext;
+    };
+    static std::optional<Stream> Open(const std::string& path, std::initializer_list<const char*> exts);
     static bool Exists(const std::string& path, std::initializer_list<const char*> exts);
     // A file of the resource folder itself (not a bundle) by path without extension.
     static std::optional<std::filesystem::path> Locate(const std::string& path, std::initializer_list<const char*> exts);

@@ -192,6 +192,43 @@ std::optional<std::string> SearchPath::Read(const std::string& path, std::string
     return data;
 }
 
+std::unique_ptr<SearchPath::Reader> SearchPath::Open(const std::string& path, std::string* error, std::uint64_t maxBytes) {
+    if (!PHYSFS_isInit()) return nullptr;
+    const std::string v = Virtual(path);
+    PHYSFS_Stat st;
+    if (!PHYSFS_stat(v.c_str(), &st) || !FileLike(st)) return nullptr;
+    PHYSFS_File* f = PHYSFS_openRead(v.c_str());
+    if (!f) return nullptr;
+    const PHYSFS_sint64 len = PHYSFS_fileLength(f);
+    if (len < 0 || std::uint64_t(len) > maxBytes) {
+        PHYSFS_close(f);
+        if (error)
+            *error = Origin(path) + ": the entry claims " + std::to_string(len) + " bytes, more than the limit of " +
+                     std::to_string(maxBytes);
+        return nullptr;
+    }
+    return std::unique_ptr<Reader>(new Reader(f, std::uint64_t(len)));
+}
+
+SearchPath::Reader::~Reader() { PHYSFS_close(static_cast<PHYSFS_File*>(file_)); }
+
+std::size_t SearchPath::Reader::Read(void* out, std::size_t n) {
+    n = std::size_t(std::min<std::uint64_t>(n, length_ - position_));
+    if (n == 0) return 0;
+    const PHYSFS_sint64 got = PHYSFS_readBytes(static_cast<PHYSFS_File*>(file_), out, PHYSFS_uint64(n));
+    if (got <= 0) return 0;
+    position_ += std::uint64_t(got);
+    return std::size_t(got);
+}
+
+bool SearchPath::Reader::Skip(std::uint64_t n) {
+    if (n > length_ - position_) return false;
+    if (n == 0) return true;
+    if (!PHYSFS_seek(static_cast<PHYSFS_File*>(file_), position_ + n)) return false;
+    position_ += n;
+    return true;
+}
+
 bool SearchPath::IsFile(const std::string& path) {
     if (!PHYSFS_isInit()) return false;
     PHYSFS_Stat st;

@@ -8,6 +8,7 @@
 //
 // Paths are virtual, relative and use "/" ("resources/Prefabs/Box.json", "scenes/title.json").
 // Every mount change bumps generation(), so caches keyed by path can tell when to look again.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -39,6 +40,11 @@ public:
     // with `error` naming it (nothing is allocated for it).
     static std::optional<std::string> Read(const std::string& path, std::string* error = nullptr,
                                            std::uint64_t maxBytes = kMaxFileBytes);
+    // A file opened for reading a piece at a time (a long sound read straight into its samples):
+    // nothing when there is none; a file larger than `maxBytes` is refused with `error` naming it.
+    class Reader;
+    static std::unique_ptr<Reader> Open(const std::string& path, std::string* error = nullptr,
+                                        std::uint64_t maxBytes = kMaxFileBytes);
     static bool IsFile(const std::string& path);
     // Where a path is found, for messages: the file of the folder, or "<bundle>:<entry>".
     static std::string Origin(const std::string& path);
@@ -49,6 +55,24 @@ public:
                                                         std::vector<std::string>* damaged = nullptr);
 
     static std::uint64_t generation();
+};
+
+class SearchPath::Reader {
+public:
+    ~Reader();
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+    // Up to `n` bytes; fewer only at the end or when the file cannot be read further.
+    std::size_t Read(void* out, std::size_t n);
+    bool Skip(std::uint64_t n);
+    std::uint64_t length() const { return length_; }
+    std::uint64_t position() const { return position_; }
+
+private:
+    friend class SearchPath;
+    Reader(void* file, std::uint64_t length) : file_(file), length_(length) {}
+    void* file_;  // PHYSFS_File
+    std::uint64_t length_, position_ = 0;
 };
 
 }  // namespace engine

@@ -8,42 +8,27 @@
 
 #include "engine/assets/Bundle.h"
 #include "engine/assets/Resources.h"
+#include "engine/assets/SearchPath.h"
 #include "engine/assets/SharedCache.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/WavFile.h"
 #include "engine/core/Log.h"
 
 namespace engine {
 
 namespace {
 
-// Our own clips are 16-bit WAV files at the device's rate, mono or stereo: their samples are
-// copied (mono ones to both channels) straight into the clip. The mixer's converter would hold a
-// buffer of four times the file's size while it works, 11 MB for a 32 s music loop, on top of the
-// clip. Anything else is left to the mixer.
-bool DecodeDeviceFormatWav(const void* data, size_t size, std::vector<std::int16_t>& out) {
-    SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
-    if (!rw) return false;
-    SDL_AudioSpec spec{};
-    Uint8* buffer = nullptr;
-    Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) return false;
-    const int channels = spec.channels;
-    const bool ours = spec.format == AUDIO_S16SYS && spec.freq == AudioDevice::kRate &&
-                      (channels == 1 || channels == AudioDevice::kChannels);
-    if (ours) {
-        const size_t frames = length / (sizeof(std::int16_t) * size_t(channels));
-        const auto* in = reinterpret_cast<const std::int16_t*>(buffer);
-        out.resize(frames * AudioDevice::kChannels);
-        if (channels == AudioDevice::kChannels) {
-            std::memcpy(out.data(), in, out.size() * sizeof(std::int16_t));
-        } else {
-            for (size_t i = 0; i < frames; ++i)
-                for (int c = 0; c < AudioDevice::kChannels; ++c) out[i * AudioDevice::kChannels + size_t(c)] = in[i];
-        }
-    }
-    SDL_FreeWAV(buffer);
-    return ours;
-}
+// Reads a search-path file for the WAV reader, a piece at a time.
+class StreamBytes final : public ByteInput {
+public:
+    explicit StreamBytes(SearchPath::Reader& r) : r_(r) {}
+    std::size_t Read(void* out, std::size_t n) override { return r_.Read(out, n); }
+    bool Skip(std::uint64_t n) override { return r_.Skip(n); }
+    std::uint64_t remaining() const override { return r_.length() - r_.position(); }
+
+private:
+    SearchPath::Reader& r_;
+};
 
 }  // namespace
 
@@ -71,8 +56,12 @@ std::shared_ptr<AudioClip> AudioClip::Decode(const std::string& name, const void
     if (size > 0x7fffffff) return fail("the file is too large");
     // The mixer decodes into the device's format, so the device must be open.
     if (!AudioDevice::Open()) return fail("no sound device");
-    std::vector<std::int16_t> direct;
-    if (DecodeDeviceFormatWav(data, size, direct)) return FromSamples(name, std::move(direct));
+    // Our own clips are read in place; the mixer's loader would copy the whole file first, and
+    // its converter hold four times the file while it works (11 MB for a 32 s music loop).
+    MemoryBytes bytes(data, size);
+    WavRead wav = ReadDeviceFormatWav(bytes);
+    if (wav.result == WavRead::Result::Samples) return FromSamples(name, std::move(wav.samples));
+    if (wav.result == WavRead::Result::Broken) return fail(wav.error);
     SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
     if (!rw) return fail(SDL_GetError());
     Mix_Chunk* decoded = Mix_LoadWAV_RW(rw, 1);
@@ -159,10 +148,26 @@ AudioClipPtr DecodeEntry(const std::string& name, const std::string& bytes, cons
 AudioClipPtr AudioClips::Load(const std::string& path) {
     auto& cache = Cache();
     if (auto it = cache.find(path); it != cache.end()) return it->second;
-    // Through the search path: an open bundle's resources/Audios/ first, then the folder.
+    const std::string name = std::filesystem::path(path).filename().string();
+    // Through the search path: an open bundle's resources/Audios/ first, then the folder. A WAV
+    // in the device's format is read from the file straight into the clip's samples, so loading
+    // a music loop costs the loop and not the file on top.
+    if (auto stream = Resources::Open(path, {".wav", ".ogg"}); stream && stream->ext == std::string(".wav")) {
+        StreamBytes in(*stream->reader);
+        WavRead wav = ReadDeviceFormatWav(in);
+        if (wav.result == WavRead::Result::Broken) {
+            Log::Error(stream->origin + ": not a sound clip: " + wav.error);
+            return nullptr;
+        }
+        if (wav.result == WavRead::Result::Samples) {
+            auto clip = AudioClip::FromSamples(name, std::move(wav.samples));
+            cache[path] = clip;
+            return clip;
+        }
+    }
     auto file = Resources::Read(path, {".wav", ".ogg"});
     if (!file) return nullptr;
-    auto clip = DecodeEntry(std::filesystem::path(path).filename().string(), file->bytes, file->origin);
+    auto clip = DecodeEntry(name, file->bytes, file->origin);
     if (clip) cache[path] = clip;
     return clip;
 }

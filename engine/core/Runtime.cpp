@@ -281,6 +281,15 @@ void Runtime::AdvanceLoads() {
             // A frame's share of the objects, so that a big scene never stalls a frame: the
             // loading bar moves from 0.3 to 0.9 as they are made.
             if (!p.builder) {
+                if (p.load->emptyActiveWhen) {
+                    if (!p.load->emptyActiveWhen()) {
+                        if (Time::unscaledTime() < p.load->emptyWaitUntil) continue;
+                    } else if (i == 0) {  // only the load that activates next may empty the scene
+                        EmptyActiveScene();
+                        if (p.load->emptied) p.load->emptied();
+                    }
+                    p.load->emptyActiveWhen = nullptr;
+                }
                 p.scene = std::make_unique<Scene>(p.load->name);
                 p.builder = std::make_unique<ContentLoader::SceneBuilder>(std::move(p.text->text), p.text->origin, *p.scene);
                 p.text.reset();
@@ -322,6 +331,16 @@ void Runtime::Activate(std::unique_ptr<Scene> scene) {
         if (r) r->WakeTree();
     for (auto* s : systems_) s->OnSceneActivated(*active_);
     sceneLoaded_.Raise(*active_);
+}
+
+void Runtime::EmptyActiveScene() {
+    for (auto* s : systems_) s->OnSceneUnloading(*active_);
+    std::unique_ptr<Scene> old = std::move(active_);
+    // As at an activation: anything an OnDestroy creates lands in the empty scene.
+    active_ = std::make_unique<Scene>(old->name());
+    old->DestroyAll();
+    old.reset();
+    for (auto* s : systems_) s->OnSceneActivated(*active_);
 }
 
 void Runtime::Reset() {

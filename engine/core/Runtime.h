@@ -46,6 +46,14 @@ struct SceneLoad {
     bool isDone = false;
     bool failed = false;
     bool allowSceneActivation = true;
+    // Set when the load is asked for: just before the first of the new scene's objects is made,
+    // the active scene is emptied (EmptyActiveScene) once `emptyActiveWhen` says so (a fade
+    // covers the screen, say), so the two scenes are never held at once; `emptied` runs then.
+    // The build waits for it until `emptyWaitUntil` (unscaled seconds) at most, then goes on
+    // with the old scene left as it is.
+    std::function<bool()> emptyActiveWhen;
+    std::function<void()> emptied;
+    double emptyWaitUntil = 0;
 };
 
 class Runtime {
@@ -86,6 +94,10 @@ public:
     // objects are made.
     std::shared_ptr<SceneLoad> LoadSceneAsync(const std::string& name);
     static int sceneObjectsPerFrame;
+    // Tears the active scene down now and leaves an empty one of the same name in its place,
+    // so that what it held can be released before the next scene is read (the loader does this
+    // while a fade covers the screen). Persistent objects stay; no scene-loaded notification.
+    void EmptyActiveScene();
     // Raised after every scene activation, after the new objects' Awake and OnEnable
     // and before their Start.
     Event<Scene&>& sceneLoaded() { return sceneLoaded_; }

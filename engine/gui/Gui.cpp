@@ -36,8 +36,10 @@ ImU32 ToImColor(const Color& c, float alpha) {
 
 // The game's font, so the console can show the Chinese, Japanese and Korean log lines.
 // Only the common characters: the full sets would make a font atlas of tens of megabytes.
+// Only the console draws text, so the atlas of several thousand glyphs is built when a text panel
+// is first asked for, not before the first frame (a fifth of the processor time before it, and 9 MB).
+bool g_wantGameFont = false;
 void AddGameFont(ImGuiIO& io) {
-    io.Fonts->AddFontDefault();
     auto text = Resources::ReadFile(Resources::root() / "fonts" / "wqy-microhei.ttc");
     if (!text || text->empty()) return;  // the default font still shows Latin text
     // The atlas owns the one copy of the font (it would copy bytes it does not own).
@@ -117,7 +119,7 @@ public:
         ImGuiIO& io = ImGui::GetIO();
         io.IniFilename = nullptr;  // nothing written beside the game
         io.LogFilename = nullptr;
-        AddGameFont(io);
+        io.Fonts->AddFontDefault();
         ImGui::StyleColorsDark();
         if (window_) {
             ImGui_ImplSDL2_InitForSDLRenderer(window_);
@@ -142,6 +144,15 @@ public:
     bool Gui() override {
         if (!ctx_ || RenderDevice::renderer() != renderer_) return false;
         ImGuiIO& io = ImGui::GetIO();
+        if (g_wantGameFont && !gameFont_) {
+            // A new atlas, from the default font again and the game's, uploaded by NewFrame.
+            ImGui_ImplSDLRenderer_DestroyFontsTexture();
+            io.Fonts->Clear();
+            io.Fonts->AddFontDefault();
+            AddGameFont(io);
+            gameFont_ = true;
+            fontInputFreed_ = false;
+        }
         ImGui_ImplSDLRenderer_NewFrame();
         if (!fontInputFreed_ && io.Fonts->TexID) {
             // The atlas is on the renderer now: its pixels and the font file it was built from
@@ -180,6 +191,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Window* window_ = nullptr;
     bool fontInputFreed_ = false;
+    bool gameFont_ = false;
 };
 
 std::unique_ptr<System> MakeGui(const RunOptions&) {
@@ -218,6 +230,11 @@ bool FrameOpen() {
 std::optional<Vec2> DrawTextPanel(const std::string& id, const TextPanel& panel, const std::vector<TextLine>& lines,
                                   const Vec2* setScroll) {
     if (!FrameOpen()) return std::nullopt;
+    if (!g_wantGameFont) {
+        // Drawn from the next pass on, with the glyphs of every language the log may hold.
+        g_wantGameFont = true;
+        return std::nullopt;
+    }
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(panel.size.x, panel.size.y));
     ImGui::SetNextWindowContentSize(ImVec2(panel.size.x, panel.contentHeight));

@@ -38,14 +38,24 @@ void Relative(const b2Transform& xf, const Affine2& m, float out[6]) {
 
 float Cross(b2Vec2 o, b2Vec2 a, b2Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
 
-float SignedArea(const std::vector<b2Vec2>& p) {
+float SignedArea(const b2Vec2* p, size_t n) {
     float a = 0;
-    for (size_t i = 0, n = p.size(); i < n; ++i) {
+    for (size_t i = 0; i < n; ++i) {
         const b2Vec2& u = p[i];
-        const b2Vec2& v = p[(i + 1) % n];
+        const b2Vec2& v = p[i + 1 == n ? 0 : i + 1];
         a += u.x * v.y - v.x * u.y;
     }
     return a * 0.5f;
+}
+
+float SignedArea(const std::vector<b2Vec2>& p) { return SignedArea(p.data(), p.size()); }
+
+// Whether no two neighbouring corners of a quadrilateral are so close that Box2D welds them.
+bool CornersApart(const b2Vec2* pts) {
+    const float weld = 0.5f * b2_linearSlop;
+    bool apart = true;
+    for (size_t i = 0; i < 4 && apart; ++i) apart = b2DistanceSquared(pts[i], pts[(i + 1) & 3]) >= weld * weld;
+    return apart;
 }
 
 // Drops points closer than Box2D welds and points on a straight line.
@@ -134,7 +144,41 @@ void Collider2D::SetOffset(Vec2 o) {
 void Collider2D::SetTrigger(bool t) {
     if (isTrigger_ == t) return;
     isTrigger_ = t;
-    for (b2Fixture* f : fixtures_) f->SetSensor(t);
+    // A solid pair that touches goes on as a trigger overlap (looked at again once one of
+    // its bodies is awake), as Box2D's contact would have gone on as a sensor's.
+    World& w = World::Get();
+    if (t && body_)
+        for (b2ContactEdge* e = body_->GetContactList(); e; e = e->next) {
+            b2Contact* c = e->contact;
+            if (!c->IsTouching()) continue;
+            b2Fixture* fa = c->GetFixtureA();
+            b2Fixture* fb = c->GetFixtureB();
+            if (std::find(fixtures_.begin(), fixtures_.end(), fa) == fixtures_.end() &&
+                std::find(fixtures_.begin(), fixtures_.end(), fb) == fixtures_.end())
+                continue;
+            const std::uint64_t ha = fa->GetUserData().pointer, hb = fb->GetUserData().pointer;
+            const Collider2D* ca = w.colliders.Get(ha);
+            const Collider2D* cb = w.colliders.Get(hb);
+            if (ca && cb)
+                w.triggerOverlaps.push_back(
+                    {fa, fb, c->GetChildIndexA(), c->GetChildIndexB(), ha, hb, ca->fixturesEpoch(), cb->fixturesEpoch()});
+        }
+    // A trigger turning solid: what rests in it wakes, to be pushed out (Box2D pairs a
+    // resting body anew without waking it, and would leave it inside).
+    if (!t)
+        for (const physics::TriggerOverlap& o : w.triggerOverlaps) {
+            const Collider2D* ca = w.colliders.Get(o.ha);
+            const Collider2D* cb = w.colliders.Get(o.hb);
+            if (!ca || !cb || ca->fixturesEpoch() != o.epochA || cb->fixturesEpoch() != o.epochB) continue;
+            if (ca != this && cb != this) continue;
+            o.fa->GetBody()->SetAwake(true);
+            o.fb->GetBody()->SetAwake(true);
+        }
+    // Refilter: Box2D drops the solid contacts of a new trigger and pairs a new solid afresh.
+    for (b2Fixture* f : fixtures_) {
+        f->SetSensor(t);
+        f->Refilter();
+    }
 }
 
 void Collider2D::SetFriction(float f) {
@@ -227,6 +271,7 @@ void Collider2D::DestroyFixtures() {
         }
     }
     fixtures_.clear();
+    ++fixturesEpoch_;
     body_ = nullptr;
     ownBody_ = false;
     attached_.Reset();
@@ -238,6 +283,7 @@ void Collider2D::Detach() {
     if (body_ && !ownBody_)
         for (b2Fixture* f : fixtures_) body_->DestroyFixture(f);
     fixtures_.clear();
+    ++fixturesEpoch_;
     body_ = nullptr;
     attached_.Reset();
     attachEpoch_ = 0;
@@ -290,7 +336,8 @@ void Collider2D::Sync() {
         dirty_ = true;
     } else if (ownBody_) {
         const b2Vec2 p(m.tx, m.ty);
-        const float angle = m.angle();
+        // Unturned (most fixed colliders): atan2 would give b itself, ±0.
+        const float angle = m.b == 0 && m.a > 0 ? m.b : m.angle();
         const b2Transform& xf = body_->GetTransform();
         if (b2DistanceSquared(xf.p, p) > 1e-12f || std::fabs(std::remainder(body_->GetAngle() - angle, 2 * b2_pi)) > 1e-6f)
             body_->SetTransform(p, angle);
@@ -321,17 +368,18 @@ void Collider2D::Pieces(const float rel[6], std::vector<std::vector<b2Vec2>>& pi
     pts.clear();
     const Affine2 r{rel[0], rel[1], rel[2], rel[3], rel[4], rel[5]};
     for (const Vec2& p : local) pts.push_back(r.Apply(p.x, p.y));
-    if (SignedArea(pts) < 0) std::reverse(pts.begin(), pts.end());  // a mirrored object turns the outline over
+    float area = SignedArea(pts);
+    if (area < 0) {  // a mirrored object turns the outline over
+        std::reverse(pts.begin(), pts.end());
+        area = SignedArea(pts);
+    }
 
     // A box stays a parallelogram under any map: one convex piece, unless it is so small that
     // corners weld.
     if (OutlineIsConvex() && pts.size() == 4) {
-        const float weld = 0.5f * b2_linearSlop;
-        bool apart = true;
-        for (size_t i = 0; i < 4 && apart; ++i) apart = b2DistanceSquared(pts[i], pts[(i + 1) % 4]) >= weld * weld;
-        if (apart && std::fabs(SignedArea(pts)) > 1e-6f) {
+        if (CornersApart(pts.data()) && std::fabs(area) > 1e-6f) {
             if (pieces.size() != 1) pieces.resize(1);
-            pieces[0] = pts;  // keeps its storage
+            pieces[0].swap(pts);  // each keeps a storage of four
             return;
         }
     }
@@ -352,20 +400,20 @@ namespace {
 // A convex, counter-clockwise outline with no welded or straight corners (as Pieces makes
 // them) into a shape, corners in the given order. Box2D's own Set would search the hull
 // again and may start it at another corner, which upsets the contacts it remembers.
-void FillConvex(b2PolygonShape& shape, const std::vector<b2Vec2>& pts) {
-    const int32 n = int32(pts.size());
+void FillConvex(b2PolygonShape& shape, const b2Vec2* pts, int32 n) {
     shape.m_count = n;
     b2Vec2 centre(0, 0);
     float area = 0;
     const b2Vec2 origin = pts[0];
     for (int32 i = 0; i < n; ++i) {
+        const size_t next = i + 1 == n ? 0 : size_t(i + 1);
         shape.m_vertices[i] = pts[size_t(i)];
-        b2Vec2 edge = pts[size_t((i + 1) % n)] - pts[size_t(i)];
+        b2Vec2 edge = pts[next] - pts[size_t(i)];
         b2Vec2 normal = b2Cross(edge, 1.0f);
         normal.Normalize();
         shape.m_normals[i] = normal;
         // The centroid of the fan of triangles from the first corner.
-        const b2Vec2 e1 = pts[size_t(i)] - origin, e2 = pts[size_t((i + 1) % n)] - origin;
+        const b2Vec2 e1 = pts[size_t(i)] - origin, e2 = pts[next] - origin;
         const float a = 0.5f * b2Cross(e1, e2);
         area += a;
         centre += (a / 3.0f) * (e1 + e2);
@@ -373,18 +421,42 @@ void FillConvex(b2PolygonShape& shape, const std::vector<b2Vec2>& pts) {
     shape.m_centroid = (1.0f / area) * centre + origin;
 }
 
+void FillConvex(b2PolygonShape& shape, const std::vector<b2Vec2>& pts) { FillConvex(shape, pts.data(), int32(pts.size())); }
+
 }  // namespace
 
-bool Collider2D::Reshape(const float rel[6]) {
-    static thread_local std::vector<std::vector<b2Vec2>> pieces;
-    Pieces(rel, pieces);
-    if (pieces.size() != fixtures_.size()) return false;
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        // Box2D's contacts remember corners by number: never change how many there are.
-        const auto* now = static_cast<const b2PolygonShape*>(fixtures_[i]->GetShape());
-        if (now->m_type != b2Shape::e_polygon || now->m_count != int32(pieces[i].size())) return false;
+bool Collider2D::ReshapeBox(const float rel[6]) {
+    Vec2 local[4];
+    if (fixtures_.size() != 1 || !Corners(local)) return false;
+    auto& shape = *static_cast<b2PolygonShape*>(fixtures_[0]->GetShape());
+    if (shape.m_type != b2Shape::e_polygon || shape.m_count != 4) return false;
+    // As Pieces makes the one piece of a box, without the lists.
+    const Affine2 r{rel[0], rel[1], rel[2], rel[3], rel[4], rel[5]};
+    b2Vec2 pts[4];
+    for (int i = 0; i < 4; ++i) pts[i] = r.Apply(local[i].x, local[i].y);
+    float area = SignedArea(pts, 4);
+    if (area < 0) {
+        std::reverse(pts, pts + 4);
+        area = SignedArea(pts, 4);
     }
-    for (size_t i = 0; i < pieces.size(); ++i) FillConvex(*static_cast<b2PolygonShape*>(fixtures_[i]->GetShape()), pieces[i]);
+    if (!CornersApart(pts) || !(std::fabs(area) > 1e-6f)) return false;  // welding: the long way decides
+    FillConvex(shape, pts, 4);
+    return true;
+}
+
+bool Collider2D::Reshape(const float rel[6]) {
+    if (!ReshapeBox(rel)) {
+        static thread_local std::vector<std::vector<b2Vec2>> pieces;
+        Pieces(rel, pieces);
+        if (pieces.size() != fixtures_.size()) return false;
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            // Box2D's contacts remember corners by number: never change how many there are.
+            const auto* now = static_cast<const b2PolygonShape*>(fixtures_[i]->GetShape());
+            if (now->m_type != b2Shape::e_polygon || now->m_count != int32(pieces[i].size())) return false;
+        }
+        for (size_t i = 0; i < pieces.size(); ++i)
+            FillConvex(*static_cast<b2PolygonShape*>(fixtures_[i]->GetShape()), pieces[i]);
+    }
     for (int i = 0; i < 6; ++i) rel_[i] = rel[i];
     dirty_ = false;
     // The broad phase learns the new bounds when the body is put where it is (once per
@@ -400,6 +472,7 @@ void Collider2D::Build(const float rel[6]) {
     dirty_ = false;
     for (b2Fixture* f : fixtures_) body_->DestroyFixture(f);
     fixtures_.clear();
+    ++fixturesEpoch_;
 
     std::vector<std::vector<b2Vec2>> pieces;
     Pieces(rel, pieces);
@@ -462,8 +535,17 @@ void BoxCollider2D::SetSize(Vec2 s) {
 }
 
 void BoxCollider2D::Outline(std::vector<Vec2>& points) const {
+    points.resize(4);
+    Corners(points.data());
+}
+
+bool BoxCollider2D::Corners(Vec2 out[4]) const {
     const Vec2 h = size_ * 0.5f, o = offset();
-    points = {{o.x - h.x, o.y - h.y}, {o.x + h.x, o.y - h.y}, {o.x + h.x, o.y + h.y}, {o.x - h.x, o.y + h.y}};
+    out[0] = {o.x - h.x, o.y - h.y};
+    out[1] = {o.x + h.x, o.y - h.y};
+    out[2] = {o.x + h.x, o.y + h.y};
+    out[3] = {o.x - h.x, o.y + h.y};
+    return true;
 }
 
 void BoxCollider2D::ReadShape(Fields& f) {

@@ -69,6 +69,8 @@ public:
     void Detach();
     void DetachIfOn(b2Body* body);
     bool inWorld() const { return inWorld_; }
+    // Moves on whenever its fixtures go or are made anew.
+    std::uint32_t fixturesEpoch() const { return fixturesEpoch_; }
     // The contact listeners on its object, then on its rigid body's object when that is
     // another one; looked for again only when components come or go on those objects.
     struct Listener {
@@ -87,10 +89,13 @@ protected:
     virtual void ReadShape(Fields&) {}
     // True when the outline is four corners of a convex shape whatever its size (a box).
     virtual bool OutlineIsConvex() const { return false; }
+    // The four corners of such an outline, in order (false for other outlines).
+    virtual bool Corners(Vec2[4]) const { return false; }
 
 private:
     void Build(const float rel[6]);
     bool Reshape(const float rel[6]);
+    bool ReshapeBox(const float rel[6]);
     void Pieces(const float rel[6], std::vector<std::vector<b2Vec2>>& pieces) const;
     void ApplyFilter();
     void DestroyFixtures();
@@ -108,6 +113,7 @@ private:
     b2Body* body_ = nullptr;  // the body the fixtures are on
     bool ownBody_ = false;    // a fixed body made for this collider
     std::vector<b2Fixture*> fixtures_;
+    std::uint32_t fixturesEpoch_ = 0;
     float rel_[6] = {0, 0, 0, 0, 0, 0};  // object space → body space when the fixtures were built
     int layer_ = 0;
     std::uint32_t filterEpoch_ = 0;       // CollisionLayers::epoch() the fixtures' filters are of
@@ -128,6 +134,7 @@ protected:
     void Outline(std::vector<Vec2>& points) const override;
     void ReadShape(Fields& f) override;
     bool OutlineIsConvex() const override { return true; }
+    bool Corners(Vec2 out[4]) const override;
 
 private:
     Vec2 size_{1, 1};

@@ -52,6 +52,11 @@ void physics::BeginRecorder::BeginContact(b2Contact* contact) {
                      fb->GetBody()->GetLinearVelocityFromWorldPoint(p)});
 }
 
+bool physics::SolidPairsOnly::ShouldCollide(b2Fixture* a, b2Fixture* b) {
+    if (a->IsSensor() || b->IsSensor()) return false;
+    return b2ContactFilter::ShouldCollide(a, b);
+}
+
 namespace {
 
 Physics2D::DrawOrderFn& DrawOrder() {
@@ -160,6 +165,12 @@ void GatherTouches(World& w, Scratch& s) {
     for (b2Contact* c = w.world.GetContactList(); c; c = c->GetNext()) {
         if (!c->IsTouching() || !c->IsEnabled()) continue;
         AddTouch(s, c->GetFixtureA(), c->GetFixtureB(), c);
+    }
+    for (const physics::TriggerOverlap& o : w.triggerOverlaps) {
+        const Collider2D* ca = w.colliders.Get(o.ha);
+        const Collider2D* cb = w.colliders.Get(o.hb);
+        if (!ca || !cb || ca->fixturesEpoch() != o.epochA || cb->fixturesEpoch() != o.epochB) continue;
+        AddTouch(s, o.fa, o.fb, nullptr);
     }
     // Box2D lets a pair touch only when one side is dynamic. Triggers also meet kinematic
     // bodies against kinematic bodies and fixed colliders: test those pairs here.
@@ -352,6 +363,259 @@ void World::EndPairsOf(std::uint64_t handle) {
     }
 }
 
+
+// --- Trigger overlaps ----------------------------------------------------------------------------
+//
+// Box2D would keep a contact for every trigger piece whose fattened bounds meet another
+// piece's, test each of them with b2TestOverlap in every step, and make and destroy them as
+// bodies pass. The world finds the same overlaps itself, by the same rules: pieces of
+// different bodies, one of them dynamic, on layers that meet; looked at only when one of the
+// two bodies is awake and not static (an overlap between two resting bodies stays as it was
+// until one of them wakes, is rebuilt or changes type); decided as b2TestOverlap decides on
+// the same shapes, in the same order and at the same poses (those the step starts from).
+// The candidates come from one sweep along x over the exact bounds of every piece; of those,
+// pieces clearly apart or clearly pressed together are settled by a separating-axis test
+// (its margin keeps the answer b2TestOverlap's), and only the rest are searched by it.
+
+namespace {
+
+bool Active(const b2Body* b) { return b->IsAwake() && b->GetType() != b2_staticBody; }
+
+// Whether Box2D would let the two pieces have a contact at all.
+bool MayPair(World& w, b2Fixture* a, b2Fixture* b) {
+    const b2Body* ba = a->GetBody();
+    const b2Body* bb = b->GetBody();
+    if (ba == bb) return false;
+    if (ba->GetType() != b2_dynamicBody && bb->GetType() != b2_dynamicBody) return false;
+    return w.solidPairsOnly.b2ContactFilter::ShouldCollide(a, b);
+}
+
+// A piece's broad-phase proxy, as Box2D keeps it for the fixture: its id orders the two
+// fixtures of a contact, its fat bounds decide which contacts Box2D keeps.
+struct FixtureProxies : b2Fixture {
+    static b2FixtureProxy& Of(const b2Fixture* f, std::int32_t child) {
+        static constexpr b2FixtureProxy* b2Fixture::*kProxies = &FixtureProxies::m_proxies;
+        return (f->*kProxies)[child];
+    }
+};
+
+// Bounds this far apart cannot overlap in b2TestOverlap, whatever its rounding (it counts
+// shapes closer than 10·b2_epsilon as overlapping): each piece's bounds grow by half of it.
+constexpr float kApart = b2_linearSlop;
+
+struct Piece {
+    float lx, ux, ly, uy;  // exact bounds at the body's pose, grown by kApart / 2
+    b2Fixture* f;
+    const b2Body* body;
+    std::int32_t child, proxy;
+    std::uint16_t category, mask;
+    std::int16_t group;
+    std::uint8_t flags;
+};
+enum : std::uint8_t { kSensor = 1, kActive = 2, kDynamic = 4 };
+
+// Box2D's own filter (b2ContactFilter::ShouldCollide) on the pieces' filters.
+bool FiltersMeet(const Piece& a, const Piece& b) {
+    if (a.group == b.group && a.group != 0) return a.group > 0;
+    return (a.mask & b.category) != 0 && (a.category & b.mask) != 0;
+}
+
+// A piece whose bounds reach as far as the sweep has come.
+struct Open {
+    float ux, ly, uy;
+    std::uint32_t piece;
+};
+
+struct Sweep {
+    std::vector<Piece> pieces;
+    std::vector<std::pair<float, std::uint32_t>> order;  // by left edge
+    std::vector<Open> open, openSensors;
+};
+
+// How far the corners of polygon q stand out beyond the faces of polygon p, at the most (the
+// separating-axis test over p's faces; below 0 they press in that deep on every face).
+float FaceSeparation(const b2PolygonShape& p, const b2Transform& xp, const b2PolygonShape& q, const b2Transform& xq) {
+    const b2Transform qInP = b2MulT(xp, xq);
+    b2Vec2 corners[b2_maxPolygonVertices];
+    for (std::int32_t j = 0; j < q.m_count; ++j) corners[j] = b2Mul(qInP, q.m_vertices[j]);
+    float most = -b2_maxFloat;
+    for (std::int32_t i = 0; i < p.m_count; ++i) {
+        float least = b2_maxFloat;
+        for (std::int32_t j = 0; j < q.m_count; ++j)
+            least = std::min(least, b2Dot(p.m_normals[i], corners[j] - p.m_vertices[i]));
+        most = std::max(most, least);
+    }
+    return most;
+}
+
+// What b2TestOverlap says of two pieces, settled without its search where the answer is
+// certain: cores kApart or more apart beyond their rounding (a face separates them: the
+// search finds at least that distance) do not overlap; cores pressed into each other by
+// kApart or more on every face do (the search finds the origin inside). Only the thin band
+// between is searched.
+bool PiecesOverlap(const Piece& a, const Piece& b) {
+    const b2Shape* as = a.f->GetShape();
+    const b2Shape* bs = b.f->GetShape();
+    const b2Transform& xa = a.body->GetTransform();
+    const b2Transform& xb = b.body->GetTransform();
+    if (as->m_type == b2Shape::e_polygon && bs->m_type == b2Shape::e_polygon) {
+        const auto& ap = *static_cast<const b2PolygonShape*>(as);
+        const auto& bp = *static_cast<const b2PolygonShape*>(bs);
+        const float apart = std::max(FaceSeparation(ap, xa, bp, xb), FaceSeparation(bp, xb, ap, xa));
+        if (apart >= ap.m_radius + bp.m_radius + kApart) return false;
+        if (apart <= -kApart) return true;
+    }
+    return b2TestOverlap(as, a.child, bs, b.child, xa, xb);
+}
+
+}  // namespace
+
+void World::FindTriggerOverlaps() {
+    triggerScratch.swap(triggerOverlaps);
+    triggerOverlaps.clear();
+    anyTrigger = false;
+    for (const b2Body* body = world.GetBodyList(); body && !anyTrigger; body = body->GetNext())
+        for (const b2Fixture* f = body->GetFixtureList(); f && !anyTrigger; f = f->GetNext()) anyTrigger = f->IsSensor();
+    if (!anyTrigger) return;
+
+    const auto live = [this](std::uint64_t h) -> const Collider2D* {
+        const Collider2D* c = colliders.Get(h);
+        return c && c->inWorld() ? c : nullptr;
+    };
+    // Overlaps between two resting bodies are kept as they were.
+    for (const physics::TriggerOverlap& o : triggerScratch) {
+        const Collider2D* ca = live(o.ha);
+        const Collider2D* cb = live(o.hb);
+        if (!ca || !cb || ca->fixturesEpoch() != o.epochA || cb->fixturesEpoch() != o.epochB) continue;
+        if (Active(o.fa->GetBody()) || Active(o.fb->GetBody())) continue;
+        if (!(o.fa->IsSensor() || o.fb->IsSensor()) || !MayPair(*this, o.fa, o.fb)) continue;
+        triggerOverlaps.push_back(o);
+    }
+
+    static Sweep sweep;
+    std::vector<Piece>& pieces = sweep.pieces;
+    pieces.clear();
+    const b2Vec2 grow(0.5f * kApart, 0.5f * kApart);
+    for (b2Body* body = world.GetBodyList(); body; body = body->GetNext()) {
+        const std::uint8_t bodyFlags =
+            std::uint8_t((Active(body) ? kActive : 0) | (body->GetType() == b2_dynamicBody ? kDynamic : 0));
+        const b2Transform& xf = body->GetTransform();
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+            const b2Filter& filter = f->GetFilterData();
+            if (filter.maskBits == 0 && filter.groupIndex == 0) continue;  // meets no layer (UI)
+            const b2Shape* shape = f->GetShape();
+            const std::uint8_t flags = std::uint8_t(bodyFlags | (f->IsSensor() ? kSensor : 0));
+            for (std::int32_t child = 0, n = shape->GetChildCount(); child < n; ++child) {
+                b2AABB box;
+                shape->ComputeAABB(&box, xf, child);
+                box.lowerBound -= grow;
+                box.upperBound += grow;
+                pieces.push_back({box.lowerBound.x, box.upperBound.x, box.lowerBound.y, box.upperBound.y, f, body,
+                                  child, FixtureProxies::Of(f, child).proxyId, filter.categoryBits, filter.maskBits,
+                                  filter.groupIndex, flags});
+            }
+        }
+    }
+    auto& order = sweep.order;
+    order.resize(pieces.size());
+    for (std::uint32_t i = 0; i < pieces.size(); ++i) order[i] = {pieces[i].lx, i};
+    std::sort(order.begin(), order.end());
+    // A trigger is tried against every piece before it, a solid only against the triggers.
+    std::vector<Open>& open = sweep.open;
+    std::vector<Open>& openSensors = sweep.openSensors;
+    open.clear();
+    openSensors.clear();
+    for (const auto& [lx, i] : order) {
+        const Piece& p = pieces[i];
+        std::vector<Open>& tried = (p.flags & kSensor) ? open : openSensors;
+        size_t kept = 0;  // pieces the sweep has passed leave the list as it is walked
+        for (size_t k = 0, n = tried.size(); k < n; ++k) {
+            const Open o = tried[k];
+            if (o.ux < lx) continue;
+            tried[kept++] = o;
+            if (o.ly > p.uy || p.ly > o.uy) continue;
+            const Piece& q = pieces[o.piece];
+            const std::uint8_t either = p.flags | q.flags;
+            if (!(either & kActive) || !(either & kDynamic) || p.body == q.body || !FiltersMeet(p, q)) continue;
+            // Box2D's contact has the piece of the lower proxy first.
+            const Piece& a = p.proxy < q.proxy ? p : q;
+            const Piece& b = p.proxy < q.proxy ? q : p;
+            if (!PiecesOverlap(a, b)) continue;
+            const std::uint64_t ha = a.f->GetUserData().pointer, hb = b.f->GetUserData().pointer;
+            const Collider2D* ca = colliders.Get(ha);
+            const Collider2D* cb = colliders.Get(hb);
+            if (!ca || !cb) continue;
+            triggerOverlaps.push_back({a.f, b.f, a.child, b.child, ha, hb, ca->fixturesEpoch(), cb->fixturesEpoch()});
+        }
+        tried.resize(kept);
+        open.push_back({p.ux, p.ly, p.uy, i});
+        if (p.flags & kSensor) openSensors.push_back({p.ux, p.ly, p.uy, i});
+    }
+}
+
+namespace {
+
+// A fixed body whose pieces took a new shape in place: what putting it where it is would do
+// to the broad phase, without the rest. True (and its pieces' bounds refreshed) when every
+// piece's fat bounds in the tree still hold the new shape and are not too large for it, so
+// the tree would keep them as they are; false when the body must be put in place for real.
+bool BoundsStillHeld(World& w, b2Body* b) {
+    const b2BroadPhase& bp = w.world.GetContactManager().m_broadPhase;
+    const b2Transform& xf = b->GetTransform();
+    const b2Vec2 r(b2_aabbExtension, b2_aabbExtension);
+    static thread_local std::vector<b2AABB> boxes;
+    boxes.clear();
+    for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+        for (std::int32_t child = 0, n = f->GetShape()->GetChildCount(); child < n; ++child) {
+            b2AABB box;
+            f->GetShape()->ComputeAABB(&box, xf, child);
+            const b2AABB& tree = bp.GetFatAABB(FixtureProxies::Of(f, child).proxyId);
+            b2AABB huge;
+            huge.lowerBound = box.lowerBound - r - 4.0f * r;
+            huge.upperBound = box.upperBound + r + 4.0f * r;
+            if (!tree.Contains(box) || !huge.Contains(tree)) return false;
+            boxes.push_back(box);
+        }
+    size_t i = 0;
+    for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+        for (std::int32_t child = 0, n = f->GetShape()->GetChildCount(); child < n; ++child)
+            FixtureProxies::Of(f, child).aabb = boxes[i++];
+    return true;
+}
+
+}  // namespace
+
+void World::ForgetTriggerOverlapsOn(const b2Body* body) {
+    std::erase_if(triggerOverlaps, [&](const physics::TriggerOverlap& o) {
+        const Collider2D* ca = colliders.Get(o.ha);
+        const Collider2D* cb = colliders.Get(o.hb);
+        if (!ca || !cb || ca->fixturesEpoch() != o.epochA || cb->fixturesEpoch() != o.epochB) return true;
+        return o.fa->GetBody() == body || o.fb->GetBody() == body;
+    });
+}
+
+void World::WakeTriggerNeighbours(b2Body* body) {
+    if (!anyTrigger) return;
+    const b2BroadPhase& bp = world.GetContactManager().m_broadPhase;
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+        for (std::int32_t child = 0, n = f->GetShape()->GetChildCount(); child < n; ++child) {
+            // The pieces whose fat bounds meet its own: those Box2D would keep contacts for.
+            struct Query {
+                World* w;
+                const b2BroadPhase* bp;
+                b2Fixture* self;
+                bool QueryCallback(std::int32_t id) {
+                    b2Fixture* other = static_cast<const b2FixtureProxy*>(bp->GetUserData(id))->fixture;
+                    if ((self->IsSensor() || other->IsSensor()) && MayPair(*w, self, other))
+                        other->GetBody()->SetAwake(true);
+                    return true;
+                }
+            } q{this, &bp, f};
+            bp.Query(&q, bp.GetFatAABB(FixtureProxies::Of(f, child).proxyId));
+        }
+    }
+}
+
 // --- Stepping ------------------------------------------------------------------------------------
 
 void Collider2D::DetachIfOn(b2Body* body) {
@@ -367,12 +631,21 @@ void Physics2D::SyncTransforms() {
     w.shapesPending = false;
     w.bodies.ForEach([](RigidBody2D* rb) { rb->PullFromTransform(); });
     w.colliders.ForEach([](Collider2D* c) { c->Sync(); });
+    bool told = false;
     for (b2Body* b : w.reshaped) {
-        b->SetTransform(b->GetPosition(), b->GetAngle());  // refreshes its fixtures' bounds
+        // Refreshes its fixtures' bounds (and the broad phase's, should they have outgrown them).
+        if (b->GetType() != b2_staticBody || !BoundsStillHeld(w, b)) {
+            b->SetTransform(b->GetPosition(), b->GetAngle());
+            told = true;
+        }
         // Whatever sleeps against it must notice (a shrinking shelf lets go of its crate).
         if (b->GetType() != b2_staticBody) b->SetAwake(true);
         for (b2ContactEdge* e = b->GetContactList(); e; e = e->next) e->other->SetAwake(true);
+        w.WakeTriggerNeighbours(b);
     }
+    // Box2D looks for new pairs at the start of the next step once any body has been put
+    // somewhere: as it would have had they all been.
+    if (!told && !w.reshaped.empty()) w.reshaped.front()->SetTransform(w.reshaped.front()->GetPosition(), w.reshaped.front()->GetAngle());
     w.reshaped.clear();
 }
 
@@ -382,6 +655,7 @@ void Physics2D::Step(double dt) {
     const Scene& scene = Runtime::Get().activeScene();
     w.world.SetGravity(b2Vec2(scene.gravityX, scene.gravityY));
     SyncTransforms();
+    w.FindTriggerOverlaps();
     w.recorder.began.clear();
     w.stepping = true;
     w.world.Step(float(dt), velocityIterations, positionIterations);

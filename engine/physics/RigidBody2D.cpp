@@ -186,6 +186,8 @@ void RigidBody2D::PushToTransform() {
 void RigidBody2D::SetBodyType(BodyType t) {
     type_ = t;
     if (body_) {
+        // Box2D drops every contact of a body whose type changes; its trigger overlaps go too.
+        if (body_->GetType() != ToB2(t)) World::Get().ForgetTriggerOverlapsOn(body_);
         body_->SetType(ToB2(t));
         ApplyMass();
     }

@@ -85,6 +85,23 @@ struct Began {
     b2Vec2 velA, velB;
 };
 
+// Box2D pairs only solid fixtures: a trigger's overlaps are found by the world itself (see
+// FindTriggerOverlaps), without a Box2D contact to make, update and destroy for each.
+class SolidPairsOnly : public b2ContactFilter {
+public:
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+};
+
+// One pair of fixture pieces that overlap, at least one of them a trigger. `fa` is the one
+// Box2D would have made the contact's first fixture (the lower broad-phase proxy). The
+// fixtures are used only while both colliders still have the fixtures they had (epochs).
+struct TriggerOverlap {
+    b2Fixture *fa, *fb;
+    std::int32_t childA, childB;
+    std::uint64_t ha, hb;
+    std::uint32_t epochA, epochB;
+};
+
 // Box2D calls this while it steps; it only writes down what it sees, for after the step.
 class BeginRecorder : public b2ContactListener {
 public:
@@ -94,10 +111,14 @@ public:
 
 struct World {
     static World& Get();
-    World() { world.SetContactListener(&recorder); }
+    World() {
+        world.SetContactListener(&recorder);
+        world.SetContactFilter(&solidPairsOnly);
+    }
 
     b2World world{b2Vec2(0, -9.81f)};
     BeginRecorder recorder;
+    SolidPairsOnly solidPairsOnly;
     HandleTable<Collider2D> colliders;
     HandleTable<RigidBody2D> bodies;
     // Bumped whenever a rigid body appears or goes, so colliders look for theirs again.
@@ -115,6 +136,17 @@ struct World {
     std::vector<b2Body*> reshaped;
     // The pairs that touched after the last step, sorted.
     std::vector<PairKey> touching;
+    // The trigger pieces that overlap as of the latest step, found before Box2D stepped, on
+    // the poses it stepped from (as its own sensor contacts were), and the round before.
+    std::vector<TriggerOverlap> triggerOverlaps, triggerScratch;
+    void FindTriggerOverlaps();
+    // A body changed its type: like Box2D's contacts, its overlaps are looked at afresh.
+    void ForgetTriggerOverlapsOn(const b2Body* body);
+    // Wakes what rests against a trigger piece of `body` or against its pieces as a trigger's
+    // neighbour (bodies that took a new shape in place).
+    void WakeTriggerNeighbours(b2Body* body);
+    // Whether the latest look for trigger overlaps met any trigger at all.
+    bool anyTrigger = false;
 
     // Every collider whose fixtures sit on `body` lets go of them (before the body goes).
     void DetachAll(b2Body* body);

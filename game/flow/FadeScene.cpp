@@ -28,6 +28,9 @@ void FadeScene::Begin(float alpha, int dir) {
 void FadeScene::FadeOut() { Overlay().Begin(0, +1); }
 void FadeScene::FadeIn() { Overlay().Begin(1, -1); }
 
+// Full white to the last bit of a pixel: the scene under it no longer changes what is shown.
+bool FadeScene::Covered() { return _Fade && _Fade->m_Dir > 0 && _Fade->m_Color.a >= 1 - 0.5f / 255; }
+
 void FadeScene::OnGUI() {
     // Real time, so the fade still runs while the confirmation dialog holds game time at 0.
     m_Color.a = engine::Clamp01(m_Color.a + float(m_Dir * 3 * engine::Time::unscaledDeltaTime()));

@@ -31,6 +31,8 @@ public:
     static void FadeIn();
 
     float alpha() const { return m_Color.a; }
+    // True while the overlay is fading out and has reached full white: nothing under it shows.
+    static bool Covered();
     void OnGUI() override;
     // Busy while the alpha moves.
     double IdleSeconds() const override {

@@ -7,6 +7,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/ui/UIEventListener.h"
 #include "engine/ui/UISprite.h"
 #include "game/app/App.h"
@@ -93,9 +94,17 @@ bool MgrLevel::Load(const std::string& levelName, float delay, LoadType levelTyp
 
 // --- The sequences of the loading modes ----------------------------------------------------------
 
-engine::Seq MgrLevel::LoadAndWait(std::string name) {
+engine::Seq MgrLevel::LoadAndWait(std::string name, bool emptyUnderFade) {
     current_ = Runtime::Get().LoadSceneAsync(name);
     auto load = current_;
+    if (emptyUnderFade) {
+        // Once the fade covers the screen the old scene goes, and what only it held is released,
+        // before the next scene's pictures and sounds are read. The fade is full a frame or two
+        // after its 0.3 s; one that is not drawn, or was turned round, is not waited for longer.
+        load->emptyActiveWhen = [] { return FadeScene::Covered(); };
+        load->emptied = [] { engine::Resources::ReleaseUnused(); };
+        load->emptyWaitUntil = engine::Time::unscaledTime() + 0.1;
+    }
     co_await WaitUntil([l = load.get()] { return l->isDone; });  // `load` keeps it alive
     if (current_ == load) current_.reset();
     lastLoadFailed_ = load->failed;
@@ -122,7 +131,7 @@ engine::Seq MgrLevel::Fade(std::string name, float delay) {
     FadeScene::FadeOut();
     co_await Wait(0.3);
     Release();
-    co_await LoadAndWait(name);
+    co_await LoadAndWait(name, true);
     if (lastLoadFailed_) {
         co_await FailedBoard(true);
         co_return;
@@ -169,7 +178,7 @@ engine::Seq MgrLevel::Stream(std::string name, float delay, bool fade) {
         co_await FailedBoard(fade);
         co_return;
     }
-    co_await LoadAndWait(name);
+    co_await LoadAndWait(name, fade);
     CloseStream();
     if (lastLoadFailed_) {
         co_await FailedBoard(fade);
@@ -192,7 +201,7 @@ engine::Seq MgrLevel::ShowLoadingScene(float delay) {
     FadeScene::FadeOut();
     co_await Wait(0.3);
     Release();
-    co_await LoadAndWait(kLoadingScene);
+    co_await LoadAndWait(kLoadingScene, true);
     FadeScene::FadeIn();
 }
 
@@ -201,7 +210,13 @@ engine::Seq MgrLevel::LoadingScreen(std::string name, float delay, bool fadeInAt
     co_await Wait(1.0);  // the loading scene is shown
     FadeScene::FadeOut();
     co_await Wait(0.3);
-    co_await LoadAndWait(name);
+    // The loading scene is not seen under the full fade either: it goes before the target is
+    // built. A target that fails after that brings the loading scene back with the way back.
+    co_await LoadAndWait(name, true);
+    if (lastLoadFailed_ && !LoadingManage::Instance()) {
+        co_await FailedBoard(true);
+        co_return;
+    }
     if (TargetFailed()) co_return;
     if (fadeInAtEnd) FadeScene::FadeIn();
     engine::Resources::ReleaseUnused();

@@ -86,7 +86,9 @@ private:
     engine::Seq CachedLoadingStream(std::string name, float delay, bool fadeInAtEnd);
 
     // Loads the scene asynchronously and waits until it is active.
-    engine::Seq LoadAndWait(std::string name);
+    // With `emptyUnderFade`, the old scene goes once the fade covers the screen, before the new
+    // one is built.
+    engine::Seq LoadAndWait(std::string name, bool emptyUnderFade = false);
     // The first steps of every loading-screen mode: white, release, "Loading", clear again.
     engine::Seq ShowLoadingScene(float delay);
     // Waits for m_Stream and opens its bundle into streamBundle_ (empty after a failure,

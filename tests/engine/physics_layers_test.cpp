@@ -252,6 +252,12 @@ TEST_F(Layers, AColliderThatChangesSizeCollidesAtItsNewSize) {
     Frames(60);
     EXPECT_LT(crate->transform().position().y, -2.0f);
 
+    // Mirrored (its outline turned over) and grown again, it holds the next crate.
+    shelf->transform().SetLocalScale({-7, 1, 1});
+    GameObject* next = Box("Next", {-3, 2}, {0.5f, 0.5f}, "Boxes", true);
+    Frames(90);
+    EXPECT_NEAR(next->transform().position().y, 0.75f, 0.05f) << "rests on the mirrored shelf";
+
     // The same for the size and offset of a collider on a moving body's child.
     GameObject* cart = Box("Cart", {20, 0}, {1, 1}, "Scenery");
     cart->AddComponent<RigidBody2D>()->SetBodyType(BodyType::Kinematic);

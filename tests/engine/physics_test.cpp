@@ -2,6 +2,8 @@
 // and collision notifications between steps, and the collider at a point.
 #include <gtest/gtest.h>
 
+#include <box2d/box2d.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -287,6 +289,136 @@ TEST_F(Physics, ManyPairsEnterStayAndLeaveInTurn) {
     EXPECT_GT(PairStates::stays, 4 * PairStates::enters) << "and touched for a while";
     EXPECT_GT(PairStates::collisions, 20) << "solid pairs as well";
     EXPECT_LE(PairStates::exits, PairStates::enters);
+}
+
+// Bodies that have come to rest keep the overlaps they had: a box asleep in a fixed zone, and
+// a box asleep beside another inside that one's own trigger, hear a stay every step and no
+// exit, until something moves.
+TEST_F(Physics, BodiesAtRestStayInTheirTriggers) {
+    Box("Ground", {0, -1}, {20, 1});
+    Box("Zone", {0, 0}, {6, 2}, true)->AddComponent<ContactRecorder>();
+    GameObject* left = Box("Left", {-1, 0.5f}, {1, 1});
+    left->AddComponent<RigidBody2D>();
+    GameObject* sense = GameObject::Create("Sense", left);  // reaches over the gap to Right
+    auto* reach = sense->AddComponent<BoxCollider2D>();
+    reach->SetSize({4, 1.2f});
+    reach->SetTrigger(true);
+    sense->AddComponent<ContactRecorder>();
+    GameObject* right = Box("Right", {1, 0.5f}, {1, 1});
+    right->AddComponent<RigidBody2D>();
+    Frames(150);
+    ASSERT_TRUE(left->GetComponent<RigidBody2D>()->IsSleeping());
+    ASSERT_TRUE(right->GetComponent<RigidBody2D>()->IsSleeping());
+    ASSERT_EQ(Count("Zone TriggerEnter Left"), 1);
+    ASSERT_EQ(Count("Sense TriggerEnter Right"), 1);
+
+    g_log.clear();
+    Frames(60);
+    for (const char* pair : {"Zone Left", "Zone Right", "Sense Right", "Zone Sense"}) {
+        const std::string self = std::string(pair).substr(0, std::string(pair).find(' '));
+        const std::string other = std::string(pair).substr(self.size() + 1);
+        EXPECT_GE(Count(self + " TriggerStay " + other), 50) << pair;
+        EXPECT_EQ(Count(self + " TriggerExit " + other), 0) << pair;
+    }
+
+    // Woken and carried off: the pair ends.
+    right->GetComponent<RigidBody2D>()->SetPosition({6, 0.5f});
+    Frames(3);
+    EXPECT_EQ(Count("Sense TriggerExit Right"), 1);
+    EXPECT_EQ(Count("Zone TriggerExit Right"), 1);
+
+    // The zone shrinks away from the box resting in it: the box wakes and leaves it (its
+    // own trigger still reaches the zone).
+    ASSERT_TRUE(left->GetComponent<RigidBody2D>()->IsSleeping());
+    GameObject* zone = Runtime::Get().activeScene().Find("Zone");
+    ASSERT_NE(zone, nullptr);
+    zone->GetComponent<BoxCollider2D>()->SetSize({0.5f, 2});
+    Frames(3);
+    EXPECT_EQ(Count("Zone TriggerExit Left"), 1);
+    EXPECT_EQ(Count("Zone TriggerExit Sense"), 0);
+}
+
+// A collider that turns from solid to trigger, or back, while a body touches it: the body
+// leaves the one kind of pair and enters the other, awake or asleep.
+TEST_F(Physics, SwitchingAColliderBetweenSolidAndTriggerSwitchesItsPairs) {
+    struct Case {
+        const char* name;
+        bool asleep;      // the box has come to rest before the switch
+        bool toTrigger;   // the block turns into a trigger (else from a trigger into a solid)
+    } cases[] = {{"awake, to trigger", false, true},
+                 {"asleep, to trigger", true, true},
+                 {"awake, to solid", false, false},
+                 {"asleep, to solid", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Runtime::Get().Reset();
+        g_log.clear();
+        GameObject* block = Box("Block", {0, 0}, {4, 1}, !c.toTrigger);
+        block->AddComponent<ContactRecorder>();
+        Box("Ground", {0, -1}, {20, 1});
+        // On the block (or, for a trigger block, sunk into it on the ground below): just
+        // landed, or long at rest.
+        GameObject* box = Box("Box", {-1, c.toTrigger ? 0.99f : 0.0f}, {1, 1});
+        auto* rb = box->AddComponent<RigidBody2D>();
+        Frames(c.asleep ? 150 : 10);
+        ASSERT_EQ(rb->IsSleeping(), c.asleep);
+        const std::string from = c.toTrigger ? "Collision" : "Trigger", to = c.toTrigger ? "Trigger" : "Collision";
+        ASSERT_EQ(Count("Block " + from + "Enter Box"), 1);
+        ASSERT_EQ(Count("Block " + to + "Enter Box"), 0);
+
+        block->GetComponent<BoxCollider2D>()->SetTrigger(c.toTrigger);
+        Frames(5);
+        EXPECT_EQ(Count("Block " + from + "Exit Box"), 1);
+        EXPECT_EQ(Count("Block " + to + "Enter Box"), 1);
+    }
+}
+
+// Which pieces overlap is Box2D's own b2TestOverlap to the last hair: pairs of turned boxes,
+// a trigger and a body, from a hair apart to a hair over, in four directions; each pair is
+// told of an overlap exactly when b2TestOverlap finds one for the same shapes and poses.
+TEST_F(Physics, TriggerOverlapsAgreeWithBox2DToTheLastHair) {
+    Runtime::Get().activeScene().gravityY = 0;
+    struct Probe {
+        std::string name;
+        bool overlaps;
+    };
+    std::vector<Probe> probes;
+    const Vec2 zoneSize{1, 1}, probeSize{0.5f, 0.8f};
+    int k = 0;
+    for (const float zoneTurn : {0.0f, 30.0f})
+        for (const float probeTurn : {0.0f, 55.0f})
+            for (const float heading : {0.0f, 100.0f, 200.0f, 300.0f}) {
+                const b2Vec2 dir(std::cos(heading * kDeg2Rad), std::sin(heading * kDeg2Rad));
+                b2PolygonShape zoneShape, probeShape;
+                zoneShape.SetAsBox(zoneSize.x / 2, zoneSize.y / 2);
+                probeShape.SetAsBox(probeSize.x / 2, probeSize.y / 2);
+                const auto overlapAt = [&](b2Vec2 centre, float t) {
+                    return b2TestOverlap(&zoneShape, 0, &probeShape, 0, b2Transform(centre, b2Rot(zoneTurn * kDeg2Rad)),
+                                         b2Transform(centre + t * dir, b2Rot(probeTurn * kDeg2Rad)));
+                };
+                // Where the two start to touch along the heading, to a millionth.
+                float in = 0, out = 2;
+                for (int i = 0; i < 40; ++i) (overlapAt({0, 0}, 0.5f * (in + out)) ? in : out) = 0.5f * (in + out);
+                for (const float hair : {-0.02f, -0.006f, -0.003f, -0.001f, -0.0003f, 0.0003f, 0.001f, 0.003f, 0.006f, 0.02f}) {
+                    const b2Vec2 centre(6.0f * float(k), 0);
+                    const std::string id = std::to_string(k++);
+                    GameObject* zone = Box(("Zone" + id).c_str(), {centre.x, centre.y}, zoneSize, true);
+                    zone->transform().SetLocalEulerAngles({0, 0, zoneTurn});
+                    const b2Vec2 at = centre + (in + hair) * dir;
+                    GameObject* probe = Box(("Probe" + id).c_str(), {at.x, at.y}, probeSize);
+                    probe->transform().SetLocalEulerAngles({0, 0, probeTurn});
+                    probe->AddComponent<RigidBody2D>();
+                    probe->AddComponent<ContactRecorder>();
+                    probes.push_back({"Probe" + id + " TriggerEnter Zone" + id, overlapAt(centre, in + hair)});
+                }
+            }
+    Physics2D::Step(0.02);
+    int overlapping = 0;
+    for (const Probe& p : probes) {
+        EXPECT_EQ(Count(p.name), p.overlaps ? 1 : 0) << p.name;
+        overlapping += p.overlaps;
+    }
+    EXPECT_EQ(overlapping, int(probes.size()) / 2) << "half of them overlap";
 }
 
 TEST_F(Physics, TriggersMeetKinematicBodiesButNotBareColliders) {

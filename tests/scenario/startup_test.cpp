@@ -166,6 +166,35 @@ INSTANTIATE_TEST_SUITE_P(Ways, FailedLoad,
                                            WayBack{"StreamFadeTap", false, LoadType::StreamFadeAsync}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A scene that is found but cannot be built fails after the fade has emptied the old scene (and,
+// with a loading screen, the loading scene too): the child still gets the board and the way back.
+class BrokenTarget : public Scenario, public ::testing::WithParamInterface<LoadType> {};
+
+TEST_P(BrokenTarget, FailsAfterTheOldSceneWentAndStillShowsTheWayBack) {
+    Open("selectgame");
+    const int provider = engine::Runtime::Get().AddSceneProvider([](const std::string& name) -> std::optional<engine::Runtime::SceneText> {
+        if (name != "brokenscene") return std::nullopt;
+        return engine::Runtime::SceneText{R"({"objects": [{"name": "A", "components": [{"type": "NoSuchComponent"}]}]})",
+                                          "scenes/brokenscene.json"};
+    });
+    Run(0.5);
+    App::MgrLevel().Load("brokenscene", 0, GetParam());
+    ASSERT_TRUE(RunUntilScene("Loading", 4));
+    Run(2.5);
+    engine::Runtime::Get().RemoveSceneProvider(provider);
+    EXPECT_GE(LogCount("NoSuchComponent"), 1);
+    EXPECT_FALSE(App::MgrLevel().m_Loading) << "the next request is taken";
+    EXPECT_TRUE(!game::FadeScene::_Fade || game::FadeScene::_Fade->alpha() == 0) << "the board is not left under the white";
+    engine::GameObject* back = Find("Failed/Board/Back");
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->activeInHierarchy());
+    TapObject(back);
+    EXPECT_TRUE(RunUntilScene("selectgame", 4));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, BrokenTarget, ::testing::Values(LoadType::FadeAsync, LoadType::LoadingCacheStreamFadeAsync),
+                         [](const auto& info) { return info.param == LoadType::FadeAsync ? "Fade" : "LoadingScreen"; });
+
 TEST_F(Scenario, TheBackKeyOnTheMenuOpensOneDialogThatFreezesGameTime) {
     Open("selectgame");
     Run(0.5);

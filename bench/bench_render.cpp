@@ -13,10 +13,14 @@
 // five languages' short texts and numbers at 0.4–0.6 units. Everything is in view.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <SDL2/SDL.h>
 
 #include "engine/assets/Resources.h"
 #include "engine/core/GameObject.h"
@@ -30,6 +34,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderWorld.h"
+#include "engine/render/SoftwareCanvas.h"
 #include "engine/render/Texture.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextRenderer.h"
@@ -173,6 +178,67 @@ void BM_WindowFrame(benchmark::State& state) { WindowFrames(state, "accelerated"
 BENCHMARK(BM_WindowFrame)->Unit(benchmark::kMillisecond);
 void BM_WindowSoftwareFrame(benchmark::State& state) { WindowFrames(state, "software"); }
 BENCHMARK(BM_WindowSoftwareFrame)->Unit(benchmark::kMillisecond);
+
+// Skeleton parts as the title shows them: 48 pictures of the machines and dinosaurs, turned by a
+// few degrees (so none is an upright blit), mirrored or not, at about one texel to a pixel, drawn
+// straight on the software canvas at 1024x768 — the triangles of four skeletons, without the
+// rest of the frame. Argument 1 draws each part through a clip of a quarter of the screen.
+void BM_SkeletonParts(benchmark::State& state) {
+    Log::SetEcho(false);
+    if (!MountAssets()) {
+        state.SkipWithError("no built assets (set TI_ASSETS)");
+        return;
+    }
+    const char* parts[] = {"machine/m15/body", "machine/m15/seat", "machine/m15/cannon", "machine/m16/body",
+                           "machine/m16/seat", "machine/m16/cannon", "machine/m16/jaw", "dino/player/head",
+                           "dino/player/tail", "dino/player/scarf", "dino/player/arm", "dino/player/eye_open",
+                           "dino/trike/head", "dino/trike/tail", "dino/trike/scarf", "dino/trike/mouth_smile"};
+    struct Part {
+        SpritePtr sprite;
+        DrawVertex v[4];
+    };
+    std::vector<Part> drawn;
+    for (int i = 0; i < 48; ++i) {
+        SpritePtr s = Sprites::TryLoad(parts[i % 16]);
+        if (!s || !s->texture) {
+            state.SkipWithError("a skeleton picture is missing");
+            return;
+        }
+        // Half the picture's size on screen (100 px per unit of art, 51.2 px per unit at 768 px high).
+        const float k = state.range(0) == 2 ? 1.024f : 0.512f, w = float(s->w) * k, h = float(s->h) * k;
+        const float cx = 80 + float((i * 131) % 860) + 0.37f * float(i % 3), cy = 60 + float((i * 71) % 640) + 0.21f * float(i % 5);
+        const float turn = state.range(0) == 3 ? 0.0f : (float(i % 7) - 3.2f) * 2.5f * 3.14159265f / 180, c = std::cos(turn), sn = std::sin(turn);
+        const bool mirrored = i % 4 == 1;
+        Part p{s, {}};
+        const float lx[4] = {-w / 2, w / 2, w / 2, -w / 2}, ly[4] = {h / 2, h / 2, -h / 2, -h / 2};
+        const float W = float(s->texture->width()), H = float(s->texture->height());
+        const float u0 = float(s->x) / W, u1 = float(s->x + s->w) / W, v0 = float(s->y) / H, v1 = float(s->y + s->h) / H;
+        const float us[4] = {mirrored ? u1 : u0, mirrored ? u0 : u1, mirrored ? u0 : u1, mirrored ? u1 : u0};
+        const float vs[4] = {v1, v1, v0, v0};
+        for (int k = 0; k < 4; ++k)
+            p.v[k] = {cx + c * lx[k] - sn * ly[k], cy + sn * lx[k] + c * ly[k], 255, 255, 255, 255, us[k], vs[k]};
+        if (i % 16 == 5) p.v[0].r = p.v[1].r = p.v[2].r = p.v[3].r = 200;  // a tinted part (a far arm or leg)
+        drawn.push_back(p);
+    }
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!target) {
+        state.SkipWithError("no surface");
+        return;
+    }
+    const bool clipped = state.range(0) == 1;
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    SoftwareCanvas canvas(target);
+    for (auto _ : state) {
+        canvas.SetClip({0, 0, 1024, 768});
+        canvas.Clear(Color(0.55f, 0.8f, 0.95f, 1));
+        for (int q = 0; q < (clipped ? 4 : 1); ++q) {
+            if (clipped) canvas.SetClip({(q % 2) * 512, (q / 2) * 384, (q % 2) * 512 + 512, (q / 2) * 384 + 384});
+            for (const Part& p : drawn) canvas.Submit(p.sprite->texture.get(), BlendMode::Alpha, p.v, 4, idx, 6);
+        }
+    }
+    SDL_FreeSurface(target);
+}
+BENCHMARK(BM_SkeletonParts)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -6,7 +6,8 @@
 
 Every case starts a fresh process in a 1024x768 window, lets it settle, then reads its processor
 time (all threads, from /proc/PID/stat) over the sampling window, and its peak resident memory
-(VmHWM, in MiB) and anonymous resident memory (RssAnon, in MiB) 15 s after launch, and from the
+(VmHWM, in MiB), resident memory (VmRSS, in MiB) and anonymous resident memory (RssAnon, in MiB)
+15 s after launch, and from the
 run's report the time from launch to its first drawn frame (`startup.firstFrameSeconds`). The cases
 run interleaved, `--runs` times each; medians are printed.
 
@@ -168,7 +169,7 @@ def main():
                 print(f"{name}: {e}", file=sys.stderr)
         print(f"run {run + 1} of {args.runs} done", file=sys.stderr)
 
-    print(f"{'case':10} {'CPU % of a core':>16} {'peak MiB':>9} {'anon MiB':>9} {'first s':>8}   (medians of {args.runs} runs; CPU from "
+    print(f"{'case':10} {'CPU % of a core':>16} {'peak MiB':>9} {'rss MiB':>9} {'anon MiB':>9} {'first s':>8}   (medians of {args.runs} runs; CPU from "
           f"{args.settle:g} s for {args.sample:g} s, memory at 15 s; road/direct: CPU 14-18 s, memory at 19 s)")
     summary = {}
     for name in wanted:
@@ -178,13 +179,14 @@ def main():
             continue
         cpu = statistics.median(r["cpu"] for r in rs)
         peak = statistics.median(r["peak"] for r in rs)
+        rss = statistics.median(r["rss"] for r in rs)
         anon = statistics.median(r["anon"] for r in rs)
         lo, hi = min(r["cpu"] for r in rs), max(r["cpu"] for r in rs)
         firsts = [r["first"] for r in rs if "first" in r]
         first = statistics.median(firsts) if firsts else None
         shown = f"{first:8.3f}" if first is not None else f"{'-':>8}"
-        print(f"{name:10} {cpu:16.2f} {peak:9.1f} {anon:9.1f} {shown}   (CPU {lo:.2f}-{hi:.2f})")
-        summary[name] = {"cpu": cpu, "peak": peak, "anon": anon, "first": first}
+        print(f"{name:10} {cpu:16.2f} {peak:9.1f} {rss:9.1f} {anon:9.1f} {shown}   (CPU {lo:.2f}-{hi:.2f})")
+        summary[name] = {"cpu": cpu, "peak": peak, "rss": rss, "anon": anon, "first": first}
     print(json.dumps(summary))
 
 

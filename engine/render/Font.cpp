@@ -1,6 +1,8 @@
 #include "engine/render/Font.h"
 
 #include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <SDL2/SDL.h>
@@ -14,7 +16,7 @@ namespace engine {
 namespace {
 struct FontState {
     std::filesystem::path root;     // the assets folder the bytes came from
-    std::vector<unsigned char> bytes;
+    std::string bytes;  // the font file, kept as read: the font library reads it from here
     bool missing = false;
     std::map<int, TTF_Font*> sizes;
     std::map<std::string, std::weak_ptr<Texture>> pictures;
@@ -50,7 +52,7 @@ bool EnsureBytes() {
         s.missing = true;
         return false;
     }
-    s.bytes.assign(text->begin(), text->end());
+    s.bytes = std::move(*text);
     return true;
 }
 

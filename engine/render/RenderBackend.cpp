@@ -262,7 +262,7 @@ public:
             Texture::ForEachAlive([](const Texture& t) { t.ReleaseNative(); });
             SDL_DestroyRenderer(renderer_);
         }
-        if (canvas_) SDL_FreeSurface(canvas_);
+        DropCanvas();
         DropBackdrop();
         if (target_) SDL_FreeSurface(target_);
         g_device = Device{};
@@ -455,19 +455,52 @@ private:
         return window_ ? SDL_GetWindowSurface(window_->sdl()) : nullptr;
     }
 
-    // Redraws the changed rectangles on the canvas, copies them (and whatever the GUI covers,
-    // covered or now uncovers) to the target, and draws the GUI over them.
+    // Redraws the changed rectangles of the world and shows them with the GUI over them. While no GUI
+    // covers any of the screen (this frame or the last) the world is drawn straight on the target,
+    // which then holds it from frame to frame; otherwise on the canvas, whose changed rectangles
+    // (and whatever the GUI covers, covered or now uncovers) are copied to the target under the GUI.
     void DrawSoftware(const Overlay& overlay, bool overlayChanged) {
         SDL_Surface* target = Target();
         if (!target) return;
-        if (!canvas_ || canvas_->w != target->w || canvas_->h != target->h) {
-            if (canvas_) SDL_FreeSurface(canvas_);
-            canvas_ = SDL_CreateRGBSurfaceWithFormat(0, target->w, target->h, 32, SDL_PIXELFORMAT_ARGB8888);
-            if (!canvas_) return;
-            SDL_SetSurfaceBlendMode(canvas_, SDL_BLENDMODE_NONE);
-            dirty_.assign(1, PixelRect{0, 0, target->w, target->h});
+        const PixelRect screen{0, 0, target->w, target->h};
+        // A new window picture (a resize, or SDL made it again) holds nothing yet.
+        if (target != shownOn_ || target->w != shownW_ || target->h != shownH_) targetHoldsWorld_ = false;
+        shownOn_ = target;
+        shownW_ = target->w;
+        shownH_ = target->h;
+        const bool direct = SoftwareCanvas::Fits(target) && !SDL_MUSTLOCK(target) && overlay.bounds.empty() &&
+                            lastOverlay_.bounds.empty();
+        if (direct) {
+            if (!targetHoldsWorld_) dirty_.assign(1, screen);
+            DropCanvas();  // not needed again until a GUI covers something
+            world_ = target;
+        } else {
+            if (!canvas_ || canvas_->w != target->w || canvas_->h != target->h) {
+                DropCanvas();
+                // Mapped apart from the heap, as it comes and goes with the fades (see AllocatePixels).
+                canvasBytes_ = size_t(target->w) * size_t(target->h) * 4;
+                canvasPixels_ = AllocatePixels(canvasBytes_);
+                if (canvasPixels_)
+                    canvas_ = SDL_CreateRGBSurfaceWithFormatFrom(canvasPixels_, target->w, target->h, 32, target->w * 4,
+                                                                 SDL_PIXELFORMAT_ARGB8888);
+                if (!canvas_) {
+                    DropCanvas();
+                    return;
+                }
+                SDL_SetSurfaceBlendMode(canvas_, SDL_BLENDMODE_NONE);
+                if (targetHoldsWorld_ && SoftwareCanvas::Fits(target) && !SDL_MUSTLOCK(target)) {
+                    // The world was drawn on the target until now: it carries on from there.
+                    for (int y = 0; y < target->h; ++y)
+                        std::memcpy(static_cast<std::uint8_t*>(canvas_->pixels) + size_t(y) * size_t(canvas_->pitch),
+                                    static_cast<const std::uint8_t*>(target->pixels) + size_t(y) * size_t(target->pitch),
+                                    size_t(target->w) * 4);
+                } else {
+                    dirty_.assign(1, screen);
+                }
+            }
+            world_ = canvas_;
         }
-        SoftwareCanvas canvas(canvas_);
+        SoftwareCanvas canvas(world_);
         CanvasClear clear(canvas);
         const bool backdrop = PrepareBackdrop();
         for (const PixelRect& r : dirty_) {
@@ -484,10 +517,14 @@ private:
         if (g_check && g_stats.drew) CheckAgainstWhole();
 
         present_ = dirty_;
+        if (direct) {
+            targetHoldsWorld_ = true;
+            return;
+        }
         if (overlayChanged || !overlay.bounds.empty()) {
             if (!lastOverlay_.bounds.empty()) present_.push_back(lastOverlay_.bounds);
             if (!overlay.bounds.empty()) present_.push_back(overlay.bounds);
-            FrameDamage::Simplify(present_, {0, 0, target->w, target->h});
+            FrameDamage::Simplify(present_, screen);
         }
         if (!dirty_.empty() || overlayChanged) {
             // The window's picture is 32-bit RGB almost everywhere: rows are copied as they are
@@ -506,6 +543,9 @@ private:
             }
             if (overlay.draw) overlay.draw();
             g_stats.drew = true;
+            // What the GUI covers is not the world: the target holds it again once the GUI has gone
+            // and the canvas has been copied back over where it was.
+            targetHoldsWorld_ = overlay.bounds.empty() && same;
         } else {
             present_.clear();  // only a screenshot was asked for: the target holds the frame
         }
@@ -518,6 +558,14 @@ private:
     // wherever no renderer of the backdrop lies above a changing one; where one does, the
     // rectangle is drawn in full there.
     static constexpr std::uint32_t kBackdropSettle = 30;  // frames unchanged before a renderer joins
+
+    void DropCanvas() {
+        if (canvas_) SDL_FreeSurface(canvas_);
+        canvas_ = nullptr;
+        FreePixels(canvasPixels_, canvasBytes_);
+        canvasPixels_ = nullptr;
+        canvasBytes_ = 0;
+    }
 
     void DropBackdrop() {
         if (backdrop_) SDL_FreeSurface(backdrop_);
@@ -546,11 +594,11 @@ private:
     // Keeps the backdrop right for this frame: made again from the settled renderers when one of
     // its own changed or another one settled. False when there is none to draw over.
     bool PrepareBackdrop() {
-        if (!g_backdrop || !g_partial || !list_.tracked() || !canvas_) {
+        if (!g_backdrop || !g_partial || !list_.tracked() || !world_) {
             DropBackdrop();
             return false;
         }
-        if (backdrop_ && (backdrop_->w != canvas_->w || backdrop_->h != canvas_->h)) DropBackdrop();
+        if (backdrop_ && (backdrop_->w != world_->w || backdrop_->h != world_->h)) DropBackdrop();
         const auto& items = damage_.items();
         const auto& ages = damage_.ages();
         if (backdrop_ && BackdropHolds()) {
@@ -571,10 +619,10 @@ private:
             return false;
         }
         if (!backdrop_) {
-            backdropBytes_ = size_t(canvas_->w) * size_t(canvas_->h) * 4;
+            backdropBytes_ = size_t(world_->w) * size_t(world_->h) * 4;
             backdropPixels_ = AllocatePixels(backdropBytes_);
             if (backdropPixels_)
-                backdrop_ = SDL_CreateRGBSurfaceWithFormatFrom(backdropPixels_, canvas_->w, canvas_->h, 32, canvas_->w * 4,
+                backdrop_ = SDL_CreateRGBSurfaceWithFormatFrom(backdropPixels_, world_->w, world_->h, 32, world_->w * 4,
                                                                SDL_PIXELFORMAT_ARGB8888);
         }
         if (!backdrop_) {
@@ -604,7 +652,7 @@ private:
         auto over = [&](const PixelRect& part) {
             if (part.empty()) return;
             for (int y = part.y0; y < part.y1; ++y)
-                std::memcpy(static_cast<std::uint8_t*>(canvas_->pixels) + size_t(y) * size_t(canvas_->pitch) + size_t(part.x0) * 4,
+                std::memcpy(static_cast<std::uint8_t*>(world_->pixels) + size_t(y) * size_t(world_->pitch) + size_t(part.x0) * 4,
                             static_cast<const std::uint8_t*>(backdrop_->pixels) + size_t(y) * size_t(backdrop_->pitch) + size_t(part.x0) * 4,
                             size_t(part.x1 - part.x0) * 4);
             canvas.SetClip(part);
@@ -627,7 +675,7 @@ private:
     // Draws the frame whole into a picture of its own and counts the pixels the canvas has
     // otherwise.
     void CheckAgainstWhole() {
-        SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormat(0, canvas_->w, canvas_->h, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormat(0, world_->w, world_->h, 32, SDL_PIXELFORMAT_ARGB8888);
         if (!whole) return;
         SoftwareCanvas canvas(whole);
         CanvasClear clear(canvas);
@@ -635,7 +683,7 @@ private:
         long long differ = 0;
         for (int y = 0; y < whole->h; ++y) {
             const auto* a = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(whole->pixels) + y * whole->pitch);
-            const auto* b = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(canvas_->pixels) + y * canvas_->pitch);
+            const auto* b = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(world_->pixels) + y * world_->pitch);
             for (int x = 0; x < whole->w; ++x) differ += a[x] != b[x];
         }
         SDL_FreeSurface(whole);
@@ -680,7 +728,13 @@ private:
     std::unique_ptr<Window> window_;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* target_ = nullptr;  // offscreen
-    SDL_Surface* canvas_ = nullptr;  // the world alone, kept from frame to frame (software)
+    SDL_Surface* canvas_ = nullptr;  // the world alone, kept from frame to frame while a GUI covers some of it (software)
+    void* canvasPixels_ = nullptr;   // its pixels, mapped apart from the heap
+    size_t canvasBytes_ = 0;
+    SDL_Surface* world_ = nullptr;   // where this frame's world is drawn: canvas_, or the target itself
+    bool targetHoldsWorld_ = false;  // the target shows the world as last drawn, nothing over it
+    SDL_Surface* shownOn_ = nullptr;  // the target the last frame was shown on, and its size
+    int shownW_ = 0, shownH_ = 0;
     SDL_Surface* backdrop_ = nullptr;  // the settled renderers alone (software; see PrepareBackdrop)
     void* backdropPixels_ = nullptr;   // its pixels, mapped apart from the heap
     size_t backdropBytes_ = 0;

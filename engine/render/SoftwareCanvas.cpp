@@ -153,6 +153,34 @@ int BlendRun4(std::uint32_t* d, int x, int end, int from, const std::uint32_t* r
     return x;
 }
 
+// The texel indices of four pixels in a row at a time, for a run inside the picture: column
+// u >> 16 and row v >> 16 (16.16 fixed point, both below 32768) give row·W + column. The lanes
+// hold u and v of four neighbouring pixels and step four pixels at once.
+class TexelLanes {
+public:
+    TexelLanes(std::int64_t u, std::int64_t v, std::int64_t du, std::int64_t dv, int w) {
+        auto lanes = [](std::int64_t at, std::int64_t step) {
+            return _mm_set_epi32(int(std::uint32_t(at + 3 * step)), int(std::uint32_t(at + 2 * step)), int(std::uint32_t(at + step)),
+                                 int(std::uint32_t(at)));
+        };
+        u_ = lanes(u, du);
+        v_ = lanes(v, dv);
+        du4_ = _mm_set1_epi32(int(std::uint32_t(4 * du)));
+        dv4_ = _mm_set1_epi32(int(std::uint32_t(4 * dv)));
+        rowCol_ = _mm_set1_epi32(int((std::uint32_t(w) << 16) | 1u));
+    }
+    // The four indices, then on to the next four pixels.
+    void Next(std::int32_t* out) {
+        const __m128i rc = _mm_or_si128(_mm_and_si128(v_, _mm_set1_epi32(int(0xffff0000u))), _mm_srli_epi32(u_, 16));
+        _mm_store_si128(reinterpret_cast<__m128i*>(out), _mm_madd_epi16(rc, rowCol_));
+        u_ = _mm_add_epi32(u_, du4_);
+        v_ = _mm_add_epi32(v_, dv4_);
+    }
+
+private:
+    __m128i u_, v_, du4_, dv4_, rowCol_;
+};
+
 // One pixel exactly as BlendRun4 blends it.
 inline std::uint32_t OverLanes(std::uint32_t d, std::uint32_t s, const Tint* tint) {
     std::uint32_t c[4] = {s & 255, (s >> 8) & 255, (s >> 16) & 255, s >> 24};  // b, g, r, a
@@ -168,6 +196,22 @@ inline std::uint32_t OverLanes(std::uint32_t d, std::uint32_t s, const Tint* tin
 }
 #endif
 }  // namespace
+
+#if defined(__SSE2__)
+// What FillTriangle has worked out for a triangle: its edges at the first pixel centre and their
+// steps, its texel planes, and its bounds.
+struct SoftwareCanvas::TexturedRows {
+    const float* wr;
+    const float* wdx;
+    const float* wdy;
+    const bool* own;
+    float ur, udx, udy, vr, vdx, vdy;
+    std::int64_t uStep, vStep;
+    int minX, maxX, minY;
+    const TexturePixels* img;
+};
+
+#endif
 
 bool SoftwareCanvas::Fits(const SDL_Surface* s) {
     return s && s->format->BytesPerPixel == 4 && s->format->Rmask == 0x00ff0000u && s->format->Gmask == 0x0000ff00u &&
@@ -414,6 +458,32 @@ void SoftwareCanvas::FillTriangle(const Texture* texture, const DrawVertex& a, c
     // Rows and runs are worked out for the whole triangle, then cut to the clip.
     const int rowFrom = std::max(minY, clip_.y0), rowTo = std::min(maxY, clip_.y1 - 1);
     if (rowFrom > rowTo || std::max(minX, clip_.x0) > std::min(maxX, clip_.x1 - 1)) return;
+#if defined(__SSE2__)
+    // A picture drawn as it is (one colour, untinted, "over"), as skeleton parts are: the rows, runs
+    // and texel coordinates of the loop below, with the three edges of a row worked out at once.
+    auto near = [](float v) { return std::abs(v) < 1e6f; };  // false for NaN too
+    if (g_fastPaths && img && flat && flatTint.white && flatTint.opaque && blend == BlendMode::Alpha && W <= 32767 &&
+        H <= 32767 && near(a.x) && near(a.y) && near(b.x) && near(b.y) && near(c.x) && near(c.y)) {
+        // The rows read the picture's texels along slanted lines, which the processor does not see
+        // coming: asking for the lines the triangle can read all at once lets them arrive together
+        // rather than one wait at a time (a skeleton's pictures have left the cache since the last frame).
+        {
+            auto texel = [](float t, int n) {
+                const float f = t * float(n);  // clamped as a float: coordinates may be far off, or NaN
+                return f >= 0 ? (f < float(n - 1) ? int(f) : n - 1) : 0;
+            };
+            const int tx0 = texel(std::min({a.u, b.u, c.u}), W), tx1 = texel(std::max({a.u, b.u, c.u}), W);
+            const int ty0 = texel(std::min({a.v, b.v, c.v}), H), ty1 = texel(std::max({a.v, b.v, c.v}), H);
+            const std::uint32_t* px = img->argb.data();
+            for (int ty = ty0; ty <= ty1; ++ty)
+                for (int tx = tx0; tx <= tx1 + 15; tx += 16)
+                    _mm_prefetch(reinterpret_cast<const char*>(px + size_t(ty) * size_t(W) + size_t(std::min(tx, tx1))), _MM_HINT_T1);
+        }
+        const TexturedRows rows{wr, wdx, wdy, own, ur, udx, udy, vr, vdx, vdy, uStep, vStep, minX, maxX, minY, img};
+        DrawTexturedRows(rows, rowFrom, rowTo);
+        return;
+    }
+#endif
     for (int y = rowFrom; y <= rowTo; ++y) {
         const float dyRows = float(y - minY);
         // Where this row is inside all three edges: solve each edge for x, then test the few
@@ -518,5 +588,116 @@ void SoftwareCanvas::FillTriangle(const Texture* texture, const DrawVertex& a, c
         }
     }
 }
+
+#if defined(__SSE2__)
+// The rows of FillTriangle's loop for a picture drawn as it is, pixel for pixel the same: every
+// sum is the one the loop makes, in the same order and precision, with the three edges of a row in
+// the lanes of one register (IEEE sums and quotients are the same in either), so the run of a row
+// comes from one division and a test of a pixel from one comparison. Lane 3 always passes.
+void SoftwareCanvas::DrawTexturedRows(const TexturedRows& t, int rowFrom, int rowTo) {
+    const __m128 wr = _mm_set_ps(1, t.wr[2], t.wr[1], t.wr[0]), wdy = _mm_set_ps(0, t.wdy[2], t.wdy[1], t.wdy[0]);
+    const __m128 wdx = _mm_set_ps(0, t.wdx[2], t.wdx[1], t.wdx[0]);
+    // Where an edge's pixels lie: right of it (it raises the start of the run), left of it (it
+    // lowers the end), or along a row (everything or nothing).
+    const __m128 zero = _mm_setzero_ps();
+    const int rightOf = _mm_movemask_ps(_mm_cmpgt_ps(wdx, zero)) & 7, leftOf = _mm_movemask_ps(_mm_cmplt_ps(wdx, zero)) & 7;
+    const int along = 7 & ~(rightOf | leftOf);
+    const __m128 notOwn = _mm_castsi128_ps(_mm_set_epi32(0, t.own[2] ? 0 : -1, t.own[1] ? 0 : -1, t.own[0] ? 0 : -1));
+    // 1 over 0 in the lanes that divide by nothing: their quotients are never read.
+    const __m128 divisor = _mm_or_ps(_mm_and_ps(_mm_cmpneq_ps(wdx, zero), wdx), _mm_andnot_ps(_mm_cmpneq_ps(wdx, zero), _mm_set1_ps(1)));
+    const __m128 lowest = _mm_set1_ps(-1.0f), highest = _mm_set1_ps(float(w_) + 1);
+    const std::uint32_t* texels = t.img->argb.data();
+    const int W = t.img->width, H = t.img->height;
+    const std::int64_t uLimit = std::int64_t(W) << 16, vLimit = std::int64_t(H) << 16;
+    const std::int64_t uStep = t.uStep, vStep = t.vStep;
+    const __m128i izero = _mm_setzero_si128(), solid = _mm_set1_epi32(255);
+    // Outside when any edge is below zero, or at zero and does not own its pixel centres.
+    auto outside = [&](__m128 rowW, int x) {
+        const __m128 w = _mm_add_ps(rowW, _mm_mul_ps(wdx, _mm_set1_ps(float(x - t.minX))));
+        return _mm_movemask_ps(_mm_or_ps(_mm_cmplt_ps(w, zero), _mm_and_ps(_mm_cmpeq_ps(w, zero), notOwn))) != 0;
+    };
+    for (int y = rowFrom; y <= rowTo; ++y) {
+        const float dyRows = float(y - t.minY);
+        const __m128 rowW = _mm_add_ps(wr, _mm_mul_ps(wdy, _mm_set1_ps(dyRows)));
+        if (along && (_mm_movemask_ps(_mm_cmplt_ps(rowW, zero)) & along)) continue;
+        // Each edge solved for x (clamped, then rounded down or up: the same as rounding first, the
+        // bounds being whole numbers).
+        const __m128 q = _mm_min_ps(_mm_max_ps(_mm_div_ps(_mm_sub_ps(zero, rowW), divisor), lowest), highest);
+        const __m128i tq = _mm_cvttps_epi32(q);
+        const __m128 fq = _mm_cvtepi32_ps(tq);
+        alignas(16) std::int32_t down[4], up[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(down), _mm_add_epi32(tq, _mm_castps_si128(_mm_cmpgt_ps(fq, q))));
+        _mm_store_si128(reinterpret_cast<__m128i*>(up), _mm_sub_epi32(tq, _mm_castps_si128(_mm_cmplt_ps(fq, q))));
+        int lo = t.minX, hi = t.maxX;
+        for (int k = 0; k < 3; ++k) {
+            if (rightOf & (1 << k)) lo = std::max(lo, t.minX + down[k]);
+            if (leftOf & (1 << k)) hi = std::min(hi, t.minX + up[k]);
+        }
+        while (lo <= hi && outside(rowW, lo)) ++lo;
+        while (hi >= lo && outside(rowW, hi)) --hi;
+        if (lo > hi) continue;
+        const float ox = float(lo - t.minX);
+        std::int64_t u = std::int64_t(std::floor((t.ur + t.udy * dyRows + t.udx * ox) * 65536.0f));
+        std::int64_t v = std::int64_t(std::floor((t.vr + t.vdy * dyRows + t.vdx * ox) * 65536.0f));
+        std::uint32_t* d = pixels_ + size_t(y) * size_t(pitch_);
+        const int skip = std::max(0, clip_.x0 - lo);
+        hi = std::min(hi, clip_.x1 - 1);
+        if (lo + skip > hi) continue;
+        u += std::int64_t(skip) * uStep;
+        v += std::int64_t(skip) * vStep;
+        int x = lo + skip;
+        const std::int64_t last = hi - x, uEnd = u + last * uStep, vEnd = v + last * vStep;
+        if (!(std::min(u, uEnd) >= 0 && std::max(u, uEnd) < uLimit && std::min(v, vEnd) >= 0 && std::max(v, vEnd) < vLimit)) {
+            // Ends outside the picture: clamped texels, one at a time.
+            for (; x <= hi; ++x, u += uStep, v += vStep) {
+                const std::uint32_t s = texels[size_t(Wrap(v, H)) * size_t(W) + size_t(Wrap(u, W))];
+                const std::uint32_t sa = s >> 24;
+                if (sa) d[x] = sa == 255 ? s : Over(d[x], s);
+            }
+            continue;
+        }
+        // Inside the picture throughout: coordinates fit 32 bits, rows and columns 16, so a lane's
+        // texel is row·W + column from one multiply-add; lanes step four pixels in wrapping sums,
+        // exact wherever they are read.
+        const int from = x;
+        TexelLanes lanes(u, v, uStep, vStep, W);
+        alignas(16) std::int32_t at[4];
+        for (; x + 4 <= hi + 1; x += 4) {
+            lanes.Next(at);
+            const __m128i src = _mm_set_epi32(int(texels[at[3]]), int(texels[at[2]]), int(texels[at[1]]), int(texels[at[0]]));
+            const __m128i alpha = _mm_srli_epi32(src, 24);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, izero)) == 0xffff) continue;
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, solid)) == 0xffff) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), src);
+                continue;
+            }
+            Over4<false>(d + x, src, izero);
+        }
+        if (x > hi) continue;
+        if (x + 4 <= w_) {
+            // The last one to three pixels as one group: the lanes past the run read the group's
+            // first texel and keep the pixel they cover.
+            lanes.Next(at);
+            const int n = hi + 1 - x;
+            const __m128i keep = _mm_cmpgt_epi32(_mm_set_epi32(3, 2, 1, 0), _mm_set1_epi32(n - 1));
+            const __m128i src = _mm_andnot_si128(keep, _mm_set_epi32(int(texels[n > 3 ? at[3] : at[0]]), int(texels[n > 2 ? at[2] : at[0]]),
+                                                                     int(texels[n > 1 ? at[1] : at[0]]), int(texels[at[0]])));
+            const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+            Over4<false>(d + x, src, izero);
+            const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_or_si128(_mm_and_si128(keep, before), _mm_andnot_si128(keep, after)));
+            continue;
+        }
+        const std::int64_t done = x - from;
+        u += done * uStep;
+        v += done * vStep;
+        for (; x <= hi; ++x, u += uStep, v += vStep) {
+            const std::uint32_t s = texels[size_t(v >> 16) * size_t(W) + size_t(u >> 16)];
+            const std::uint32_t sa = s >> 24;
+            if (sa) d[x] = sa == 255 ? s : Over(d[x], s);
+        }
+    }
+}
+#endif
 
 }  // namespace engine

@@ -48,6 +48,8 @@ private:
     bool Upright(const DrawVertex* q) const;
     void BlitQuad(const Texture* texture, const DrawVertex* q, BlendMode blend);
     void FillTriangle(const Texture* texture, const DrawVertex& a, const DrawVertex& b, const DrawVertex& c, BlendMode blend);
+    struct TexturedRows;
+    void DrawTexturedRows(const TexturedRows& rows, int rowFrom, int rowTo);
 
     std::uint32_t* pixels_;
     int w_, h_, pitch_;  // pitch in pixels

@@ -240,9 +240,9 @@ bool SkeletonAnimation::PartBounds(int offset, Rect& out) const {
     if (!pose_) return false;
     if (!boundsValid_) {
         bounds_.clear();
-        std::vector<Quad> quads;
-        pose_->BuildQuads(quads, color_);
-        for (const Quad& q : quads) {
+        boundsQuads_.clear();  // kept from frame to frame: no allocation once it has grown
+        pose_->BuildQuads(boundsQuads_, color_);
+        for (const Quad& q : boundsQuads_) {
             const int o = data_->slots[size_t(q.slot)].sortingOffset;
             auto it = std::find_if(bounds_.begin(), bounds_.end(), [o](const auto& b) { return b.first == o; });
             if (it == bounds_.end()) {

@@ -129,6 +129,7 @@ private:
     // Skeleton-space bounds per sorting offset, recomputed after the pose changes.
     mutable std::vector<std::pair<int, Rect>> bounds_;
     mutable bool boundsValid_ = false;
+    mutable std::vector<skeleton::Quad> boundsQuads_;
     std::vector<skeleton::Quad> quads_;
 };
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Runtime.h"
 #include "engine/gui/Gui.h"
 #include "engine/platform/Runner.h"
 #include "engine/render/RenderBackend.h"
@@ -51,11 +52,12 @@ ENGINE_REGISTER_COMPONENT(GuiTestOverlay);
 struct GuiRun {
     testing_support::TempAssets assets;
     std::unique_ptr<Runner> runner;
-    bool Open(bool screenshots) {
+    bool Open(bool screenshots, const std::string& more = "") {
         GuiTestOverlay::calls = GuiTestOverlay::withImGui = GuiTestOverlay::passesSeen = 0;
         render_test::WritePicture(assets.root() / "resources/Textures/red.png", 4, 4, 0xff0000ff);
         assets.Scene("g", R"({"objects": [
-            {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera", "backgroundColor": "#000000"}]},
+            {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera", "backgroundColor": "#000000"}]},)" +
+                              more + R"(
             {"name": "Fade", "components": [{"type": "GuiTestOverlay"}]}]})");
         RunOptions o;
         o.headless = true;
@@ -127,6 +129,39 @@ TEST(Gui, TheFullScreenQuadCoversTheWorldAtItsAlpha) {
         EXPECT_EQ(gui::fullScreenDrawsThisFrame(), c.alpha > 0 ? 1 : 0);
         GuiTestOverlay::useTexture = GuiTestOverlay::window = false;
     }
+}
+
+// While no GUI covers the screen the world is drawn straight on the screen's picture; under a fade it
+// is drawn apart and copied under the GUI. A fade that comes and goes while something moves leaves
+// the screen exactly as a run that never had it, and every frame matches the same frame drawn whole.
+TEST(Gui, AFadeThatHasComeAndGoneLeavesTheWorldAsARunWithoutIt) {
+    auto play = [](bool fade) {
+        GuiRun r;
+        EXPECT_TRUE(r.Open(true, R"({"name": "Block", "scale": [100, 100, 1], "components": [{"type": "SpriteRenderer", "sprite": "red"}]},)"));
+        RenderDevice::SetCheckPartialRedraw(true);
+        r.runner->Step();  // the scene becomes active at the end of the first frame
+        GameObject* block = Runtime::Get().activeScene().Find("Block");
+        EXPECT_TRUE(block);
+        int drawnInPart = 0;
+        for (int i = 0; i < 16 && block; ++i) {
+            GuiTestOverlay::alpha = fade && i >= 4 && i < 9 ? 0.6f : 0;
+            block->transform().SetLocalPosition({-6 + 0.7f * float(i), 0.25f * float(i % 3), 0});
+            r.runner->Step();
+            const auto& f = RenderDevice::lastFrame();
+            if (f.drew) {
+                EXPECT_EQ(f.pixelsUnlikeWhole, 0) << (fade ? "with" : "without") << " the fade, frame " << i;
+            }
+            drawnInPart += f.drew && f.pixelsRedrawn < 1024 * 768;
+        }
+        RenderDevice::SetCheckPartialRedraw(false);
+        EXPECT_GT(drawnInPart, 5) << "the block's frames redraw only where it was and is";
+        GuiTestOverlay::alpha = 0;
+        auto shot = r.Shot();
+        return shot.rgb;
+    };
+    const auto without = play(false), with = play(true);
+    ASSERT_EQ(without.size(), size_t(1024 * 768 * 3));
+    EXPECT_TRUE(with == without);
 }
 
 }  // namespace

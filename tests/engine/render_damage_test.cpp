@@ -2,6 +2,7 @@
 // when nothing changed. Played on a small offscreen scene whose pieces have known places.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "engine/core/GameObject.h"
@@ -313,6 +314,91 @@ TEST(Damage, TheCanvasShortcutsDrawThePixelsOfTheGeneralPath) {
     };
     EXPECT_EQ(differ(picture(true, false)), 0) << "pixels that differ, whole";
     EXPECT_EQ(differ(picture(true, true)), 0) << "pixels that differ, clipped";
+}
+
+// Turned pictures (skeleton parts) go through the canvas's row shortcut: every row, run, texel and
+// blend must come out as the general path's, whatever the transform, and wherever the part is
+// cut by the clip or the canvas edge. Each case is drawn alone over a backdrop, so a failure names it.
+TEST(Damage, TurnedPicturesDrawThePixelsOfTheGeneralPath) {
+    auto see = Pattern(40, 30, false), big = Pattern(160, 120, false), solid = Pattern(33, 21, true);
+    ASSERT_TRUE(see && big && solid);
+    struct Case {
+        const char* what;
+        const Texture* texture;
+        float cx, cy;      // centre on the canvas
+        float w, h;        // size on the canvas
+        float degrees;     // turn
+        bool mirrored;     // the picture's u runs right to left
+        float u0, v0, u1, v1;
+        std::uint8_t grey, a;  // vertex colour
+    };
+    const Case cases[] = {
+        {"turned a little", see.get(), 60.3f, 50.7f, 80, 60, 3, false, 0, 0, 1, 1, 255, 255},
+        {"turned the other way, mirrored", see.get(), 120.6f, 70.2f, 70, 52, -7.5f, true, 0, 0, 1, 1, 255, 255},
+        {"hardly turned (edges all but level)", see.get(), 100.5f, 100.5f, 90, 40, 0.01f, false, 0, 0, 1, 1, 255, 255},
+        {"turned past a right angle", see.get(), 99.9f, 101.1f, 60, 90, 97, false, 0, 0, 1, 1, 255, 255},
+        {"at 45 degrees, solid", solid.get(), 80.25f, 120.75f, 66, 42, 45, false, 0, 0, 1, 1, 255, 255},
+        {"shrunk to a third (a smaller copy)", big.get(), 101.4f, 98.6f, 53, 40, 12, false, 0, 0, 1, 1, 255, 255},
+        {"grown fourfold", see.get(), 90.1f, 110.4f, 160, 120, -4, true, 0, 0, 1, 1, 255, 255},
+        {"a few pixels wide (runs shorter than four)", see.get(), 50.5f, 60.5f, 3.3f, 40, 2, false, 0, 0, 1, 1, 255, 255},
+        {"a region of the picture", see.get(), 110.2f, 90.8f, 70, 60, 5, false, 0.25f, 0.1f, 0.75f, 0.8f, 255, 255},
+        {"reading a little past the picture", see.get(), 100.7f, 100.3f, 80, 64, -2, false, -0.02f, -0.03f, 1.02f, 1.03f, 255, 255},
+        {"cut by the canvas's left and top edges", see.get(), 8.5f, 6.5f, 70, 50, 8, false, 0, 0, 1, 1, 255, 255},
+        {"cut by the canvas's right and bottom edges", see.get(), 196.5f, 195.5f, 70, 50, -8, true, 0, 0, 1, 1, 255, 255},
+        {"tinted (the general rows)", see.get(), 100.5f, 100.5f, 80, 60, 6, false, 0, 0, 1, 1, 180, 255},
+        {"faded (the general rows)", see.get(), 100.5f, 100.5f, 80, 60, -6, false, 0, 0, 1, 1, 255, 128},
+    };
+    auto draw = [](SoftwareCanvas& canvas, const Case& c) {
+        canvas.Clear(Color(0.2f, 0.3f, 0.4f, 1));
+        const float r = c.degrees * 3.14159265f / 180, cs = std::cos(r), sn = std::sin(r);
+        const float lx[4] = {-c.w / 2, c.w / 2, c.w / 2, -c.w / 2}, ly[4] = {c.h / 2, c.h / 2, -c.h / 2, -c.h / 2};
+        const float ul = c.mirrored ? c.u1 : c.u0, ur = c.mirrored ? c.u0 : c.u1;
+        const float us[4] = {ul, ur, ur, ul}, vs[4] = {c.v1, c.v1, c.v0, c.v0};
+        DrawVertex v[4];
+        for (int k = 0; k < 4; ++k)
+            v[k] = {c.cx + cs * lx[k] - sn * ly[k], c.cy + sn * lx[k] + cs * ly[k], c.grey, c.grey, c.grey, c.a, us[k], vs[k]};
+        const int idx[6] = {0, 1, 2, 0, 2, 3};  // as the draw context emits a quad
+        canvas.Submit(c.texture, BlendMode::Alpha, v, 4, idx, 6);
+    };
+    auto picture = [&](const Case& c, bool shortcuts, bool clipped) {
+        SoftwareCanvas::SetFastPaths(shortcuts);
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 200, 200, 32, SDL_PIXELFORMAT_ARGB8888);
+        std::vector<std::uint32_t> out;
+        if (!s) return out;
+        SoftwareCanvas canvas(s);
+        if (!clipped) draw(canvas, c);
+        for (int y = 0; clipped && y < 200; y += 23)
+            for (int x = 0; x < 200; x += 13) {
+                canvas.SetClip({x, y, x + 13, y + 23});
+                draw(canvas, c);
+            }
+        for (int y = 0; y < 200; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
+            out.insert(out.end(), row, row + 200);
+        }
+        SDL_FreeSurface(s);
+        SoftwareCanvas::SetFastPaths(true);
+        return out;
+    };
+    const std::vector<std::uint32_t> blank = [&] {
+        Case nothing = cases[0];
+        nothing.a = 0;
+        return picture(nothing, false, false);
+    }();
+    for (const Case& c : cases) {
+        const auto general = picture(c, false, false);
+        ASSERT_EQ(general.size(), 200u * 200u);
+        int drawn = 0, whole = 0, cut = 0;
+        const auto fast = picture(c, true, false), tiles = picture(c, true, true);
+        for (size_t i = 0; i < general.size(); ++i) {
+            drawn += general[i] != blank[i];
+            whole += fast[i] != general[i];
+            cut += tiles[i] != general[i];
+        }
+        EXPECT_GT(drawn, 20) << c.what << ": the case draws something";
+        EXPECT_EQ(whole, 0) << c.what << ": pixels that differ, drawn whole";
+        EXPECT_EQ(cut, 0) << c.what << ": pixels that differ, drawn in clipped tiles";
+    }
 }
 
 // Renderers that have not changed for a while are drawn once, into the backdrop, and changed

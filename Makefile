@@ -1,6 +1,7 @@
 # The two set-up commands: `make play` and `make test`. Each installs what is missing first.
 BUILD      ?= build
 TEST_BUILD ?= build-asan
+RELEASE_TEST_BUILD ?= build-reltest
 JOBS       ?= $(shell nproc)
 # CI treats warnings as errors.
 WERROR     := $(if $(CI),ON,OFF)
@@ -9,7 +10,7 @@ FUZZ_BUILD ?= build-fuzz
 # Seconds each fuzz target runs for in `make fuzz`.
 FUZZ_SECONDS ?= 60
 
-.PHONY: play test deps build bench fuzz clean
+.PHONY: play test test-release deps build bench fuzz clean
 
 deps:
 	@scripts/install-deps
@@ -31,6 +32,12 @@ test: deps
 	@cmake --build $(TEST_BUILD) -j $(JOBS)
 	@cd $(TEST_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
+# The same tests on the optimized build: timing and threading faults show differently there.
+test-release: deps
+	@cmake -S . -B $(RELEASE_TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTI_TESTS=ON -DTI_BENCH=OFF -DTI_WERROR=$(WERROR) >/dev/null
+	@cmake --build $(RELEASE_TEST_BUILD) -j $(JOBS)
+	@cd $(RELEASE_TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
+
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
 
@@ -41,4 +48,4 @@ fuzz: deps
 	@scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(RELEASE_TEST_BUILD) $(FUZZ_BUILD)

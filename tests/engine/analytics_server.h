@@ -83,7 +83,7 @@ private:
                 cv_.notify_all();
                 std::string answer = "HTTP/1.1 " + std::to_string(status_) +
                                      " Status\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
-                (void)!::write(c, answer.data(), answer.size());
+                (void)!::send(c, answer.data(), answer.size(), MSG_NOSIGNAL);  // the client may have gone
             }
             ::close(c);
         }
@@ -129,6 +129,12 @@ private:
     std::condition_variable cv_;
     std::vector<Request> requests_;
 };
+
+// Waits on the test servers are guards against a hang, never timings: a working build ends
+// them long before, however loaded the machine. A post that must not end on its own while a
+// test watches is given kLongPost, so that anything waiting for it would take that long.
+inline constexpr std::chrono::seconds kGuard{120};
+inline constexpr std::chrono::seconds kLongPost{300};
 
 // A port on 127.0.0.1 where nothing listens (bound, then closed).
 inline int ClosedPort() {

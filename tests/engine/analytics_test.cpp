@@ -30,6 +30,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using analytics_test::kGuard;
+using analytics_test::kLongPost;
 using analytics_test::TestServer;
 using engine::Analytics;
 using nlohmann::json;
@@ -72,7 +74,8 @@ protected:
         engine::Paths::SetDataDir(dir_);
         engine::Runtime::Get().Reset();
         Analytics::SetEndpoint("");
-        Analytics::SetPostTimeout(5s);
+        // Posts to a server that answers end when it answers, however slow the machine.
+        Analytics::SetPostTimeout(kLongPost);
     }
     void TearDown() override {
         Analytics::Shutdown();
@@ -191,8 +194,8 @@ TEST_F(AnalyticsTest, AnUnwritableDataFolderIsSaidOnceWithACountAndTheGameGoesOn
 
         // The event still reaches the report and the endpoint.
         EXPECT_EQ(engine::RunReport::Build()["analytics"].size(), 1u);
-        EXPECT_EQ(server.WaitFor(1, 5s).size(), 1u);
-        EXPECT_TRUE(Analytics::WaitIdle(5s));
+        EXPECT_EQ(server.WaitFor(1, kGuard).size(), 1u);
+        EXPECT_TRUE(Analytics::WaitIdle(kGuard));
         EXPECT_EQ(warnings.lines.size(), 1u) << warnings.All();
         // The same failure for every later event is counted, and the count told at the end.
         for (int i = 0; i < 4; ++i) Analytics::LogEvent("Exit_title");
@@ -213,8 +216,8 @@ TEST_F(AnalyticsTest, EachEventIsPostedAsItsJsonLine) {
     AnalyticsWarnings warnings;
     Analytics::LogEvent("onclick_Puzzle Farm");
     Analytics::LogEvent("selectmachine对战_2");
-    auto got = server.WaitFor(2, 5s);
-    ASSERT_TRUE(Analytics::WaitIdle(5s));
+    auto got = server.WaitFor(2, kGuard);
+    ASSERT_TRUE(Analytics::WaitIdle(kGuard));
     ASSERT_EQ(got.size(), 2u);
 
     auto lines = RawLines();
@@ -246,9 +249,11 @@ TEST_F(AnalyticsTest, AFailedPostIsLoggedOnceAndDropped) {
         {"nothing listens", TestServer::Mode::Answering, 200, true, "failed"},
         {"the server never answers", TestServer::Mode::Silent, 200, false, "failed"},
     };
-    Analytics::SetPostTimeout(300ms);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // Only the silent server needs the client's time-out; a server that answers is waited
+        // for, so that a slow machine cannot turn its answer into a time-out.
+        Analytics::SetPostTimeout(c.mode == TestServer::Mode::Silent ? 300ms : kLongPost);
         TestServer server(c.mode, c.status);
         const std::string url =
             c.closedPort ? "http://127.0.0.1:" + std::to_string(analytics_test::ClosedPort()) + "/events" : server.url();
@@ -256,7 +261,7 @@ TEST_F(AnalyticsTest, AFailedPostIsLoggedOnceAndDropped) {
 
         AnalyticsWarnings warnings;
         Analytics::LogEvent("Enter_report");
-        ASSERT_TRUE(Analytics::WaitIdle(10s));
+        ASSERT_TRUE(Analytics::WaitIdle(kGuard));
         ASSERT_EQ(warnings.lines.size(), 1u) << warnings.All();
         EXPECT_EQ(warnings.Containing("Enter_report"), 1) << warnings.All();
         EXPECT_EQ(warnings.Containing(c.expect), 1) << warnings.All();
@@ -272,20 +277,23 @@ TEST_F(AnalyticsTest, AFailedPostIsLoggedOnceAndDropped) {
 }
 
 TEST_F(AnalyticsTest, ADeadEndpointDoesNotHoldUpLogEventOrShutdown) {
-    // A post may take 5 s here; if LogEvent or Shutdown waited for one they would take that long.
+    // The server never answers and a post only gives up after kLongPost: a LogEvent or Shutdown
+    // that waited for one could not return sooner, so returning sooner shows it did not wait.
     TestServer dead(TestServer::Mode::Silent);
     ASSERT_TRUE(Analytics::SetEndpoint(dead.url()));
-    const auto limit = std::chrono::milliseconds(engine::PostSender::kDefaultTimeoutMs / 2);
+    const auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(kLongPost);
     Analytics::SetPostTimeout(limit);
 
     AnalyticsWarnings warnings;
-    auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < 10; ++i) Analytics::LogEvent("Enter_pkscene_" + std::to_string(i % 6 + 1));
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, limit);
+    for (int i = 0; i < 10; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        Analytics::LogEvent("Enter_pkscene_" + std::to_string(i % 6 + 1));
+        ASSERT_LT(std::chrono::steady_clock::now() - t0, limit) << "event " << i;
+    }
     EXPECT_EQ(RawLines().size(), 10u);
     EXPECT_TRUE(warnings.lines.empty()) << warnings.All();
 
-    t0 = std::chrono::steady_clock::now();
+    const auto t0 = std::chrono::steady_clock::now();
     Analytics::Shutdown();
     EXPECT_LT(std::chrono::steady_clock::now() - t0, limit);
     // The abandoned posts are logged, once.
@@ -296,49 +304,57 @@ TEST_F(AnalyticsTest, ADeadEndpointDoesNotHoldUpLogEventOrShutdown) {
     TestServer live(TestServer::Mode::Answering);
     ASSERT_TRUE(Analytics::SetEndpoint(live.url()));
     Analytics::LogEvent("Enter_selectgame");
-    auto got = live.WaitFor(1, 5s);
+    auto got = live.WaitFor(1, kGuard);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(json::parse(got[0].body)["event"], "Enter_selectgame");
 }
 
 TEST_F(AnalyticsTest, LeavingTheProgramWithAPostUnderWayIsClean) {
     // The sender thread is joined when the program ends, without waiting out the post; under the
-    // sanitizers a thread left touching freed memory would fail the child's exit.
+    // sanitizers a thread left touching freed memory would fail the child's exit. The post gives
+    // up only after kLongPost, and the child's alarm ends it well before that: an exit that
+    // waited out the post dies by the alarm.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     TestServer dead(TestServer::Mode::Silent);
-    const auto limit = std::chrono::milliseconds(engine::PostSender::kDefaultTimeoutMs / 2);
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(kLongPost);
     EXPECT_EXIT(
         {
             Analytics::SetPostTimeout(limit);
             Analytics::SetEndpoint(dead.url());
             Analytics::LogEvent("Exit_title");
-            alarm(unsigned(limit.count() / 1000));  // a hang at exit ends the child instead
+            alarm(unsigned(kGuard.count() / 2));  // a hang at exit ends the child instead
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, limit);
 }
 
 // At the end of a run the posts under way are given a short while: those that make it arrive,
-// the rest are dropped with one line that counts them.
+// the rest are dropped with one line that counts them. The short while is real time, so the
+// posts that make it are flushed here with a bound no machine reaches, and the end of a run is
+// shown to wait its bound (never less) and no longer than that.
 TEST_F(AnalyticsTest, TheEndOfARunFlushesPostsWithAShortBoundAndCountsTheDropped) {
     {
         TestServer live(TestServer::Mode::Answering);
         ASSERT_TRUE(Analytics::SetEndpoint(live.url()));
         AnalyticsWarnings warnings;
         for (int i = 0; i < 3; ++i) Analytics::LogEvent("Exit_selectgame");
-        engine::Backends::RunEnd();
+        EXPECT_TRUE(Analytics::Flush(kGuard));
         EXPECT_TRUE(Analytics::WaitIdle(0s)) << "nothing is left under way";
-        EXPECT_EQ(live.WaitFor(3, 5s).size(), 3u);
+        EXPECT_EQ(live.WaitFor(3, kGuard).size(), 3u);
+        engine::Backends::RunEnd();  // nothing under way: nothing to say
         EXPECT_TRUE(warnings.lines.empty()) << warnings.All();
     }
     TestServer dead(TestServer::Mode::Silent);
     ASSERT_TRUE(Analytics::SetEndpoint(dead.url()));
-    Analytics::SetPostTimeout(std::chrono::minutes(5));
+    const auto postTimeout = std::chrono::minutes(5);
+    Analytics::SetPostTimeout(postTimeout);
     AnalyticsWarnings warnings;
     for (int i = 0; i < 3; ++i) Analytics::LogEvent("Exit_title");
-    engine::Backends::RunEnd();  // returns after the bound, not after the five-minute time-out
+    const auto t0 = std::chrono::steady_clock::now();
+    engine::Backends::RunEnd();
+    const auto took = std::chrono::steady_clock::now() - t0;
+    EXPECT_GE(took, Analytics::kExitBound) << "the posts under way were given their while";
+    EXPECT_LT(took, postTimeout) << "returns after the bound, not after the posts' time-out";
     EXPECT_EQ(warnings.Containing("3 posts were still under way"), 1) << warnings.All();
 }
 
@@ -389,7 +405,7 @@ TEST_F(AnalyticsTest, OnlyHttpAndHttpsEndpointsAreAccepted) {
     ASSERT_TRUE(Analytics::SetEndpoint(server.url()));
     EXPECT_FALSE(Analytics::SetEndpoint("file:///etc/passwd"));
     Analytics::LogEvent("Enter_title");
-    ASSERT_TRUE(Analytics::WaitIdle(5s));
+    ASSERT_TRUE(Analytics::WaitIdle(kGuard));
     EXPECT_TRUE(server.requests().empty());
 }
 

@@ -236,11 +236,13 @@ TEST(Download, ExitDoesNotWaitForADownloadUnderWay) {
     setenv("TI_EXIT_CHILD", "1", 1);
     ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), environ), 0);
     unsetenv("TI_EXIT_CHILD");
-    // Without the cancel at exit the child would wait until the download gives up (20 s without
-    // a byte); it exits in well under a second, so 15 s is a hang, not a slow machine.
+    // The child's server keeps the download alive with a byte now and then, so without the
+    // cancel at exit the child would wait out the download's whole ten-minute time-out. The
+    // bound only tells that hang from a slow machine.
     int status = 0;
     pid_t done = 0;
-    for (int i = 0; i < 150 && (done = ::waitpid(pid, &status, WNOHANG)) == 0; ++i)
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    while ((done = ::waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     if (done == 0) {
         ::kill(pid, SIGKILL);
@@ -252,12 +254,13 @@ TEST(Download, ExitDoesNotWaitForADownloadUnderWay) {
 }
 
 TEST(Download, DISABLED_ChildStartsADownloadAndExits) {
-    // Static, made before the download service: it is still silent while the program exits.
-    static TestHttpServer silent(TestHttpServer::Mode::Hold);
+    // Static, made before the download service: it still trickles while the program exits.
+    static TestHttpServer slow(TestHttpServer::Mode::Trickle);
     Download::SetTimeout(std::chrono::minutes(10));
-    auto d = Download::Get(silent.Url("/never.bundle"));
-    for (int i = 0; i < 20 && d->isDone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_FALSE(d->isDone());
+    auto d = Download::Get(slow.Url("/never.bundle"));
+    // Under way for real: the server has the request and has begun its answer.
+    ASSERT_TRUE(TestHttpServer::WaitFor([&] { return slow.requests() == 1 || d->isDone(); }, std::chrono::seconds(120)));
+    EXPECT_FALSE(d->isDone()) << d->error();
 }
 
 TEST(Download, EscapingAsInAnAddress) {

@@ -4,7 +4,9 @@
 // Serving, it answers "GET <path>" with the body given for that path (200) and anything else
 // with 404, then closes the connection. Holding, it reads each request and never answers: the
 // connection stays open until the client gives up and hangs up (counted), so a client's
-// time-out or cancel can be watched from the other end however slow the machine is.
+// time-out or cancel can be watched from the other end however slow the machine is. Trickling,
+// it answers 200 with a long body and sends one byte of it every 100 ms: the download never
+// stalls, so it ends only when its whole time-out has passed or when it is cancelled.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -23,7 +25,7 @@ namespace testing_support {
 
 class TestHttpServer {
 public:
-    enum class Mode { Serve, Hold };
+    enum class Mode { Serve, Hold, Trickle };
 
     explicit TestHttpServer(Mode mode, std::map<std::string, std::string> bodies = {}) : mode_(mode), bodies_(std::move(bodies)) {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -64,13 +66,14 @@ private:
         int fd;
         std::string request;
         bool answered;
+        std::chrono::steady_clock::time_point nextByte{};
     };
 
     void Serve() {
         while (!stop_) {
             std::vector<pollfd> fds{{fd_, POLLIN, 0}};
             for (auto& c : clients_) fds.push_back({c.fd, POLLIN, 0});
-            if (::poll(fds.data(), fds.size(), 20) <= 0) continue;
+            if (::poll(fds.data(), fds.size(), 20) < 0) continue;
             if (fds[0].revents & POLLIN) {
                 int c = ::accept(fd_, nullptr, nullptr);
                 if (c >= 0) clients_.push_back({c, {}, false});
@@ -81,7 +84,7 @@ private:
                 char buf[1024];
                 ssize_t n = ::read(c.fd, buf, sizeof buf);
                 if (n <= 0) {
-                    if (mode_ == Mode::Hold) ++hangUps_;
+                    if (mode_ != Mode::Serve) ++hangUps_;
                     ::close(c.fd);
                     c.fd = -1;
                     continue;
@@ -94,6 +97,16 @@ private:
                     Answer(c);
                     ::close(c.fd);
                     c.fd = -1;
+                } else if (mode_ == Mode::Trickle) {
+                    Write(c.fd, "HTTP/1.1 200 OK\r\nContent-Length: 100000000\r\nConnection: close\r\n\r\n");
+                }
+            }
+            if (mode_ == Mode::Trickle) {
+                const auto now = std::chrono::steady_clock::now();
+                for (auto& c : clients_) {
+                    if (c.fd < 0 || !c.answered || now < c.nextByte) continue;
+                    Write(c.fd, "x");
+                    c.nextByte = now + std::chrono::milliseconds(100);
                 }
             }
             std::erase_if(clients_, [](const Client& c) { return c.fd < 0; });
@@ -106,11 +119,13 @@ private:
         auto it = bodies_.find(path);
         const bool found = it != bodies_.end();
         const std::string body = found ? it->second : "missing";
-        const std::string resp = std::string(found ? "HTTP/1.1 200 OK" : "HTTP/1.1 404 Not Found") +
-                                 "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        Write(c.fd, std::string(found ? "HTTP/1.1 200 OK" : "HTTP/1.1 404 Not Found") + "\r\nContent-Length: " +
+                        std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    }
+    static void Write(int fd, const std::string& data) {
         size_t sent = 0;
-        while (sent < resp.size()) {
-            ssize_t n = ::write(c.fd, resp.data() + sent, resp.size() - sent);
+        while (sent < data.size()) {
+            ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
             if (n <= 0) break;
             sent += size_t(n);
         }

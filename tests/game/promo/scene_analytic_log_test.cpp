@@ -150,10 +150,11 @@ TEST_F(SceneAnalyticLogTest, ADeadEndpointDoesNotHoldUpTheFrames) {
     Scene("promo_first", kLogger);
     Scene("promo_second", kLogger);
     Mount();
-    // Posts may take 5 s each; frames that waited for one would take at least that long.
+    // The server never answers and a post gives up only after kLongPost: frames that waited for
+    // one could not end sooner, so ending sooner shows they did not wait.
     analytics_test::TestServer dead(analytics_test::TestServer::Mode::Silent);
     ASSERT_TRUE(Analytics::SetEndpoint(dead.url()));
-    const auto limit = std::chrono::milliseconds(engine::PostSender::kDefaultTimeoutMs / 2);
+    const auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(analytics_test::kLongPost);
     Analytics::SetPostTimeout(limit);
 
     const auto t0 = std::chrono::steady_clock::now();
@@ -190,7 +191,9 @@ TEST_F(SceneAnalyticLogTest, AHeadlessRunReportsTheEventsAndLogsAFailedPostByIts
                  line["level"] == "warning";
         return n;
     };
-    for (int i = 0; i < 500 && failedPosts() < 3; ++i) {
+    // The posts fail on the sender's thread in real time; the bound only guards against a hang.
+    const auto until = std::chrono::steady_clock::now() + analytics_test::kGuard;
+    while (failedPosts() < 3 && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(10ms);
         runner.Step();
     }

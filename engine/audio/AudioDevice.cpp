@@ -1,6 +1,7 @@
 #include "engine/audio/AudioDevice.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include <SDL2/SDL.h>
@@ -31,8 +32,11 @@ bool Owns(AudioDevice::Voice v) {
 }
 
 bool TryOpen() {
+    const char* driver = SDL_GetCurrentAudioDriver();
+    const bool silent = driver && std::string(driver) == "dummy";
     // Exactly this format, whatever the hardware prefers: SDL converts behind the mixer.
-    return Mix_OpenAudioDevice(AudioDevice::kRate, AUDIO_S16SYS, AudioDevice::kChannels, 1024, nullptr, 0) == 0;
+    return Mix_OpenAudioDevice(AudioDevice::kRate, AUDIO_S16SYS, AudioDevice::kChannels,
+                               silent ? AudioDevice::kSilentBufferFrames : AudioDevice::kBufferFrames, nullptr, 0) == 0;
 }
 }  // namespace
 

@@ -5,6 +5,8 @@
 // so a clip can be resampled for pitch without asking the device what it took. When no real
 // sound device can be opened (a machine without one, or a headless run with
 // SDL_AUDIODRIVER=dummy) SDL's dummy driver takes its place: everything plays, nothing is heard.
+// A real device mixes in blocks short enough for a tap's sound to follow the tap; the dummy one,
+// which nobody hears, in longer blocks, so that its thread wakes a quarter as often.
 //
 // Channels are handed out with a ticket, so that a source that lost its channel (it ended in
 // the mixer and someone else took it) can never stop another source's sound. When every
@@ -21,6 +23,8 @@ public:
     static constexpr int kRate = 44100;
     static constexpr int kChannels = 2;  // interleaved stereo frames
     static constexpr int kInitialMixChannels = 32;
+    static constexpr int kBufferFrames = 1024;        // 23 ms at kRate
+    static constexpr int kSilentBufferFrames = 4096;  // the dummy driver's
 
     // Idempotent. False only when even the dummy driver cannot be opened.
     static bool Open();

@@ -127,6 +127,18 @@ inline void Over4(std::uint32_t* d, __m128i src, __m128i factor) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d), out);
 }
 
+// Four premultiplied untinted texels over four pixels at d: nothing drawn where all four are
+// clear, a plain copy where all four are solid.
+inline void Put4(std::uint32_t* d, __m128i src) {
+    const __m128i zero = _mm_setzero_si128(), alpha = _mm_srli_epi32(src, 24);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xffff) return;
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xffff) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), src);
+        return;
+    }
+    Over4<false>(d, src, zero);
+}
+
 // Blends texels into d[x..end) four pixels at a time over a premultiplied "over", tinted when
 // Tinted; returns where it stopped (fewer than four pixels left). Groups of four clear texels are
 // skipped, four solid untinted ones copied. The texel of pixel x is row[cols[x - from]], or
@@ -533,18 +545,11 @@ void SoftwareCanvas::FillTriangle(const Texture* texture, const DrawVertex& a, c
                 std::min(v, vEnd) >= 0 && std::max(v, vEnd) < (std::int64_t(H) << 16)) {
                 auto texel = [&](std::int64_t tu, std::int64_t tv) { return texels[size_t(tv >> 16) * size_t(W) + size_t(tu >> 16)]; };
 #if defined(__SSE2__)
-                const __m128i zero = _mm_setzero_si128(), solid = _mm_set1_epi32(255);
                 for (; x + 4 <= hi + 1; x += 4, u += 4 * uStep, v += 4 * vStep) {
                     const __m128i src = _mm_set_epi32(int(texel(u + 3 * uStep, v + 3 * vStep)), int(texel(u + 2 * uStep, v + 2 * vStep)),
                                                       int(texel(u + uStep, v + vStep)), int(texel(u, v)));
-                    const __m128i alpha = _mm_srli_epi32(src, 24);
-                    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xffff) continue;
-                    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, solid)) == 0xffff) {
-                        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), src);
-                        continue;
-                    }
                     // The same sums as Over, lane by lane (premultiplied texels never carry over).
-                    Over4<false>(d + x, src, zero);
+                    Put4(d + x, src);
                 }
 #endif
                 for (; x <= hi; ++x, u += uStep, v += vStep) {
@@ -610,7 +615,7 @@ void SoftwareCanvas::DrawTexturedRows(const TexturedRows& t, int rowFrom, int ro
     const int W = t.img->width, H = t.img->height;
     const std::int64_t uLimit = std::int64_t(W) << 16, vLimit = std::int64_t(H) << 16;
     const std::int64_t uStep = t.uStep, vStep = t.vStep;
-    const __m128i izero = _mm_setzero_si128(), solid = _mm_set1_epi32(255);
+    const __m128i izero = _mm_setzero_si128();
     // Outside when any edge is below zero, or at zero and does not own its pixel centres.
     auto outside = [&](__m128 rowW, int x) {
         const __m128 w = _mm_add_ps(rowW, _mm_mul_ps(wdx, _mm_set1_ps(float(x - t.minX))));
@@ -665,13 +670,7 @@ void SoftwareCanvas::DrawTexturedRows(const TexturedRows& t, int rowFrom, int ro
         for (; x + 4 <= hi + 1; x += 4) {
             lanes.Next(at);
             const __m128i src = _mm_set_epi32(int(texels[at[3]]), int(texels[at[2]]), int(texels[at[1]]), int(texels[at[0]]));
-            const __m128i alpha = _mm_srli_epi32(src, 24);
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, izero)) == 0xffff) continue;
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, solid)) == 0xffff) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), src);
-                continue;
-            }
-            Over4<false>(d + x, src, izero);
+            Put4(d + x, src);
         }
         if (x > hi) continue;
         if (x + 4 <= w_) {

@@ -250,6 +250,30 @@ TexturePtr Pattern(int w, int h, bool solid) {
     return Texture::FromSurface(pic, solid ? "solid" : "pattern");
 }
 
+// What `draw` leaves on a clear 200x200 canvas, drawn whole or tile by tile under clips, with the
+// canvas's shortcuts on or off.
+std::vector<std::uint32_t> CanvasPixels(bool shortcuts, bool clipped, const std::function<void(SoftwareCanvas&)>& draw) {
+    SoftwareCanvas::SetFastPaths(shortcuts);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 200, 200, 32, SDL_PIXELFORMAT_ARGB8888);
+    std::vector<std::uint32_t> out;
+    if (s) {
+        SoftwareCanvas canvas(s);
+        if (!clipped) draw(canvas);
+        for (int y = 0; clipped && y < 200; y += 23)
+            for (int x = 0; x < 200; x += 13) {
+                canvas.SetClip({x, y, x + 13, y + 23});
+                draw(canvas);
+            }
+        for (int y = 0; y < 200; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
+            out.insert(out.end(), row, row + 200);
+        }
+        SDL_FreeSurface(s);
+    }
+    SoftwareCanvas::SetFastPaths(true);
+    return out;
+}
+
 // The shortcuts (solid pictures copied, pictures at their own size read straight, triangles that
 // stay inside their picture read unclamped, four pixels at a time) draw what the general path
 // draws, whole and clipped.
@@ -285,26 +309,7 @@ TEST(Damage, TheCanvasShortcutsDrawThePixelsOfTheGeneralPath) {
             c.Submit(q.texture, BlendMode::Alpha, v, 4, idx, 6);
         }
     };
-    auto picture = [&](bool shortcuts, bool clipped) {
-        SoftwareCanvas::SetFastPaths(shortcuts);
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 200, 200, 32, SDL_PIXELFORMAT_ARGB8888);
-        std::vector<std::uint32_t> out;
-        if (!s) return out;
-        SoftwareCanvas c(s);
-        if (!clipped) draw(c);
-        for (int y = 0; clipped && y < 200; y += 23)
-            for (int x = 0; x < 200; x += 13) {
-                c.SetClip({x, y, x + 13, y + 23});
-                draw(c);
-            }
-        for (int y = 0; y < 200; ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
-            out.insert(out.end(), row, row + 200);
-        }
-        SDL_FreeSurface(s);
-        SoftwareCanvas::SetFastPaths(true);
-        return out;
-    };
+    auto picture = [&](bool shortcuts, bool clipped) { return CanvasPixels(shortcuts, clipped, draw); };
     const auto general = picture(false, false);
     ASSERT_EQ(general.size(), 200u * 200u);
     auto differ = [&](const std::vector<std::uint32_t>& p) {
@@ -361,24 +366,7 @@ TEST(Damage, TurnedPicturesDrawThePixelsOfTheGeneralPath) {
         canvas.Submit(c.texture, BlendMode::Alpha, v, 4, idx, 6);
     };
     auto picture = [&](const Case& c, bool shortcuts, bool clipped) {
-        SoftwareCanvas::SetFastPaths(shortcuts);
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 200, 200, 32, SDL_PIXELFORMAT_ARGB8888);
-        std::vector<std::uint32_t> out;
-        if (!s) return out;
-        SoftwareCanvas canvas(s);
-        if (!clipped) draw(canvas, c);
-        for (int y = 0; clipped && y < 200; y += 23)
-            for (int x = 0; x < 200; x += 13) {
-                canvas.SetClip({x, y, x + 13, y + 23});
-                draw(canvas, c);
-            }
-        for (int y = 0; y < 200; ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
-            out.insert(out.end(), row, row + 200);
-        }
-        SDL_FreeSurface(s);
-        SoftwareCanvas::SetFastPaths(true);
-        return out;
+        return CanvasPixels(shortcuts, clipped, [&](SoftwareCanvas& canvas) { draw(canvas, c); });
     };
     const std::vector<std::uint32_t> blank = [&] {
         Case nothing = cases[0];

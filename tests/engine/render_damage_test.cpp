@@ -164,77 +164,6 @@ TEST(Damage, ItemsThatKeepTheirOutputButChangeTheirOrderAreRedrawn) {
 
 namespace {
 
-// The canvas clipped to any rectangle draws exactly the pixels it draws unclipped: tinted,
-// see-through and solid pictures, upright and turned, per-vertex colours, every blend.
-TEST(Damage, TheClippedCanvasDrawsThePixelsOfTheWholeOne) {
-    // A picture whose texels all differ, some see-through.
-    SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, 37, 29, 32, SDL_PIXELFORMAT_RGBA32);
-    ASSERT_NE(pic, nullptr);
-    for (int y = 0; y < pic->h; ++y)
-        for (int x = 0; x < pic->w; ++x) {
-            auto* p = static_cast<std::uint8_t*>(pic->pixels) + y * pic->pitch + x * 4;
-            p[0] = std::uint8_t(x * 7);
-            p[1] = std::uint8_t(y * 9);
-            p[2] = std::uint8_t(x * y);
-            p[3] = std::uint8_t((x + y) % 3 == 0 ? 255 : (x * 31 + y * 17) % 256);
-        }
-    auto texture = Texture::FromSurface(pic, "pattern");
-    struct Quad {
-        float x0, y0, x1, y1;
-        std::uint8_t r, g, b, a;
-        BlendMode blend;
-        bool turned;
-    };
-    const Quad quads[] = {
-        {10.3f, 12.7f, 190.6f, 150.2f, 255, 255, 255, 255, BlendMode::Alpha, false},  // plain
-        {33.1f, 40.4f, 170.9f, 180.8f, 200, 120, 60, 180, BlendMode::Alpha, false},   // tinted, see-through
-        {5.5f, 100.5f, 61.2f, 197.3f, 255, 200, 255, 255, BlendMode::Additive, false},
-        {120.2f, 20.6f, 199.4f, 90.1f, 180, 180, 255, 200, BlendMode::Multiply, false},
-        {50.7f, 60.2f, 150.3f, 160.9f, 90, 255, 140, 230, BlendMode::Alpha, true},  // turned: triangles
-    };
-    auto draw = [&](SoftwareCanvas& c) {
-        c.Clear(Color(0.2f, 0.3f, 0.4f, 1));
-        for (const Quad& q : quads) {
-            DrawVertex v[4] = {{q.x0, q.y0, q.r, q.g, q.b, q.a, 0, 0}, {q.x1, q.y0, q.r, q.g, q.b, q.a, 1, 0},
-                               {q.x1, q.y1, q.r, q.g, q.b, q.a, 1, 1}, {q.x0, q.y1, q.r, q.g, q.b, q.a, 0, 1}};
-            if (q.turned) {
-                v[0].x += 9;
-                v[2].x -= 7;
-                v[1].r = 10;  // and colours that vary across it
-                v[3].a = 90;
-            }
-            const int idx[6] = {0, 1, 2, 0, 2, 3};
-            c.Submit(texture.get(), q.blend, v, 4, idx, 6);
-        }
-    };
-    auto surface = [] { return SDL_CreateRGBSurfaceWithFormat(0, 200, 200, 32, SDL_PIXELFORMAT_ARGB8888); };
-    SDL_Surface* whole = surface();
-    SDL_Surface* parts = surface();
-    {
-        SoftwareCanvas c(whole);
-        draw(c);
-    }
-    SoftwareCanvas c(parts);
-    std::memset(parts->pixels, 0, size_t(parts->pitch) * size_t(parts->h));
-    // Bands of odd widths and heights that tile the picture, so every pixel is drawn once clipped.
-    for (int y = 0; y < 200; y += 23)
-        for (int x = 0; x < 200; x += 13) {
-            c.SetClip({x, y, x + 13, y + 23});
-            draw(c);
-        }
-    int differ = 0;
-    for (int y = 0; y < 200; ++y)
-        differ += std::memcmp(static_cast<std::uint8_t*>(whole->pixels) + y * whole->pitch,
-                              static_cast<std::uint8_t*>(parts->pixels) + y * parts->pitch, 200 * 4) != 0;
-    EXPECT_EQ(differ, 0) << "rows that differ";
-    SDL_FreeSurface(whole);
-    SDL_FreeSurface(parts);
-}
-
-}  // namespace
-
-namespace {
-
 // A picture whose texels all differ; `solid` ones have no see-through texel.
 TexturePtr Pattern(int w, int h, bool solid) {
     SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
@@ -273,6 +202,52 @@ std::vector<std::uint32_t> CanvasPixels(bool shortcuts, bool clipped, const std:
     SoftwareCanvas::SetFastPaths(true);
     return out;
 }
+
+// The canvas clipped to any rectangle draws exactly the pixels it draws unclipped: tinted,
+// see-through and solid pictures, upright and turned, per-vertex colours, every blend.
+TEST(Damage, TheClippedCanvasDrawsThePixelsOfTheWholeOne) {
+    const TexturePtr texture = Pattern(37, 29, false);
+    ASSERT_NE(texture, nullptr);
+    struct Quad {
+        float x0, y0, x1, y1;
+        std::uint8_t r, g, b, a;
+        BlendMode blend;
+        bool turned;
+    };
+    const Quad quads[] = {
+        {10.3f, 12.7f, 190.6f, 150.2f, 255, 255, 255, 255, BlendMode::Alpha, false},  // plain
+        {33.1f, 40.4f, 170.9f, 180.8f, 200, 120, 60, 180, BlendMode::Alpha, false},   // tinted, see-through
+        {5.5f, 100.5f, 61.2f, 197.3f, 255, 200, 255, 255, BlendMode::Additive, false},
+        {120.2f, 20.6f, 199.4f, 90.1f, 180, 180, 255, 200, BlendMode::Multiply, false},
+        {50.7f, 60.2f, 150.3f, 160.9f, 90, 255, 140, 230, BlendMode::Alpha, true},  // turned: triangles
+    };
+    auto draw = [&](SoftwareCanvas& c) {
+        c.Clear(Color(0.2f, 0.3f, 0.4f, 1));
+        for (const Quad& q : quads) {
+            DrawVertex v[4] = {{q.x0, q.y0, q.r, q.g, q.b, q.a, 0, 0}, {q.x1, q.y0, q.r, q.g, q.b, q.a, 1, 0},
+                               {q.x1, q.y1, q.r, q.g, q.b, q.a, 1, 1}, {q.x0, q.y1, q.r, q.g, q.b, q.a, 0, 1}};
+            if (q.turned) {
+                v[0].x += 9;
+                v[2].x -= 7;
+                v[1].r = 10;  // and colours that vary across it
+                v[3].a = 90;
+            }
+            const int idx[6] = {0, 1, 2, 0, 2, 3};
+            c.Submit(texture.get(), q.blend, v, 4, idx, 6);
+        }
+    };
+    // Bands of odd widths and heights that tile the picture, so every pixel is drawn once clipped.
+    const auto whole = CanvasPixels(true, false, draw), parts = CanvasPixels(true, true, draw);
+    ASSERT_EQ(whole.size(), 200u * 200u);
+    ASSERT_EQ(parts.size(), whole.size());
+    int differ = 0;
+    for (size_t i = 0; i < whole.size(); ++i) differ += whole[i] != parts[i];
+    EXPECT_EQ(differ, 0) << "pixels that differ";
+}
+
+}  // namespace
+
+namespace {
 
 // The shortcuts (solid pictures copied, pictures at their own size read straight, triangles that
 // stay inside their picture read unclamped, four pixels at a time) draw what the general path

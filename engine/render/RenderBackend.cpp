@@ -220,6 +220,28 @@ void FreePixels(void* p, size_t bytes) {
 #endif
 }
 
+// A w×h picture in the canvas's format over pixels from AllocatePixels; nullptr, with nothing
+// left held, when it cannot be made. FreeMapped gives both back.
+SDL_Surface* MakeMapped(int w, int h, void*& pixels, size_t& bytes) {
+    bytes = size_t(w) * size_t(h) * 4;
+    pixels = AllocatePixels(bytes);
+    SDL_Surface* s = pixels ? SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+    if (!s) {
+        FreePixels(pixels, bytes);
+        pixels = nullptr;
+        bytes = 0;
+    }
+    return s;
+}
+
+void FreeMapped(SDL_Surface*& surface, void*& pixels, size_t& bytes) {
+    if (surface) SDL_FreeSurface(surface);
+    surface = nullptr;
+    FreePixels(pixels, bytes);
+    pixels = nullptr;
+    bytes = 0;
+}
+
 // The GL driver's own name, when SDL's renderer runs on OpenGL.
 std::string GlRendererName(SDL_Renderer* r) {
     SDL_RendererInfo info;
@@ -478,11 +500,7 @@ private:
             if (!canvas_ || canvas_->w != target->w || canvas_->h != target->h) {
                 DropCanvas();
                 // Mapped apart from the heap, as it comes and goes with the fades (see AllocatePixels).
-                canvasBytes_ = size_t(target->w) * size_t(target->h) * 4;
-                canvasPixels_ = AllocatePixels(canvasBytes_);
-                if (canvasPixels_)
-                    canvas_ = SDL_CreateRGBSurfaceWithFormatFrom(canvasPixels_, target->w, target->h, 32, target->w * 4,
-                                                                 SDL_PIXELFORMAT_ARGB8888);
+                canvas_ = MakeMapped(target->w, target->h, canvasPixels_, canvasBytes_);
                 if (!canvas_) {
                     DropCanvas();
                     return;
@@ -559,19 +577,10 @@ private:
     // rectangle is drawn in full there.
     static constexpr std::uint32_t kBackdropSettle = 30;  // frames unchanged before a renderer joins
 
-    void DropCanvas() {
-        if (canvas_) SDL_FreeSurface(canvas_);
-        canvas_ = nullptr;
-        FreePixels(canvasPixels_, canvasBytes_);
-        canvasPixels_ = nullptr;
-        canvasBytes_ = 0;
-    }
+    void DropCanvas() { FreeMapped(canvas_, canvasPixels_, canvasBytes_); }
 
     void DropBackdrop() {
-        if (backdrop_) SDL_FreeSurface(backdrop_);
-        backdrop_ = nullptr;
-        FreePixels(backdropPixels_, backdropBytes_);
-        backdropPixels_ = nullptr;
+        FreeMapped(backdrop_, backdropPixels_, backdropBytes_);
         backdropItems_.clear();
     }
 
@@ -618,13 +627,7 @@ private:
             DropBackdrop();
             return false;
         }
-        if (!backdrop_) {
-            backdropBytes_ = size_t(world_->w) * size_t(world_->h) * 4;
-            backdropPixels_ = AllocatePixels(backdropBytes_);
-            if (backdropPixels_)
-                backdrop_ = SDL_CreateRGBSurfaceWithFormatFrom(backdropPixels_, world_->w, world_->h, 32, world_->w * 4,
-                                                               SDL_PIXELFORMAT_ARGB8888);
-        }
+        if (!backdrop_) backdrop_ = MakeMapped(world_->w, world_->h, backdropPixels_, backdropBytes_);
         if (!backdrop_) {
             DropBackdrop();
             backdropItems_.clear();

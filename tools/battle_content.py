@@ -41,13 +41,13 @@ MACHINES = {
     11: ("Rocket car", "rocket", 2, 5, None, {"seat": (-0.6, 0.34), "driver": (-0.6, 0.9), "cannon": (0.5, 0.46, 8)}, 1.5),
     12: ("Lighthouse", "light", 1, 3, "laser", {"seat": (-0.96, 0.30), "driver": (-0.96, 0.86), "cannon": (0.4, 1.5, 0)}, 1.2),
     13: ("Fire engine", "water", 3, 5, None, {"seat": (0.7, 0.48), "driver": (0.7, 1.04), "cannon": (-0.4, 0.7, 14)}, 1.7),
-    14: ("Drill", "rock", 2, 4, None, {"seat": (-0.7, 0.4), "driver": (-0.7, 0.96), "cannon": (0.1, 0.6, 22)}, 1.5),
+    14: ("Drill", "rock", 2, 4, None, {"seat": (-0.7, 0.4), "driver": (-0.7, 0.96), "cannon": (0.1, 0.6, 8)}, 1.5),
     15: ("Star racer", "star", 2, 4, None, SHARED, 1.54),
-    16: ("Thunder rex", "bolt", 2, 4, "rig", {"seat": (-1.0, 0.4), "driver": (-1.0, 0.96), "cannon": (-0.12, 0.72, 20)}, 1.64),
+    16: ("Thunder rex", "bolt", 2, 4, "rig", {"seat": (-1.0, 0.4), "driver": (-1.0, 0.96), "cannon": (-0.12, 0.72, 8)}, 1.64),
     17: ("Iron fist", "ball", 2, 4, "fist", {"seat": (-0.8, 0.44), "driver": (-0.8, 1.0), "cannon": (0.3, 0.62, 10), "fist": (1.9, 0.1)}, 1.6),
     18: ("Prism", "crystal", 2, 4, "laser", {"seat": (-0.86, 0.36), "driver": (-0.86, 0.92), "cannon": (0.44, 0.92, 6)}, 1.5),
-    19: ("Pumpkin king", "pumpkin", 3, 5, "barrel", {"seat": (-0.6, 0.64), "driver": (-0.6, 1.2), "cannon": (0.6, 0.6, 16), "barrel": (2.6, 0.6)}, 1.5),
-    20: ("Dino titan", "fire", 3, 5, "rig", {"seat": (-1.1, 0.58), "driver": (-1.1, 1.14), "cannon": (-0.2, 0.86, 24), "jaw": (1.3, 0.06)}, 1.76),
+    19: ("Pumpkin king", "pumpkin", 3, 5, "barrel", {"seat": (-0.6, 0.64), "driver": (-0.6, 1.2), "cannon": (0.6, 0.6, 8), "barrel": (2.6, 0.6)}, 1.5),
+    20: ("Dino titan", "fire", 3, 5, "rig", {"seat": (-1.1, 0.58), "driver": (-1.1, 1.14), "cannon": (-0.2, 0.86, 8), "jaw": (1.3, 0.06)}, 1.76),
 }
 HAND_DRAWN_LOOKS = {15, 16}  # their looks are written by hand
 
@@ -62,7 +62,7 @@ SHELLS = {
     "pumpkin": ("battle/shell_pumpkin", [11, 4.0], 0.9, None, 0.6),
     "bolt": ("battle/shell_bolt", [16, 0.5], 0.0, None, 0.6),
     "rocket": ("battle/shell_rocket", [5, 0.8], 0.0, [30, 0], 0.6),
-    "light": ("battle/shell_light", [15, 0.0], 0.0, None, 0.6),
+    "light": ("battle/shell_light", [15, -1.5], 0.0, None, 0.6),
     "water": ("battle/shell_water", [13, 2.0], 0.5, None, 0.6),
     "crystal": ("battle/shell_crystal", [15, 0.5], 0.1, None, 0.6),
     "fire": ("battle/shell_fire", [12, 1.5], 0.3, [6, 0], 0.6),
@@ -242,7 +242,7 @@ def machine_template(key):
     car.pop("comment")
     return {"name": f"machinecar_{key}", "tag": "Player",
             "components": [{"type": "RigidBody2D", "bodyType": "Kinematic"},
-                           {"type": "BoxCollider2D", "isTrigger": True, "layer": "Machines", "size": [4.0, 2.2], "offset": [0, 1.4]},
+                           {"type": "BoxCollider2D", "isTrigger": True, "layer": "Machines", "size": [4.0, 2.8], "offset": [0, 1.7]},
                            car],
             "children": children}
 

@@ -24,7 +24,7 @@ LOOK_JOINTS = {
     "m15": {},
     # The rex carries its cannon on its hump, aimed over its head, and the driver sits
     # further back; the lower jaw hangs from a hinge under the head.
-    "m16": {"seat": (-100, -40, 0), "driver": (-100, -96, 0), "cannon": (-12, -72, 20), "jaw": (124, -12, 0)},
+    "m16": {"seat": (-100, -40, 0), "driver": (-100, -96, 0), "cannon": (-12, -72, 8), "jaw": (124, -12, 0)},
 }
 
 

@@ -84,7 +84,10 @@ engine::Seq BasicPKManage::SceneStart() {
                            std::to_string(GameData::GetBoxThemeLevel()));
 }
 
-void BasicPKManage::AfterAnswerPKProcess(bool isAnswerRight) { StartSequence(AfterAnswer(isAnswerRight)); }
+void BasicPKManage::AfterAnswerPKProcess(bool isAnswerRight) {
+    if (ended_) return;  // the battle is decided: an answer now counts for nothing and fires nothing
+    StartSequence(AfterAnswer(isAnswerRight));
+}
 
 engine::Seq BasicPKManage::AfterAnswer(bool isAnswerRight) {
     ++allTopicCount;

@@ -296,6 +296,10 @@ void MachineCar::MachineAttacking(bool isStrong) {
 }
 
 void MachineCar::AttackEnd(float animationLength) {
+    ++volley_;
+    volleyPending_ = true;
+    CancelInvoke(kVolleyDue);
+    Invoke(kVolleyDue, double(animationLength) + kLandingWait, [this] { SettleVolley(); });
     Invoke("AttackEnd", double(animationLength) + 0.1, [this] {
         comboHitCount = 0;
         isAttacking = false;
@@ -337,8 +341,11 @@ void MachineCar::FireShell(bool strong) {
         shell->transform().SetPosition(shellClonePoint ? shellClonePoint->transform().position() : transform().position());
         shell->transform().SetEulerAngles({0, 0, 0});
         shells_.push_back(shell);
-        if (auto* s = shell->GetComponent<Shell>())
+        if (auto* s = shell->GetComponent<Shell>()) {
+            s->firedBy = this;
+            s->volley = volley_;
             s->ShootShell(shellAttribute, strong ? strongHitDistance : weakHitDistance, last);
+        }
     }
     if (dinosaurDriver) {
         if (strong && last)
@@ -435,13 +442,34 @@ void MachineCar::BeAttacked(float backDis, bool isLastHit) {
         carSkeletonAnim->SetAnimation(AnimName.beAttacked, false);
         carSkeletonAnim->QueueAnimation(AnimName.idle, true);
     }
-    if (!isLastHit) return;
+    if (isLastHit) ShowLifeTaken();
+}
+
+void MachineCar::ShowLifeTaken() {
+    if (battleState() != PKState::Underway) return;
     isBeforeFirstHit = true;
     switch (battleKind()) {
         case PKType::Basic: MachineLife10StateShow(); break;
         case PKType::Freedom: MachineLife5StateShow(); break;
         case PKType::Teach: MachineLife1StateShow(); break;
     }
+}
+
+void MachineCar::LastShellLanded(int volley) {
+    if (volley != volley_) return;  // an earlier volley's: the one now flying still counts
+    volleyPending_ = false;
+    CancelInvoke(kVolleyDue);
+}
+
+void MachineCar::LastShellLost(int volley) {
+    if (volley == volley_) SettleVolley();
+}
+
+void MachineCar::SettleVolley() {
+    CancelInvoke(kVolleyDue);
+    if (!volleyPending_) return;
+    volleyPending_ = false;
+    if (otherMachineCar) otherMachineCar->ShowLifeTaken();
 }
 
 void MachineCar::EmptyCells(std::vector<engine::Ref<engine::TweenAlpha>>& cells, int oldValue, int newValue) {
@@ -675,6 +703,7 @@ void Shell::FixedUpdate() {
     if (std::fabs(p.x - shotFrom_.x) > kMaxFlight || p.y < -30) {
         exploded_ = true;
         engine::GameObject::Destroy(&gameObject());
+        if (isLastHit && firedBy) firedBy->LastShellLost(volley);
     }
 }
 
@@ -685,6 +714,7 @@ void Shell::OnTriggerEnter2D(engine::Collider2D& other) {
     MachineCar* car = go.GetComponentInParent<MachineCar>();
     if (!car || !car->gameObject().CompareTag(wanted)) return;  // its own side, or not a machine
     car->BeAttacked(shellAttribute == ShellAttribute::EnemyShell ? -hitBackPower : hitBackPower, isLastHit);
+    if (isLastHit && firedBy) firedBy->LastShellLanded(volley);
     ShellExplode();
 }
 

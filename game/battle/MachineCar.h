@@ -105,6 +105,11 @@ public:
 
     static constexpr const char* kAfterBeAttacked = "AfterBeAttacked";
     static constexpr const char* kNPCAttacked = "NPCAttacked";
+    static constexpr const char* kVolleyDue = "VolleyDue";
+    // How long after its attack animation a volley's shells may take to land. A volley whose
+    // last shell has not landed by then (it missed, or never flew) still shows the life it
+    // took on the other machine, so a battle never waits for a shell that will not come.
+    static constexpr double kLandingWait = 2.0;
 
     void Read(engine::Fields& f) override;
     void Start() override;
@@ -142,6 +147,9 @@ public:
 
     // Shells of this machine that are still flying.
     int shellsInFlight() const;
+    // The last shell of volley `volley` has hit, or has gone without hitting anything.
+    void LastShellLanded(int volley);
+    void LastShellLost(int volley);
     PKState battleState() const;
     PKType battleKind() const;
 
@@ -156,10 +164,14 @@ private:
     void StopFire();
     void LifeGone();
     void AfterHitTimer(int lost, double shortWait, double longWait);
+    void ShowLifeTaken();
+    void SettleVolley();
 
     engine::Subscription eventSub_;
     std::vector<engine::Ref<engine::GameObject>> shells_;
     bool fireOn_ = false;
+    int volley_ = 0;              // attacks started, numbering their shells
+    bool volleyPending_ = false;  // the life the last volley took is not shown yet
 };
 
 class Shell : public engine::Component, public engine::ContactListener2D {
@@ -175,6 +187,8 @@ public:
     float delayBlastEffect = 2;
     float hitBackPower = 0;
     bool isLastHit = false;
+    engine::Ref<MachineCar> firedBy;  // the machine that shot it, and which of its volleys
+    int volley = 0;
     ShellAttribute shellAttribute = ShellAttribute::PlayerShell;
     std::vector<std::string> launchAudios, explodeAudios;
 

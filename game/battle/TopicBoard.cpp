@@ -81,26 +81,31 @@ int TopicBoard::AnswersAndPlacement() {
 }
 
 engine::Seq TopicBoard::TopicBoardShow() {
+    const int showing = ++showing_;
+    hidden_ = false;
     co_await Wait(0.5);
     if (topicBoardTween) topicBoardTween->PlayForward();
     StartSequence(TopicFormulaUpdate());
     co_await Wait(1);
     MyTween::PositionPlay(m_TopicFormula.get(), 0.3f, 0, 3, 0, MyTween::Method::EaseOut, MyTween::Style::Once);
     co_await Wait(0.3);
-    buttonCanPress = true;
+    if (showing == showing_ && !hidden_) buttonCanPress = true;
 }
 
 engine::Seq TopicBoard::NextTopicFormula() {
+    const int showing = showing_;
     MyTween::PositionPlay(m_TopicFormula.get(), 0.3f, 0, 0.3f, 0, MyTween::Method::EaseIn, MyTween::Style::Once);
     co_await Wait(0.3);
     StartSequence(TopicFormulaUpdate());
     MyTween::PositionPlay(m_TopicFormula.get(), 0.3f, 0, 3, 0, MyTween::Method::EaseOut, MyTween::Style::Once);
     co_await Wait(0.3);
-    buttonCanPress = true;
+    if (showing == showing_ && !hidden_) buttonCanPress = true;
 }
 
 engine::Seq TopicBoard::TopicBoardHide() {
     buttonCanPress = false;
+    hidden_ = true;
+    ++showing_;
     co_await Wait(1);
     MyTween::PositionPlay(m_TopicFormula.get(), 0.3f, 0, 0.3f, 0, MyTween::Method::EaseIn, MyTween::Style::Once);
     co_await Wait(0.3);

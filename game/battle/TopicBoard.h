@@ -62,6 +62,13 @@ public:
 
 protected:
     void ReadBoard(engine::Fields& f);
+
+private:
+    // A question that was on its way up when the board was hidden (the battle ended) must not
+    // turn the buttons back on: each hide starts a new showing, and only a question of the
+    // showing still open gives the buttons back.
+    int showing_ = 0;
+    bool hidden_ = false;
 };
 
 class TopicBoard_Basic : public TopicBoard {

@@ -11,6 +11,7 @@
 #include "game/battle/BattlefieldManage.h"
 #include "game/battle/DinosaurDriver.h"
 #include "game/battle/MachineCar.h"
+#include "game/services/MyTween.h"
 #include "scenario/ScenarioFixture.h"
 
 using namespace scenario;
@@ -268,6 +269,36 @@ TEST_F(Battlefield, LaserBarrierBlocks) {
     EXPECT_EQ(foe->lifeValue, 10);
     Run(1.0);
     EXPECT_TRUE(On(me->damagedPatch_3)) << "the damage stages follow 0.15 s apart";
+}
+
+// A volley whose shells cannot land (its target stands out of their reach) still shows the
+// life it took once the shells have had their time, and a last point taken so ends the
+// battle: the end never waits for a shell that will not come.
+TEST_F(Battlefield, TheLifeTakenShowsEvenWhenTheShellsMiss) {
+    OpenField();
+    game::MyTween::PositionPlay(&foe->gameObject(), 0, foe->transform().position().x, 30, 0);
+    auto waitForGrid = [&](int life) {
+        const double end = engine::Time::time() + 10;  // a hang guard
+        while (foe->gridLifeValue != life && engine::Time::time() < end) runner->Step();
+    };
+    const double t0 = engine::Time::time();
+    field->PlayerAttack();
+    EXPECT_EQ(foe->lifeValue, 9);
+    Run(1.0);
+    EXPECT_EQ(foe->gridLifeValue, 10) << "not before the shells could have landed";
+    waitForGrid(9);
+    EXPECT_EQ(foe->gridLifeValue, 9);
+    EXPECT_EQ(EmptiedCells(foe->tenLifeGrids), 1);
+    EXPECT_LT(engine::Time::time() - t0, 5.0) << "the wait is bounded";
+    EXPECT_EQ(Sounds("shell_explode", t0), 0) << "nothing was hit";
+    EXPECT_TRUE(foe->isBeforeFirstHit) << "the next volley starts a new push";
+
+    Run(2.0);
+    foe->lifeValue = 1;
+    field->PlayerAttack();
+    waitForGrid(0);
+    EXPECT_EQ(foe->gridLifeValue, 0);
+    EXPECT_EQ(field->pKState, PKState::Victory);
 }
 
 // A machine that goes in the middle of its attack takes its shells and timers with it.

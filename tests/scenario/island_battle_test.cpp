@@ -2,6 +2,8 @@
 // and taps its button (or always a wrong one), the battle ends, the island's statistics are
 // stored once, and the island map comes back.
 #include <algorithm>
+#include <cstdint>
+#include <ostream>
 #include <map>
 #include <vector>
 
@@ -33,8 +35,8 @@ namespace {
 
 class IslandBattle : public Scenario {
 protected:
-    BasicPKManage* Enter(int island, int level, const std::string& machine) {
-        Open("battlefield");
+    BasicPKManage* Enter(int island, int level, const std::string& machine, std::uint64_t seed = 1) {
+        OpenSized("battlefield", 1024, 768, false, seed);
         GameData::SetBoxSceneTheme(island);
         GameData::SetBoxThemeLevel(level);
         GameData::PlayerMachineName = machine;
@@ -405,6 +407,106 @@ TEST_F(IslandBattle, ScreenshotsOfABattleAndItsSummary) {
         runner.reset();
     }
     engine::CommandLine::Clear();
+}
+
+// Island battles can be won and lost whoever the enemy is: a child who answers every question
+// right wins, one who never answers is beaten by the enemy's timer; and every shell fired
+// explodes on a machine. The seeds bring enemies whose volleys once flew over their target.
+struct Outcome {
+    int island, level;
+    std::uint64_t seed;
+    bool answersRight;
+};
+void PrintTo(const Outcome& o, std::ostream* os) {
+    *os << o.island << "-" << o.level << " seed " << o.seed << (o.answersRight ? ", answered right" : ", never answered");
+}
+
+class IslandOutcome : public IslandBattle, public ::testing::WithParamInterface<Outcome> {};
+
+TEST_P(IslandOutcome, TheBattleIsDecidedAndEveryShellLands) {
+    const Outcome c = GetParam();
+    GameData::PlayerMachineName.clear();  // the machine the island's box levels assembled
+    BasicPKManage* battle = Enter(c.island, c.level, "", c.seed);
+    ASSERT_NE(battle, nullptr);
+    for (int i = 0; i < 600 && !battle->enemyMachineCar; ++i) runner->Step();
+    ASSERT_TRUE(battle->enemyMachineCar);
+    SCOPED_TRACE(battle->playerMachineName + " against " + battle->enemyMachineName);
+    RecordProperty("machines", battle->playerMachineName + " against " + battle->enemyMachineName);
+    if (c.answersRight) {
+        Run(2);
+        EXPECT_GT(Play(battle, true, 300), 0);
+    } else {
+        const double end = engine::Time::time() + 400;  // eight attacks, 20 s apart
+        while (!battle->ended() && engine::Time::time() < end) Run(0.5);
+    }
+    ASSERT_TRUE(battle->ended());
+    EXPECT_EQ(battle->pKState, c.answersRight ? PKState::Victory : PKState::Defeated);
+    game::MachineCar* beaten = c.answersRight ? battle->enemyMachineCar.get() : battle->playerMachineCar.get();
+    EXPECT_EQ(beaten->lifeValue, 0);
+    EXPECT_EQ(beaten->gridLifeValue, 0) << "the life display shows the end";
+    Run(3);  // shells still in the air land after the end too
+    int launched = 0, exploded = 0;
+    const auto report = runner->Report();
+    for (auto& s : report["sounds"]) {
+        const std::string clip = s["clip"];
+        launched += clip.rfind("shell_launch", 0) == 0;
+        exploded += clip.rfind("shell_explode", 0) == 0;
+    }
+    EXPECT_GT(launched, 0);
+    EXPECT_EQ(exploded, launched) << "every shell fired exploded on the other machine";
+}
+
+INSTANTIATE_TEST_SUITE_P(WonAndLost, IslandOutcome,
+                         ::testing::Values(Outcome{5, 10, 1, true}, Outcome{5, 10, 1, false}, Outcome{5, 10, 3, true},
+                                           Outcome{5, 10, 3, false}, Outcome{6, 10, 1, true}, Outcome{6, 10, 1, false},
+                                           Outcome{6, 10, 2, true}, Outcome{6, 10, 2, false}, Outcome{2, 5, 6, false},
+                                           Outcome{2, 5, 6, true}),
+                         [](const ::testing::TestParamInfo<Outcome>& info) {
+                             const Outcome& o = info.param;
+                             return "island_" + std::to_string(o.island) + "_level_" + std::to_string(o.level) + "_seed_" +
+                                    std::to_string(o.seed) + (o.answersRight ? "_answered_right" : "_never_answered");
+                         });
+
+// An answer that comes after the end (the next question was on its way up when the battle
+// was decided) is not taken: no button answers, nothing is counted or stored, and the beaten
+// machine does not attack.
+TEST_F(IslandBattle, NoButtonAnswersOnceTheBattleHasEnded) {
+    BasicPKManage* battle = Enter(2, 10, "machinecar_3");
+    ASSERT_NE(battle, nullptr);
+    game::TopicBoard_Basic* board = battle->topicBoardBasic.get();
+    ASSERT_NE(board, nullptr);
+    const double limit = engine::Time::time() + 20;
+    while (!board->buttonCanPress && engine::Time::time() < limit) runner->Step();
+    ASSERT_TRUE(board->buttonCanPress);
+    auto tapButton = [&](bool right) {
+        for (int i = 0; i < 3; ++i)
+            if ((board->buttonNumbers[size_t(i)] == board->rightNumber) == right) {
+                TapObject(&board->topicButtons[size_t(i)]->gameObject());
+                return;
+            }
+    };
+    tapButton(false);
+    // 1.2 s after a wrong answer the next question starts coming up; the player's machine is
+    // beaten while it does.
+    Run(1.4);
+    ASSERT_EQ(battle->allTopicCount, 1);
+    ASSERT_FALSE(board->buttonCanPress);
+    game::MachineCar* me = battle->playerMachineCar.get();
+    me->lifeValue = 0;
+    me->BeAttacked(-0.5f, true);
+    ASSERT_TRUE(battle->ended());
+    const int attacks = me->attackCount;
+    for (int i = 0; i < 12; ++i) {
+        Run(0.1);
+        EXPECT_FALSE(board->buttonCanPress) << "after " << (i + 1) * 0.1 << " s";
+        tapButton(true);
+    }
+    Run(3);
+    EXPECT_EQ(battle->allTopicCount, 1);
+    EXPECT_EQ(battle->rightTopicCount, 0);
+    EXPECT_EQ(me->attackCount, attacks) << "the beaten machine does not attack";
+    EXPECT_EQ(GameData::GetBasic_AllTopicCount(2), 1);
+    EXPECT_EQ(GameData::GetBasic_RightTopicCount(2), 0);
 }
 
 }  // namespace

@@ -416,9 +416,11 @@ struct Outcome {
     int island, level;
     std::uint64_t seed;
     bool answersRight;
+    double thinks = 0;  // seconds the child looks at each question before answering
 };
 void PrintTo(const Outcome& o, std::ostream* os) {
     *os << o.island << "-" << o.level << " seed " << o.seed << (o.answersRight ? ", answered right" : ", never answered");
+    if (o.thinks > 0) *os << " after " << o.thinks << " s";
 }
 
 class IslandOutcome : public IslandBattle, public ::testing::WithParamInterface<Outcome> {};
@@ -432,9 +434,30 @@ TEST_P(IslandOutcome, TheBattleIsDecidedAndEveryShellLands) {
     ASSERT_TRUE(battle->enemyMachineCar);
     SCOPED_TRACE(battle->playerMachineName + " against " + battle->enemyMachineName);
     RecordProperty("machines", battle->playerMachineName + " against " + battle->enemyMachineName);
-    if (c.answersRight) {
+    if (c.answersRight && c.thinks == 0) {
         Run(2);
         EXPECT_GT(Play(battle, true, 300), 0);
+    } else if (c.answersRight) {
+        // A steady pace: by the time each answer comes, both machines stand at their places.
+        game::TopicBoard_Basic* board = battle->topicBoardBasic.get();
+        ASSERT_NE(board, nullptr);
+        double shownAt = -1;
+        const double end = engine::Time::time() + 400;
+        while (!battle->ended() && engine::Time::time() < end) {
+            if (!board->buttonCanPress) {
+                shownAt = -1;
+            } else if (shownAt < 0) {
+                shownAt = engine::Time::time();
+            } else if (engine::Time::time() - shownAt >= c.thinks) {
+                for (int i = 0; i < 3; ++i)
+                    if (board->buttonNumbers[size_t(i)] == board->rightNumber) {
+                        TapObject(&board->topicButtons[size_t(i)]->gameObject());
+                        break;
+                    }
+                shownAt = -1;
+            }
+            Run(0.1);
+        }
     } else {
         const double end = engine::Time::time() + 400;  // eight attacks, 20 s apart
         while (!battle->ended() && engine::Time::time() < end) Run(0.5);
@@ -460,11 +483,12 @@ INSTANTIATE_TEST_SUITE_P(WonAndLost, IslandOutcome,
                          ::testing::Values(Outcome{5, 10, 1, true}, Outcome{5, 10, 1, false}, Outcome{5, 10, 3, true},
                                            Outcome{5, 10, 3, false}, Outcome{6, 10, 1, true}, Outcome{6, 10, 1, false},
                                            Outcome{6, 10, 2, true}, Outcome{6, 10, 2, false}, Outcome{2, 5, 6, false},
-                                           Outcome{2, 5, 6, true}),
+                                           Outcome{2, 5, 6, true}, Outcome{5, 10, 1, true, 3}, Outcome{6, 10, 1, true, 3}),
                          [](const ::testing::TestParamInfo<Outcome>& info) {
                              const Outcome& o = info.param;
                              return "island_" + std::to_string(o.island) + "_level_" + std::to_string(o.level) + "_seed_" +
-                                    std::to_string(o.seed) + (o.answersRight ? "_answered_right" : "_never_answered");
+                                    std::to_string(o.seed) + (o.answersRight ? "_answered_right" : "_never_answered") +
+                                    (o.thinks > 0 ? "_after_" + std::to_string(int(o.thinks)) + "_s" : "");
                          });
 
 // An answer that comes after the end (the next question was on its way up when the battle

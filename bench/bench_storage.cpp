@@ -98,6 +98,42 @@ void BM_DurableWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_DurableWrite)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
+// A battle's end: its five statistics as one batch (Arg 1) or as five writes of their own
+// (Arg 0), each kept before the call returns.
+void BM_BattleEnd(benchmark::State& state) {
+    const bool batched = state.range(0) == 1;
+    BenchDir dir;
+    engine::Log::SetEcho(false);
+    auto store = engine::Settings::OpenFolder(dir.path());
+    if (!store->durable()) {
+        state.SkipWithError("the store could not open a file");
+        return;
+    }
+    Fill(*store);
+    const char* keys[] = {"BasicAllTopicCount3", "BasicRightTopicCount3", "BasicDetailAllTopicCount3-5",
+                          "BasicDetailRightTopicCount3-5", "BasicBoolIsPlay3"};
+    std::vector<double> micros;
+    std::int32_t v = 0;
+    for (auto _ : state) {
+        ++v;
+        const auto t0 = Clock::now();
+        bool ok = true;
+        if (batched) {
+            engine::SettingsBatch batch;
+            for (const char* k : keys) batch.SetInt(k, v);
+            ok = store->Commit(batch);
+        } else {
+            for (const char* k : keys) ok = store->SetInt(k, v) && ok;
+        }
+        const auto t1 = Clock::now();
+        benchmark::DoNotOptimize(ok);
+        micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+    }
+    Report(state, micros);
+    state.SetLabel(batched ? "one batch" : "five writes");
+}
+BENCHMARK(BM_BattleEnd)->Arg(1)->Arg(0)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
 void BM_Read(benchmark::State& state) {
     BenchDir dir;
     engine::Log::SetEcho(false);

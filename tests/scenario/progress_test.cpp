@@ -82,6 +82,15 @@ protected:
         std::filesystem::remove_all(keepData, ec);
     }
 
+    // The button of `level` on `island` of the map on screen.
+    static game::LevelButton* LevelButtonOf(int island, int level) {
+        std::vector<game::ThemeIsland*> islands;
+        engine::Runtime::Get().activeScene().FindComponents(islands);
+        for (auto* i : islands)
+            if (i->sceneTheme == island && level <= i->buttonCount()) return i->levelButtons[size_t(level - 1)].get();
+        return nullptr;
+    }
+
     // Asks for `scene` once the loader has finished the change before (it stays busy a little
     // after a scene is active).
     bool LoadWhenIdle(const std::string& scene, game::LoadType type) {
@@ -190,6 +199,30 @@ TEST_F(Progress, FinishingABoxLevelOpensTheNextLevelsWholeOrNotAtAll) {
         {{"-", "4"}, {"1", "4"}, {"0", "6"}});
 }
 
+// A level button's choice: the island and the level are read as a pair (the map's marker, the
+// assembly's part), so they are kept as one.
+TEST_F(Progress, ALevelChoiceIsStoredWholeOrNotAtAll) {
+    game::LevelButton* level3 = nullptr;
+    EveryKillLeavesAWholeState(
+        [&] {
+            Open("selectgame");
+            GameData::SetEnterGameNumber(1);
+            GameData::SetBoxSceneTheme(1);
+            GameData::SetBoxThemeLevel(1);
+            GameData::SetMaxBoxThemeLevel(2, 4);
+            ASSERT_TRUE(App::MgrLevel().Load("selectlevel", 0, game::LoadType::Default));
+            ASSERT_TRUE(RunUntilScene("selectlevel", 5));
+            Run(0.3);
+            level3 = LevelButtonOf(2, 3);
+            ASSERT_NE(level3, nullptr);
+        },
+        [&] {
+            level3->OnClick();
+            Run(0.1);
+        },
+        {"EnterGameNum", "BoxSceneTheme", "BoxThemeLevel"}, {{"1", "1", "1"}, {"2", "2", "3"}});
+}
+
 // The child leaves the map (a tap on another level) right after the ball set off: the level
 // after the battle is open all the same, and stays open.
 TEST_F(Progress, LeavingTheMapWhileTheBallTravelsKeepsEveryLevelItOpens) {
@@ -202,11 +235,7 @@ TEST_F(Progress, LeavingTheMapWhileTheBallTravelsKeepsEveryLevelItOpens) {
     ASSERT_TRUE(App::MgrLevel().Load("selectlevel", 0, game::LoadType::Default));
     ASSERT_TRUE(RunUntilScene("selectlevel", 5));
     Run(0.3);
-    std::vector<game::ThemeIsland*> islands;
-    engine::Runtime::Get().activeScene().FindComponents(islands);
-    game::LevelButton* level2 = nullptr;
-    for (auto* island : islands)
-        if (island->sceneTheme == 2) level2 = island->levelButtons[1].get();
+    game::LevelButton* level2 = LevelButtonOf(2, 2);
     ASSERT_NE(level2, nullptr);
     ASSERT_TRUE(level2->canClick);
     TapObject(&level2->gameObject());

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,15 +76,23 @@ void Fill(engine::Settings& s) {
     s.SetString("FreedomPlayerMachineName", "machinecar_15");
 }
 
-void BM_DurableWrite(benchmark::State& state) {
-    BenchDir dir;
+// A store file in `dir` holding a whole child's progress; null (the benchmark skipped) when the
+// folder gives no file.
+std::unique_ptr<engine::Settings> OpenFilled(const BenchDir& dir, benchmark::State& state) {
     engine::Log::SetEcho(false);
     auto store = engine::Settings::OpenFolder(dir.path());
     if (!store->durable()) {
         state.SkipWithError("the store could not open a file");
-        return;
+        return nullptr;
     }
     Fill(*store);
+    return store;
+}
+
+void BM_DurableWrite(benchmark::State& state) {
+    BenchDir dir;
+    auto store = OpenFilled(dir, state);
+    if (!store) return;
     std::vector<double> micros;
     std::int32_t v = 0;
     for (auto _ : state) {
@@ -103,13 +112,8 @@ BENCHMARK(BM_DurableWrite)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 void BM_BattleEnd(benchmark::State& state) {
     const bool batched = state.range(0) == 1;
     BenchDir dir;
-    engine::Log::SetEcho(false);
-    auto store = engine::Settings::OpenFolder(dir.path());
-    if (!store->durable()) {
-        state.SkipWithError("the store could not open a file");
-        return;
-    }
-    Fill(*store);
+    auto store = OpenFilled(dir, state);
+    if (!store) return;
     const char* keys[] = {"BasicAllTopicCount3", "BasicRightTopicCount3", "BasicDetailAllTopicCount3-5",
                           "BasicDetailRightTopicCount3-5", "BasicBoolIsPlay3"};
     std::vector<double> micros;

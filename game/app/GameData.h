@@ -16,7 +16,6 @@
 //     GameData::SetMachineLock(15, 1);
 //     batch.Commit();
 //
-//
 // Three values hand data from one scene to the next and are never stored.
 #include <array>
 #include <cstdint>

@@ -223,6 +223,18 @@ TEST_F(Progress, ALevelChoiceIsStoredWholeOrNotAtAll) {
         {"EnterGameNum", "BoxSceneTheme", "BoxThemeLevel"}, {{"1", "1", "1"}, {"2", "2", "3"}});
 }
 
+// What finishing an island's newest level opens: the next level, and the one after it when
+// the next is a battle level with a level behind it; never past the island's last button.
+TEST(MapOpening, TheNextLevelAndPastABattleLevel) {
+    struct Case {
+        int highest, count, opened;
+    };
+    const Case cases[] = {{1, 15, 2}, {3, 15, 4}, {4, 15, 6}, {9, 15, 11}, {9, 14, 11},
+                          {13, 14, 14}, {14, 15, 15}, {14, 14, 14}, {15, 15, 15}};
+    for (const Case& c : cases)
+        EXPECT_EQ(game::ThemeIsland::OpenedBy(c.highest, c.count), c.opened) << c.highest << " of " << c.count;
+}
+
 // The child leaves the map (a tap on another level) right after the ball set off: the level
 // after the battle is open all the same, and stays open.
 TEST_F(Progress, LeavingTheMapWhileTheBallTravelsKeepsEveryLevelItOpens) {

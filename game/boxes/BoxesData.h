@@ -15,7 +15,8 @@
 // Members other than Question_1 … Question_5 are ignored. Authors write these files by hand,
 // so nothing in them is trusted: ParseBoxLevel turns a text into records and names every
 // member it cannot read; CheckBoxLevel then tests what the box rules rely on (boxes on the
-// grid, piles edge-connected, no two boxes on one place, a number the cart can ask for, and a
+// grid, piles edge-connected, no two boxes on one place, none on the waiting cart or its
+// preset boxes, a number the cart can ask for, and a
 // question that some sequence of splits, combines and loads answers). Every fault names the
 // file, the question and the member, so one log line tells the author what to mend.
 //
@@ -102,6 +103,12 @@ struct BoxField {
     // (half height 7.5) and, on the narrowest screen the game supports (5:4), 18.75 of width.
     float screenHalfWidth = 9.3f;
     float screenHalfHeight = 7.4f;
+    // The cart as it waits for an answer: its box holder (where the slots' surface is) in
+    // world units, and its body, which no field box may cover: half its width, and the world
+    // height of its lowest part above the field (the top field row's boxes end there).
+    engine::Vec2 cartHolder{0.0f, 3.0f};
+    float cartHalfWidth = 3.4f;
+    float cartBodyBottom = 1.75f;
 
     static constexpr float kCell = 1.5f;
     static constexpr float kFirstRow = -6.5f;

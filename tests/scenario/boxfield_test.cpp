@@ -48,7 +48,9 @@ TEST_P(BoxFieldScreens, ColumnsFillTheScreenSymmetrically) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, BoxFieldScreens,
                          ::testing::Values(ScreenCase{1024, 768, 12, 8.25f}, ScreenCase{1280, 720, 16, 11.25f},
-                                           ScreenCase{1600, 720, 22, 15.75f}),
+                                           ScreenCase{1600, 720, 22, 15.75f},
+                                           // Narrower than 4:3: the camera keeps the field's width.
+                                           ScreenCase{600, 800, 12, 8.25f}, ScreenCase{960, 768, 12, 8.25f}),
                          [](const auto& info) { return std::to_string(info.param.w) + "x" + std::to_string(info.param.h); });
 
 TEST_F(BoxScenario, SnappingTakesTheLaterOfTwoEquallyNearValues) {
@@ -124,6 +126,9 @@ TEST_F(BoxScenario, TheSignSitsBetweenBoxesOnlyForPairsEvenRowsAndBlocks) {
         EXPECT_TRUE(Near(p->transform().position().xy(), c.sign)) << c.shape;
         EXPECT_EQ(p->MathNumber, int(c.boxes.size())) << c.shape;
         EXPECT_EQ(p->SignNumber(), int(c.boxes.size())) << c.shape;
+        // The digit drawn, not only the number kept.
+        ASSERT_TRUE(p->signNumberSprite && p->signNumberSprite->sprite()) << c.shape;
+        EXPECT_EQ(p->signNumberSprite->sprite()->name, "digits/" + std::to_string(c.boxes.size())) << c.shape;
         // The boxes did not move.
         for (size_t i = 0; i < c.boxes.size(); ++i) EXPECT_TRUE(Near(p->_mathBox[i]->position().xy(), c.boxes[i])) << c.shape;
     }
@@ -163,6 +168,8 @@ TEST_F(BoxScenario, AStackedPileFallsOneCellPerStepToTheTopFieldRow) {
     MathBoxesPile* high = MakePile({{0.75f, 8.5f}});
     MathBoxesPile* onTop = MakePile({{2.25f, 7.0f}});
     MakePile({{2.25f, -0.5f}});  // onTop comes to rest on this one
+    MathBoxesPile* onRow = MakePile({{5.25f, 8.5f}});
+    MakePile({{5.25f, 1.0f}});  // a box in the top field row: onRow stops right above it
     MathBoxesPile* mover = MakePile({{-6.75f, -6.5f}});
     Frames(10);
     DragTo({-6.75f, -6.5f}, {-8.25f, -6.5f});
@@ -182,6 +189,7 @@ TEST_F(BoxScenario, AStackedPileFallsOneCellPerStepToTheTopFieldRow) {
     }
     EXPECT_GE(moves, 3) << "the fall is seen cell by cell, frame by frame";
     EXPECT_NEAR(onTop->_mathBox[0]->position().y, 1.0f, kEps) << "stops on the pile below";
+    EXPECT_NEAR(onRow->_mathBox[0]->position().y, 2.5f, kEps) << "stops on the box in the top field row";
     EXPECT_FALSE(high->isCheckCanFall);
 }
 
@@ -252,6 +260,50 @@ TEST_F(BoxScenario, OneBoxPilesDragCombineAndLoad) {
     Up({0.75f, 3.6f});
     EXPECT_EQ(loaded->gameObject().parent(), Car()->boxPileParent.get());
     EXPECT_EQ(PileCount(), 1);
+}
+
+// No two boxes of the field on one place.
+void ExpectEveryPlaceOnce(BoxScenario& s, game::BoxLevelManage& c) {
+    (void)s;
+    const auto all = c.AllBoxes();
+    for (size_t i = 0; i < all.size(); ++i)
+        for (size_t j = i + 1; j < all.size(); ++j)
+            EXPECT_FALSE(Near(all[i]->position().xy(), all[j]->position().xy()))
+                << "two boxes at " << all[i]->position().x << "," << all[i]->position().y;
+}
+
+TEST_F(BoxScenario, LetGoInItsFirstFrameOverATakenTopRowThePileGoesBack) {
+    OpenField();
+    ClearField();
+    MathBoxesPile* mover = MakePile({{-8.25f, -6.5f}});
+    MakePile({{-5.25f, 1.0f}});  // the top field row of that column is taken
+    Frames(10);
+    DragTo({-8.25f, -6.5f}, {-8.25f, 5.0f});  // high above its own, free column
+    // Over the taken column and up in the same frame: no frame to see it stack.
+    runner->Move(0, Screen({-5.25f, 5.0f}));
+    runner->Up(0, Screen({-5.25f, 5.0f}));
+    Frames(4);
+    EXPECT_EQ(PileCount(), 2);
+    EXPECT_TRUE(Near(mover->_mathBox[0]->position().xy(), {-8.25f, -6.5f})) << "back where it was lifted";
+    ExpectEveryPlaceOnce(*this, *Ctrl());
+}
+
+TEST_F(BoxScenario, AnArmedCombineIsOffOnceThePileJumpsAwayOntoAnotherPile) {
+    OpenField();
+    ClearField();
+    MathBoxesPile* mover = MakePile({{-8.25f, -2.0f}});
+    MakePile({{-3.75f, -2.0f}});
+    MakePile({{3.75f, -6.5f}});
+    Frames(10);
+    DragTo({-8.25f, -2.0f}, {-5.25f, -2.0f});
+    MoveTo({-5.25f, -2.0f});
+    ASSERT_TRUE(mover->isCombine);
+    MoveTo({3.75f, -6.5f});  // one jump straight onto the far pile
+    EXPECT_FALSE(mover->isCombine);
+    Up({3.75f, -6.5f});
+    EXPECT_EQ(PileCount(), 3) << "nothing was merged";
+    EXPECT_TRUE(Near(mover->_mathBox[0]->position().xy(), {-8.25f, -2.0f})) << "back where it was lifted";
+    ExpectEveryPlaceOnce(*this, *Ctrl());
 }
 
 TEST_F(BoxScenario, ADropOntoAnotherPileGoesBackWithoutDust) {
@@ -379,6 +431,30 @@ TEST_F(BoxScenario, APileOfTheAskedNumberLoadsOnlyAboveTheSurface) {
     // The shape record starts again at question 1.
     EXPECT_EQ(game::GameData::MathBoxesLocalPosition[0].size(), 3u);
     EXPECT_TRUE(game::GameData::MathBoxesLocalPosition[3].empty());
+}
+
+TEST_F(BoxScenario, OnlyThePileOfTheAskedNumberLoads) {
+    OpenField();
+    Run(1.5);
+    PlainCart(*this, *Car(), *Ctrl(), 3);
+    struct Case {
+        int boxes;
+        bool loads;
+    } cases[] = {{2, false}, {3, true}, {4, false}};
+    for (auto& c : cases) {
+        ClearField();
+        std::vector<Vec2> row;
+        for (int i = 0; i < c.boxes; ++i) row.push_back({-8.25f + 1.5f * float(i), -2.0f});
+        MathBoxesPile* p = MakePile(row);
+        Frames(10);
+        const Vec2 over{-2.25f, 3.0f + 1.0f - 0.5f};  // box sprites 1.0 above the slots
+        DragTo(row.front(), over);
+        EXPECT_EQ(p->canInCar, c.loads) << c.boxes;
+        EXPECT_EQ(Ctrl()->maskSprite->color(), c.loads ? Ctrl()->rightColor : Ctrl()->wrongColor) << c.boxes;
+        if (c.loads) break;  // the cart drives off with it
+        Up(over);
+        EXPECT_NE(p->gameObject().parent(), Car()->boxPileParent.get()) << c.boxes;
+    }
 }
 
 TEST_F(BoxScenario, AWrongNumberTintsTheMaskAndSoundsOncePerChange) {

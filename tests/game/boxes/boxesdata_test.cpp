@@ -157,6 +157,12 @@ TEST(CheckBoxLevel, EachBrokenFileIsRejectedNamingQuestionAndMember) {
         {"pile floating above the field",
          [](Json& j) { j["Question_4"]["BoxesDatas"][1]["BoxesPilePosition"] = "(2.25,2.5)"; }, nullptr, 4, "BoxesDatas[1]",
          "above the top field row"},
+        {"box inside the waiting cart",
+         [](Json& j) { j["Question_1"]["BoxesDatas"][1]["BoxesPilePosition"] = "(2.25,1)"; }, nullptr, 1,
+         "BoxesDatas[1].BoxesPosition[2]", "inside the waiting cart"},
+        {"box on a preset box of the cart",
+         [](Json& j) { j["Question_3"]["BoxesDatas"][0]["BoxesPilePosition"] = "(0.75,2.5)"; }, nullptr, 3,
+         "BoxesDatas[0].BoxesPosition[1]", "covers the cart's preset box CarBoxesData.CarBoxesPosition[2]"},
         {"more boxes asked than stand", [](Json& j) { j["Question_5"]["RightNumber"] = 9; }, nullptr, 5, "",
          "no sequence of splits, combines and loads makes a pile of 9"},
     };

@@ -263,8 +263,7 @@ TEST_F(BoxScenario, OneBoxPilesDragCombineAndLoad) {
 }
 
 // No two boxes of the field on one place.
-void ExpectEveryPlaceOnce(BoxScenario& s, game::BoxLevelManage& c) {
-    (void)s;
+void ExpectEveryPlaceOnce(game::BoxLevelManage& c) {
     const auto all = c.AllBoxes();
     for (size_t i = 0; i < all.size(); ++i)
         for (size_t j = i + 1; j < all.size(); ++j)
@@ -285,7 +284,7 @@ TEST_F(BoxScenario, LetGoInItsFirstFrameOverATakenTopRowThePileGoesBack) {
     Frames(4);
     EXPECT_EQ(PileCount(), 2);
     EXPECT_TRUE(Near(mover->_mathBox[0]->position().xy(), {-8.25f, -6.5f})) << "back where it was lifted";
-    ExpectEveryPlaceOnce(*this, *Ctrl());
+    ExpectEveryPlaceOnce(*Ctrl());
 }
 
 TEST_F(BoxScenario, AnArmedCombineIsOffOnceThePileJumpsAwayOntoAnotherPile) {
@@ -303,7 +302,7 @@ TEST_F(BoxScenario, AnArmedCombineIsOffOnceThePileJumpsAwayOntoAnotherPile) {
     Up({3.75f, -6.5f});
     EXPECT_EQ(PileCount(), 3) << "nothing was merged";
     EXPECT_TRUE(Near(mover->_mathBox[0]->position().xy(), {-8.25f, -2.0f})) << "back where it was lifted";
-    ExpectEveryPlaceOnce(*this, *Ctrl());
+    ExpectEveryPlaceOnce(*Ctrl());
 }
 
 TEST_F(BoxScenario, ADropOntoAnotherPileGoesBackWithoutDust) {
@@ -440,7 +439,7 @@ TEST_F(BoxScenario, OnlyThePileOfTheAskedNumberLoads) {
     struct Case {
         int boxes;
         bool loads;
-    } cases[] = {{2, false}, {3, true}, {4, false}};
+    } cases[] = {{2, false}, {4, false}, {3, true}};  // the right one last: the cart drives off with it
     for (auto& c : cases) {
         ClearField();
         std::vector<Vec2> row;
@@ -451,7 +450,7 @@ TEST_F(BoxScenario, OnlyThePileOfTheAskedNumberLoads) {
         DragTo(row.front(), over);
         EXPECT_EQ(p->canInCar, c.loads) << c.boxes;
         EXPECT_EQ(Ctrl()->maskSprite->color(), c.loads ? Ctrl()->rightColor : Ctrl()->wrongColor) << c.boxes;
-        if (c.loads) break;  // the cart drives off with it
+        if (c.loads) break;
         Up(over);
         EXPECT_NE(p->gameObject().parent(), Car()->boxPileParent.get()) << c.boxes;
     }

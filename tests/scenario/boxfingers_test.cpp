@@ -64,6 +64,30 @@ TEST_F(BoxFingers, ASecondFingerNeitherMovesNorDropsTheHeldPile) {
     ExpectAtRestOnTheGrid(*Ctrl());
 }
 
+TEST_F(BoxFingers, WhileOnePileIsHeldNoOtherIsTaken) {
+    OpenField();
+    ClearField();
+    MathBoxesPile* a = MakePile({{-6.75f, -6.5f}});
+    MathBoxesPile* b = MakePile({{3.75f, -6.5f}});
+    Frames(10);
+    Down(1, {-6.75f, -6.5f});
+    Frames(2);
+    Down(2, {3.75f, -6.5f});
+    Frames(2);
+    Move(2, {3.75f, -3.5f});
+    Frames(2);
+    EXPECT_TRUE(a->isPressed);
+    EXPECT_FALSE(b->isPressed);
+    EXPECT_TRUE(Near(b->transform().position().xy(), {3.75f, -6.5f}));
+    Up(2, {3.75f, -3.5f});
+    Up(1, {-6.75f, -6.5f});
+    Frames(4);
+    // Let go, the other pile can be taken again.
+    BoxScenario::Drag({3.75f, -6.5f}, {3.75f, -3.5f});
+    EXPECT_TRUE(Near(b->_mathBox[0]->position().xy(), {3.75f, -3.5f}));
+    ExpectAtRestOnTheGrid(*Ctrl());
+}
+
 TEST_F(BoxFingers, AReleaseLandsUnderTheFingerThatHeldThePile) {
     OpenField();
     ClearField();

@@ -299,10 +299,11 @@ std::string CoversCart(const BoxQuestionData& q, const BoxField& field, engine::
                    Pos(b);
     }
     const engine::Vec2 h = field.cartHolder;
-    if (std::fabs(p.x - h.x) < field.cartHalfWidth + kHalf - kTouch && p.y - kHalf < h.y - kTouch &&
-        p.y + kHalf > field.cartBodyBottom + kTouch)
-        return "stands inside the waiting cart (x " + Num(h.x - field.cartHalfWidth) + " to " +
-               Num(h.x + field.cartHalfWidth) + ", y " + Num(field.cartBodyBottom) + " to " + Num(h.y) + ")";
+    for (const BoxField::Area& a : field.cartAreas)
+        if (p.x + kHalf > h.x + a.left + kTouch && p.x - kHalf < h.x + a.right - kTouch &&
+            p.y + kHalf > h.y + a.bottom + kTouch && p.y - kHalf < h.y + a.top - kTouch)
+            return "stands on the waiting cart's picture (x " + Num(h.x + a.left) + " to " + Num(h.x + a.right) +
+                   ", y " + Num(h.y + a.bottom) + " to " + Num(h.y + a.top) + ")";
     return {};
 }
 

@@ -104,11 +104,14 @@ struct BoxField {
     float screenHalfWidth = 9.3f;
     float screenHalfHeight = 7.4f;
     // The cart as it waits for an answer: its box holder (where the slots' surface is) in
-    // world units, and its body, which no field box may cover: half its width, and the world
-    // height of its lowest part above the field (the top field row's boxes end there).
+    // world units, and the rectangles of its picture that no field box may cover, relative to
+    // the holder: the body down to the field's top edge, and the wheels, which reach into the
+    // top field row.
+    struct Area {
+        float left, right, bottom, top;
+    };
     engine::Vec2 cartHolder{0.0f, 3.0f};
-    float cartHalfWidth = 3.4f;
-    float cartBodyBottom = 1.75f;
+    std::vector<Area> cartAreas{{-3.4f, 3.4f, -1.25f, 0.0f}, {-2.7f, 2.7f, -1.95f, -1.25f}};
 
     static constexpr float kCell = 1.5f;
     static constexpr float kFirstRow = -6.5f;

@@ -19,8 +19,6 @@ namespace {
 
 constexpr float kEps = 1e-3f;
 
-bool Near(Vec2 a, Vec2 b) { return (a - b).Length() < kEps; }
-
 // --- Field ---------------------------------------------------------------------------------------
 
 struct ScreenCase {
@@ -262,15 +260,6 @@ TEST_F(BoxScenario, OneBoxPilesDragCombineAndLoad) {
     EXPECT_EQ(PileCount(), 1);
 }
 
-// No two boxes of the field on one place.
-void ExpectEveryPlaceOnce(game::BoxLevelManage& c) {
-    const auto all = c.AllBoxes();
-    for (size_t i = 0; i < all.size(); ++i)
-        for (size_t j = i + 1; j < all.size(); ++j)
-            EXPECT_FALSE(Near(all[i]->position().xy(), all[j]->position().xy()))
-                << "two boxes at " << all[i]->position().x << "," << all[i]->position().y;
-}
-
 TEST_F(BoxScenario, LetGoInItsFirstFrameOverATakenTopRowThePileGoesBack) {
     OpenField();
     ClearField();
@@ -284,7 +273,7 @@ TEST_F(BoxScenario, LetGoInItsFirstFrameOverATakenTopRowThePileGoesBack) {
     Frames(4);
     EXPECT_EQ(PileCount(), 2);
     EXPECT_TRUE(Near(mover->_mathBox[0]->position().xy(), {-8.25f, -6.5f})) << "back where it was lifted";
-    ExpectEveryPlaceOnce(*Ctrl());
+    ExpectAtRestOnTheGrid();
 }
 
 TEST_F(BoxScenario, AnArmedCombineIsOffOnceThePileJumpsAwayOntoAnotherPile) {
@@ -302,7 +291,7 @@ TEST_F(BoxScenario, AnArmedCombineIsOffOnceThePileJumpsAwayOntoAnotherPile) {
     Up({3.75f, -6.5f});
     EXPECT_EQ(PileCount(), 3) << "nothing was merged";
     EXPECT_TRUE(Near(mover->_mathBox[0]->position().xy(), {-8.25f, -2.0f})) << "back where it was lifted";
-    ExpectEveryPlaceOnce(*Ctrl());
+    ExpectAtRestOnTheGrid();
 }
 
 TEST_F(BoxScenario, ADropOntoAnotherPileGoesBackWithoutDust) {

@@ -12,19 +12,6 @@ namespace {
 
 constexpr float kEps = 1e-3f;
 
-bool Near(Vec2 a, Vec2 b) { return (a - b).Length() < kEps; }
-
-// Every box of the field stands on a grid point of its own, and no pile is held.
-void ExpectAtRestOnTheGrid(game::BoxLevelManage& c) {
-    const auto all = c.AllBoxes();
-    for (size_t i = 0; i < all.size(); ++i) {
-        const Vec2 p = all[i]->position().xy();
-        EXPECT_TRUE(Near(c.GetBoxNewPosition(p, true), p)) << "off the grid: " << p.x << "," << p.y;
-        for (size_t j = i + 1; j < all.size(); ++j) EXPECT_FALSE(Near(p, all[j]->position().xy())) << p.x << "," << p.y;
-    }
-    for (auto& pile : c.AllMathBoxesPileList) EXPECT_FALSE(pile && pile->isPressed);
-}
-
 class BoxFingers : public BoxScenario {
 protected:
     void Down(int finger, Vec2 w) { runner->Down(finger, Screen(w)); }
@@ -61,7 +48,7 @@ TEST_F(BoxFingers, ASecondFingerNeitherMovesNorDropsTheHeldPile) {
     Frames(3);
     EXPECT_FALSE(pile->isPressed);
     EXPECT_TRUE(Near(pile->_mathBox[0]->position().xy(), {-3.75f, -5.0f}));
-    ExpectAtRestOnTheGrid(*Ctrl());
+    ExpectAtRestOnTheGrid();
 }
 
 TEST_F(BoxFingers, WhileOnePileIsHeldNoOtherIsTaken) {
@@ -85,7 +72,7 @@ TEST_F(BoxFingers, WhileOnePileIsHeldNoOtherIsTaken) {
     // Let go, the other pile can be taken again.
     BoxScenario::Drag({3.75f, -6.5f}, {3.75f, -3.5f});
     EXPECT_TRUE(Near(b->_mathBox[0]->position().xy(), {3.75f, -3.5f}));
-    ExpectAtRestOnTheGrid(*Ctrl());
+    ExpectAtRestOnTheGrid();
 }
 
 TEST_F(BoxFingers, AReleaseLandsUnderTheFingerThatHeldThePile) {
@@ -106,7 +93,7 @@ TEST_F(BoxFingers, AReleaseLandsUnderTheFingerThatHeldThePile) {
     EXPECT_TRUE(Near(pile->_mathBox[0]->position().xy(), {-3.75f, -3.5f}));
     Up(1, {5.25f, -0.5f});
     Frames(2);
-    ExpectAtRestOnTheGrid(*Ctrl());
+    ExpectAtRestOnTheGrid();
 }
 
 TEST_F(BoxFingers, NoSplitCutsAPileThatAFingerHolds) {
@@ -130,7 +117,7 @@ TEST_F(BoxFingers, NoSplitCutsAPileThatAFingerHolds) {
     Up(2, {0.75f, -6.5f});
     Frames(4);
     EXPECT_EQ(PileCount(), 1);
-    ExpectAtRestOnTheGrid(*Ctrl());
+    ExpectAtRestOnTheGrid();
     // Once nobody holds it, the same slide cuts it.
     Slide({-1.0f, -4.65f}, {1.6f, -4.65f});
     Frames(3);
@@ -160,7 +147,7 @@ TEST_F(BoxBackKey, TheBackKeyEndsADragBeforeItsDialogOpens) {
     // The finger that held it goes up behind the dialog: nothing is dropped anywhere.
     BoxScenario::Up(from + Vec2{0.4f, 2.2f});
     for (size_t i = 0; i < start.size(); ++i) EXPECT_TRUE(Near(pile->_mathBox[i]->position().xy(), start[i]));
-    ExpectAtRestOnTheGrid(*Ctrl());
+    ExpectAtRestOnTheGrid();
 }
 
 }  // namespace

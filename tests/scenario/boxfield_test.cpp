@@ -8,6 +8,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/app/GameData.h"
+#include "game/boxes/BoxSolver.h"
 #include "game/boxes/SplitMathBoxes.h"
 #include "scenario/BoxScenario.h"
 
@@ -443,6 +444,33 @@ TEST_F(BoxScenario, OnlyThePileOfTheAskedNumberLoads) {
         Up(over);
         EXPECT_NE(p->gameObject().parent(), Car()->boxPileParent.get()) << c.boxes;
     }
+}
+
+TEST_F(BoxScenario, TheSolversAnswerForTwelveSinglesPlaysOnTheField) {
+    OpenField();
+    Run(1.5);
+    PlainCart(*this, *Car(), *Ctrl(), 12);
+    ClearField();
+    game::BoxQuestionData q;
+    q.RightNumber = 12;
+    for (int i = 0; i < 12; ++i) {
+        const Vec2 at{-8.25f + 1.5f * float(i), -6.5f};
+        MakePile({at});
+        q._BoxesDatas.push_back({at, {{0, 0}}});
+    }
+    Frames(10);
+    const game::BoxSolution s = game::SolveBoxQuestion(q, game::BoxField{});
+    ASSERT_EQ(s.outcome, game::BoxSolution::Outcome::Solved);
+    for (const game::BoxMove& m : s.moves) {
+        ASSERT_NE(m.kind, game::BoxMove::Kind::Split) << m.Text();
+        const Vec2 to = m.kind == game::BoxMove::Kind::Load ? m.to + Car()->boxPileParent->transform().position().xy() : m.to;
+        DragTo(m.from, to);
+        MoveTo(to);
+        Up(to);
+        Run(0.3);  // piles left above the field come down
+    }
+    EXPECT_EQ(PileCount(), 0) << "every box went onto the cart";
+    EXPECT_EQ(Car()->boxPileParent->GetComponentInChildren<MathBoxesPile>()->MathNumber, 12);
 }
 
 TEST_F(BoxScenario, AWrongNumberTintsTheMaskAndSoundsOncePerChange) {

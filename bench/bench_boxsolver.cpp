@@ -4,7 +4,9 @@
 //
 // EveryShippedQuestion solves all questions of content/resources/Jsons once per iteration and
 // reports the slowest single question (max_ms) and the mean (mean_ms); SlowestQuestion then
-// times that one question on its own.
+// times that one question on its own. TwelveSingles times a question answered by combines
+// only (twelve single boxes in the bottom row, RightNumber 12), whose orders of combines are
+// more than the breadth-first search may look at.
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -78,6 +80,26 @@ void SlowestQuestion(benchmark::State& state) {
     state.SetLabel(q.name);
 }
 BENCHMARK(SlowestQuestion)->Unit(benchmark::kMillisecond);
+
+void TwelveSingles(benchmark::State& state) {
+    game::BoxField field;
+    game::BoxQuestionData q;
+    q.RightNumber = 12;
+    for (int c = 0; c < 12; ++c) {
+        game::BoxesData d;
+        d.boxesPilePosition = {field.ColumnX(c), game::BoxField::RowY(0)};
+        d.boxesPosition = {{0, 0}};
+        q._BoxesDatas.push_back(d);
+    }
+    long solved = 0;
+    for (auto _ : state) {
+        auto s = game::SolveBoxQuestion(q, field);
+        solved += s.outcome == game::BoxSolution::Outcome::Solved;
+        benchmark::DoNotOptimize(s);
+    }
+    state.counters["solved"] = static_cast<double>(solved) / static_cast<double>(state.iterations());
+}
+BENCHMARK(TwelveSingles)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

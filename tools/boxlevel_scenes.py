@@ -23,6 +23,12 @@ def common(island, controller_fields, extra_components=()):
         {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
          "components": [{"type": "Camera", "size": 7.5, "backgroundColor": "#9ED8FF"}, {"type": "UICamera", "eventReceiverMask": ["UI", "Boxes"]}]},
         {"name": "Background", "components": [{"type": "SpriteRenderer", "sprite": f"boxes/bg_{island}", "sortingOrder": -100}]},
+        # Screens narrower than 4:3 show more than the background's 15 units of height (the camera
+        # keeps the field's width): sky goes on above it, ground below it.
+        {"name": "Sky Above", "position": [0, 7.5], "scale": [10, 12, 1],
+         "components": [{"type": "SpriteRenderer", "sprite": f"boxes/band_sky_{island}", "sortingOrder": -101}]},
+        {"name": "Ground Below", "position": [0, -7.5], "scale": [10, 12, 1],
+         "components": [{"type": "SpriteRenderer", "sprite": f"boxes/band_ground_{island}", "sortingOrder": -101}]},
         {"name": "Cart", "template": "Prefabs/MathBoxCar", "position": [-25, 3.0]},
         {"name": "Mask", "id": "mask",
          "components": [{"type": "SpriteRenderer", "sprite": "boxes/mask", "color": "#FFFFFF00", "sortingOrder": 400}]},

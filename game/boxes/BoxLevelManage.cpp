@@ -17,6 +17,7 @@
 #include "game/boxes/MathBoxCar.h"
 #include "game/boxes/MathBoxesPile.h"
 #include "game/flow/MgrLevel.h"
+#include "game/flow/QuitApp.h"
 #include "game/promo/GameAnalytic.h"
 #include "game/services/MgrAudio.h"
 #include "game/services/MgrResource.h"
@@ -45,6 +46,8 @@ void BoxLevelManage::Read(engine::Fields& f) {
 
 void BoxLevelManage::Awake() {
     _instance = this;
+    FitCameraToField();
+    backSub_ = QuitApp::backKeyActs().Subscribe(*this, [this] { EndDragForBackKey(); });
     float rightEdge = 7.5f * float(engine::Screen::width()) / float(engine::Screen::height());
     if (engine::Camera* cam = engine::Camera::main())
         rightEdge = cam->ScreenToWorldPoint({float(engine::Screen::width()), 0, 10}).x;
@@ -84,18 +87,42 @@ int BoxLevelManage::BackMachineIndex(int level) {
 Vec3 BoxLevelManage::FingerWorldPosition() {
     // The first finger down; once it is lifted, where it went up (a release lands where the
     // finger left the screen, even when the last move came in the same frame).
-    static int lastFinger = -1;
-    static Vec2 last{};
     if (auto f = engine::GestureInput::FirstFingerDown()) {
-        lastFinger = f->finger;
-        last = f->position;
-    } else if (lastFinger >= 0) {
-        if (auto p = engine::GestureInput::FingerPosition(lastFinger)) last = *p;
+        lastFinger_ = f->finger;
+        lastFingerScreen_ = f->position;
+    } else if (lastFinger_ >= 0) {
+        if (auto p = engine::GestureInput::FingerPosition(lastFinger_)) lastFingerScreen_ = *p;
     }
     engine::Camera* cam = engine::Camera::main();
     if (!cam) return {};
-    Vec3 w = cam->ScreenToWorldPoint({last.x, last.y, 10});
+    Vec3 w = cam->ScreenToWorldPoint({lastFingerScreen_.x, lastFingerScreen_.y, 10});
     return {w.x, w.y, 0};
+}
+
+Vec3 BoxLevelManage::FingerWorldPosition(int finger) {
+    auto p = finger >= 0 ? engine::GestureInput::FingerPosition(finger) : std::nullopt;
+    if (!p) return FingerWorldPosition();
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) return {};
+    Vec3 w = cam->ScreenToWorldPoint({p->x, p->y, 10});
+    return {w.x, w.y, 0};
+}
+
+void BoxLevelManage::SetHeldPile(MathBoxesPile* pile) { heldPile_ = pile; }
+
+void BoxLevelManage::EndDragForBackKey() {
+    if (MathBoxesPile* p = heldPile_.get()) p->CancelDrag();
+}
+
+void BoxLevelManage::FitCameraToField() {
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam || engine::Screen::height() <= 0) return;
+    const float aspect = float(engine::Screen::width()) / float(engine::Screen::height());
+    constexpr float kFieldAspect = 4.0f / 3.0f;
+    constexpr float kHalfHeight = 7.5f;
+    // Wider screens keep 15 units of height and get more columns; narrower ones keep the
+    // 4:3 width (20 units) and see more above and below the field instead.
+    cam->SetSize(aspect < kFieldAspect ? kHalfHeight * kFieldAspect / aspect : kHalfHeight);
 }
 
 Vec2 BoxLevelManage::GetBoxNewPosition(Vec2 position, bool isBeyondY) const {

@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -89,8 +90,25 @@ public:
     // Index into backMachines shown for a level, or -1.
     static int BackMachineIndex(int level);
 
-    // The first finger, in world units at depth 10 through the main camera.
+    // The first finger, in world units at depth 10 through the main camera; once it is
+    // lifted, where it went up.
     engine::Vec3 FingerWorldPosition();
+    // The same for one finger (where it is, or where it went up); the first finger's when the
+    // recogniser has not seen that finger yet.
+    engine::Vec3 FingerWorldPosition(int finger);
+
+    // The pile a finger holds now (one at a time), or nullptr. A pile takes it on its press
+    // and gives it back when the drag ends.
+    MathBoxesPile* HeldPile() const { return heldPile_.get(); }
+    // True when `pile` may take a finger: no other pile is held.
+    bool MayHold(const MathBoxesPile& pile) const { return !heldPile_ || heldPile_.get() == &pile; }
+    void SetHeldPile(MathBoxesPile* pile);
+    // The back key acts (a dialog opens or the scene goes): a pile in the middle of a drag goes
+    // back to where it was lifted, so nothing is left hanging in the air behind the dialog.
+    void EndDragForBackKey();
+    // For screens narrower than 4:3: the main camera shows more height so that the whole
+    // width of a 4:3 screen (the field's twelve columns) stays in view.
+    static void FitCameraToField();
     // The grid point nearest to `position` (field rows, or all rows); ties go to the later value.
     engine::Vec2 GetBoxNewPosition(engine::Vec2 position, bool isBeyondY) const;
 
@@ -130,6 +148,12 @@ public:
 private:
     void LeaveBroken(const std::string& message);
     bool leaving_ = false;
+    // The finger FingerWorldPosition() follows, and where it was last seen (screen pixels).
+    // Per scene: a new level starts with no finger.
+    int lastFinger_ = -1;
+    engine::Vec2 lastFingerScreen_{};
+    engine::Ref<MathBoxesPile> heldPile_;
+    engine::Subscription backSub_;
 };
 
 }  // namespace game

@@ -26,6 +26,8 @@ struct Node {
     BoxMove move;
 };
 
+// The longest answer the depth-first search looks for (twenty singles make one pile in 19).
+constexpr int kDeepestAnswer = 40;
 // Combine placements kept per pair of piles: the ones that give different shapes, lowest first.
 constexpr int kPlacementsPerPair = 3;
 // Where the finger slides: this far off the centre line of the boxes it crosses.
@@ -145,6 +147,19 @@ public:
                 if (limit) break;
             }
             if (limit) {
+                // Breadth first proves the shortest answer, but it also tries every order of
+                // the same combines (twelve singles make millions). Before giving up, look
+                // depth first, best move first, for any answer.
+                std::vector<BoxMove> deep;
+                std::unordered_set<std::string> deepSeen{StateKey(nodes_[0].state)};
+                int deepStates = 0;
+                if (Deep(nodes_[0].state, deep, deepSeen, deepStates, maxStates, kDeepestAnswer)) {
+                    sol.outcome = BoxSolution::Outcome::Solved;
+                    sol.moves = std::move(deep);
+                    sol.states = states + deepStates;
+                    return sol;
+                }
+                states += deepStates;
                 sol.outcome = BoxSolution::Outcome::SearchLimit;
                 sol.states = states;
                 sol.reason = "search limit of " + std::to_string(maxStates) + " states reached";
@@ -418,6 +433,58 @@ private:
                     if (static_cast<int>(shapes.size()) >= kPlacementsPerPair) break;
                 }
             }
+    }
+
+    // How far a state is from the asked number, at least: 0 with a pile of it, else the
+    // fewest combines that bring the largest piles up to it (or one split of a pile too big).
+    int Distance(const State& s) const {
+        std::vector<int> sizes;
+        for (auto& p : s.piles) {
+            const int n = static_cast<int>(p.size());
+            if (n == need_) return 0;
+            sizes.push_back(n);
+        }
+        std::sort(sizes.rbegin(), sizes.rend());
+        int sum = 0;
+        for (std::size_t k = 0; k < sizes.size(); ++k) {
+            sum += sizes[k];
+            if (sum >= need_) return static_cast<int>(k) + (sum > need_ ? 1 : 0);
+        }
+        return static_cast<int>(sizes.size()) + 1;
+    }
+
+    // Depth first from `s`, nearest child first, each arrangement once; an answer ends in a load.
+    bool Deep(const State& s, std::vector<BoxMove>& path, std::unordered_set<std::string>& seen, int& states,
+              int maxStates, int depth) {
+        BoxMove load;
+        if (Loadable(s, load)) {
+            path.push_back(load);
+            return true;
+        }
+        if (depth == 0 || states > maxStates) return false;
+        struct Child {
+            int distance;
+            State state;
+            BoxMove move;
+        };
+        std::vector<Child> children;
+        Children(s, false, [&](State&& child, const BoxMove& m) {
+            ++states;
+            if (seen.insert(StateKey(child)).second) {
+                const int d = Distance(child);
+                children.push_back({d, std::move(child), m});
+            }
+            return true;
+        });
+        std::stable_sort(children.begin(), children.end(),
+                         [](const Child& a, const Child& b) { return a.distance < b.distance; });
+        for (auto& c : children) {
+            path.push_back(c.move);
+            if (Deep(c.state, path, seen, states, maxStates, depth - 1)) return true;
+            path.pop_back();
+            if (states > maxStates) return false;
+        }
+        return false;
     }
 
     // A pile of the asked number that passes the loading test in some place over the cart.

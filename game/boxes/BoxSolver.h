@@ -16,8 +16,11 @@
 // Plain drops that only make room are not searched, so a level must leave room to work in.
 //
 // Search: breadth first over piles on the grid, two states being the same when they hold the
-// same multiset of pile shapes (positions aside). It ends with the shortest answer, with a
-// proof that no answer exists (every reachable state seen), or at the state limit.
+// same multiset of pile shapes (positions aside). It ends with the shortest answer, or with a
+// proof that no answer exists (every reachable state seen). When it reaches the state limit
+// first (many small piles: the orders of the same combines alone are millions of states), a
+// depth-first search, nearest the asked number first, looks for any answer within the same
+// limit; only when that fails too is the outcome SearchLimit.
 #include <string>
 #include <vector>
 

@@ -285,6 +285,28 @@ struct BoxRef {
     std::size_t pile, box;
 };
 
+// What a field box at world point `p` covers of the waiting cart: its body, or one of its
+// preset boxes (each box is a square of one cell); empty when nothing.
+std::string CoversCart(const BoxQuestionData& q, const BoxField& field, engine::Vec2 p) {
+    constexpr float kHalf = BoxField::kCell / 2;
+    constexpr float kTouch = 1e-3f;  // squares that only share an edge do not overlap
+    const auto& car = q._CarBoxesData;
+    for (std::size_t k = 0; k < car.carBoxesPosition.size(); ++k) {
+        // The preset pile stands 0.05 above its place, like a loaded one.
+        const engine::Vec2 b = field.cartHolder + car.carBoxesPilePosition + car.carBoxesPosition[k] + engine::Vec2{0, 0.05f};
+        if (std::fabs(p.x - b.x) < BoxField::kCell - kTouch && std::fabs(p.y - b.y) < BoxField::kCell - kTouch)
+            return "covers the cart's preset box CarBoxesData.CarBoxesPosition[" + std::to_string(k) + "] at " +
+                   Pos(b);
+    }
+    const engine::Vec2 h = field.cartHolder;
+    for (const BoxField::Area& a : field.cartAreas)
+        if (p.x + kHalf > h.x + a.left + kTouch && p.x - kHalf < h.x + a.right - kTouch &&
+            p.y + kHalf > h.y + a.bottom + kTouch && p.y - kHalf < h.y + a.top - kTouch)
+            return "stands on the waiting cart's picture (x " + Num(h.x + a.left) + " to " + Num(h.x + a.right) +
+                   ", y " + Num(h.y + a.bottom) + " to " + Num(h.y + a.top) + ")";
+    return {};
+}
+
 void CheckQuestion(const BoxQuestionData& q, int n, std::string_view file, const LevelCheckOptions& options,
                    std::vector<LevelFault>& faults) {
     const std::size_t before = faults.size();
@@ -373,6 +395,7 @@ void CheckQuestion(const BoxQuestionData& q, int n, std::string_view file, const
                 onGrid = false;
                 continue;
             }
+            if (std::string why = CoversCart(q, field, p); !why.empty()) fault(member, "the box at " + Pos(p) + " " + why);
             auto [it, fresh] = taken.insert({{c, r}, BoxRef{i, k}});
             if (!fresh) {
                 fault(member, "the box at " + Pos(p) + " stands on the same place as BoxesDatas[" +

@@ -15,7 +15,8 @@
 // Members other than Question_1 … Question_5 are ignored. Authors write these files by hand,
 // so nothing in them is trusted: ParseBoxLevel turns a text into records and names every
 // member it cannot read; CheckBoxLevel then tests what the box rules rely on (boxes on the
-// grid, piles edge-connected, no two boxes on one place, a number the cart can ask for, and a
+// grid, piles edge-connected, no two boxes on one place, none on the waiting cart or its
+// preset boxes, a number the cart can ask for, and a
 // question that some sequence of splits, combines and loads answers). Every fault names the
 // file, the question and the member, so one log line tells the author what to mend.
 //
@@ -102,6 +103,15 @@ struct BoxField {
     // (half height 7.5) and, on the narrowest screen the game supports (5:4), 18.75 of width.
     float screenHalfWidth = 9.3f;
     float screenHalfHeight = 7.4f;
+    // The cart as it waits for an answer: its box holder (where the slots' surface is) in
+    // world units, and the rectangles of its picture that no field box may cover, relative to
+    // the holder: the body down to the field's top edge, and the wheels, which reach into the
+    // top field row.
+    struct Area {
+        float left, right, bottom, top;
+    };
+    engine::Vec2 cartHolder{0.0f, 3.0f};
+    std::vector<Area> cartAreas{{-3.4f, 3.4f, -1.25f, 0.0f}, {-2.7f, 2.7f, -1.95f, -1.25f}};
 
     static constexpr float kCell = 1.5f;
     static constexpr float kFirstRow = -6.5f;

@@ -6,6 +6,7 @@
 #include "engine/core/Registry.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Ease.h"
+#include "engine/ui/UICamera.h"
 #include "engine/ui/UIEventListener.h"
 #include "game/app/App.h"
 #include "game/boxes/BoxLevelManage.h"
@@ -58,7 +59,7 @@ void MathBox::Awake() {
 }
 
 void MathBox::OnPress(bool down) {
-    if (MathBoxesPile* pile = _mathBoxesPile.get()) pile->BoxPressed(down);
+    if (MathBoxesPile* pile = _mathBoxesPile.get()) pile->FingerPressed(down, engine::UICamera::currentTouchId());
 }
 
 Vec3 MathBox::position() const { return transform().position(); }

@@ -237,6 +237,60 @@ void MathBoxesPile::SonBoxAnimPlay(int order, float height, Vec3 shadowScale, fl
 
 // --- Touch -----------------------------------------------------------------------------------
 
+void MathBoxesPile::FingerPressed(bool down, int finger) {
+    BoxLevelManage* c = Ctrl();
+    if (down) {
+        if (holdingFinger_ >= 0 || (c && !c->MayHold(*this))) return;
+        holdingFinger_ = finger;
+        if (c) c->SetHeldPile(this);
+        BoxPressed(true);
+        if (!isPressed && !pressStarting_) ReleaseFinger();  // the press was refused
+    } else if (finger == holdingFinger_) {
+        BoxPressed(false);
+    }
+}
+
+void MathBoxesPile::ReleaseFinger() {
+    holdingFinger_ = -1;
+    BoxLevelManage* c = Ctrl();
+    if (c && c->HeldPile() == this) c->SetHeldPile(nullptr);
+}
+
+Vec3 MathBoxesPile::HoldingFingerPosition() const {
+    BoxLevelManage* c = Ctrl();
+    if (!c) return {};
+    return holdingFinger_ >= 0 ? c->FingerWorldPosition(holdingFinger_) : c->FingerWorldPosition();
+}
+
+void MathBoxesPile::CancelDrag() {
+    BoxLevelManage* c = Ctrl();
+    if (pressStarting_) {  // the press had not taken hold: it never will
+        pressStarting_ = false;
+        releaseQueued_ = false;
+        ReleaseFinger();
+        return;
+    }
+    if (!isPressed) return;
+    DragBoxOnPressUp();
+    if (c) c->ChangeMaskColor(engine::Color::Clear());
+    CheckOnCarSolidLineIsNull();
+    if (otherParent) ForgetCombineTarget();
+    MathBox* flag = flagBox();
+    if (!flag) return;
+    flag->transform().SetPosition(flagBoxStartPos);
+    SettingSonBoxPosition(true, true);
+    AgainSettingSonMathBox();
+    // At once: the dialog stops game time, and a tween would leave the boxes lifted behind it.
+    SonBoxAnimPlay(100, 0, {1, 1, 1}, 0, false);
+    for (auto& b : _mathBox)
+        if (b && b->m_Box) b->m_Box->transform().SetLocalPosition({0, 0, 0});
+    if (signBackSprite) {
+        Vec3 p = signBackSprite->transform().localPosition();
+        signBackSprite->transform().SetLocalPosition({p.x, 0, p.z});
+    }
+    if (c) c->CheckAllMathBoxSoildLineShow();
+}
+
 void MathBoxesPile::BoxPressed(bool down) {
     BoxLevelManage* c = Ctrl();
     if (!c || !c->boxCanPress) return;
@@ -254,6 +308,7 @@ void MathBoxesPile::BoxPressed(bool down) {
 
 engine::Seq MathBoxesPile::SonMathBoxOnPressDown() {
     co_await engine::EndOfFrame();
+    if (!pressStarting_) co_return;  // the drag was called off before it began
     pressStarting_ = false;
     PressDownWork();
     if (releaseQueued_) {
@@ -279,7 +334,7 @@ void MathBoxesPile::RemoveSelfAllMathBox() {
 }
 
 void MathBoxesPile::DragBoxOnPressDown() {
-    if (BoxLevelManage* c = Ctrl()) fingerPos = c->FingerWorldPosition();
+    if (Ctrl()) fingerPos = HoldingFingerPosition();
     fingerPos.z = 0;
     fingerToTargetOffset = fingerPos - transform().position();
     fingerToTargetOffset.z = 0;
@@ -310,6 +365,7 @@ void MathBoxesPile::GetParentVerticalLimitRange() { ParentLimitRange(&Vec2::y, d
 
 void MathBoxesPile::DragBoxOnPressUp() {
     isPressed = false;
+    ReleaseFinger();
     fingerToTargetOffset = {};
     highOffset = 0;
 }
@@ -321,7 +377,7 @@ void MathBoxesPile::Update() {
 void MathBoxesPile::DragStep() {
     BoxLevelManage* c = Ctrl();
     if (!c) return;
-    fingerPos = c->FingerWorldPosition();
+    fingerPos = HoldingFingerPosition();
     fingerPos.z = 0;
     Vec3 p = fingerPos - fingerToTargetOffset;
     if (p.x <= dragHorizontalRange.x) p.x = dragHorizontalRange.x;
@@ -443,7 +499,15 @@ bool MathBoxesPile::SonBoxAway(const MathBoxesPile& other) const {
 }
 
 void MathBoxesPile::CheckingSonBoxSolidLineShow() {
-    if (!ValidPosition()) return;
+    if (!ValidPosition()) {
+        // Over an occupied place nothing new is armed; but a pile that has left the one it was
+        // about to join no longer joins it.
+        if (otherParent && !canInCar) {
+            auto* armed = otherParent->GetComponent<MathBoxesPile>();
+            if (!armed || SonBoxAway(*armed)) ForgetCombineTarget();
+        }
+        return;
+    }
     MathBoxesPile* touched = GetOtherBoxParent();
     engine::GameObject* touchedObject = touched ? &touched->gameObject() : nullptr;
     if (otherParent && otherParent.get() != touchedObject) ForgetCombineTarget();
@@ -474,7 +538,7 @@ void MathBoxesPile::CheckOtherAllBoxSolidLineShow() {
 engine::Seq MathBoxesPile::SonMathBoxOnPressUp() {
     co_await engine::EndOfFrame();
     BoxLevelManage* c = Ctrl();
-    if (!c) co_return;
+    if (!c || !isPressed) co_return;  // the drag was already ended (the back key)
     c->boxCanPress = false;
     DragBoxOnPressUp();
     c->ChangeMaskColor(engine::Color::Clear());
@@ -536,7 +600,7 @@ void MathBoxesPile::MoveBoxesInto(MathBox& flag, MathBoxesPile& target) {
 void MathBoxesPile::PlainDrop(MathBox& flag) {
     App::MgrAudio().MultPlay("fall_ground_number", 1, 1);
     bool smoke;
-    if (ValidPosition()) {
+    if (ValidPosition() && LandsOnFreePlaces()) {
         SettingSonBoxPosition(false, true);
         CheckOtherMathBoxesCanFall();
         smoke = true;
@@ -550,6 +614,22 @@ void MathBoxesPile::PlainDrop(MathBox& flag) {
     if (BoxLevelManage* c = Ctrl()) c->CheckAllMathBoxSoildLineShow();
     otherParent.Reset();
     isCombine = false;
+}
+
+bool MathBoxesPile::LandsOnFreePlaces() const {
+    MathBox* flag = flagBox();
+    BoxLevelManage* c = Ctrl();
+    if (!flag || !c) return true;
+    const Vec3 from = flag->position();
+    const Vec2 g = c->GetBoxNewPosition((from + Vec3{0, 0.5f, 0}).xy(), false);
+    const Vec3 flagLands{g.x, g.y, 0};
+    for (auto& ib : _mathBox) {
+        if (!ib) continue;
+        const Vec3 lands = flagLands + (ib->position() - from);
+        for (auto& jb : _otherAllMathBox)
+            if (jb && engine::SamePlace(lands, jb->position())) return false;
+    }
+    return true;
 }
 
 // --- Falling ---------------------------------------------------------------------------------

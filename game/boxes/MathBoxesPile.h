@@ -72,7 +72,16 @@ public:
     void SonBoxAnimPlay(int order, float height, engine::Vec3 shadowScale, float seconds, bool smoke);
 
     // Touch.
-    // Called by a box's press event (down or up); gated by the controller's boxCanPress.
+    // A box's press event (down or up) by `finger`. One finger owns the pile from its press to
+    // its release: other fingers' presses and releases on it are ignored, and while a pile is
+    // held no other pile can be taken. The owner's events go on to BoxPressed.
+    void FingerPressed(bool down, int finger);
+    // The finger that holds the pile, or -1.
+    int HoldingFinger() const { return holdingFinger_; }
+    bool Held() const { return holdingFinger_ >= 0; }
+    // Ends a drag at once: the pile goes back to where it was lifted (the back key's dialog).
+    void CancelDrag();
+    // Called for the owning finger; gated by the controller's boxCanPress.
     virtual void BoxPressed(bool down);
     engine::Seq SonMathBoxOnPressDown();
     engine::Seq SonMathBoxOnPressUp();
@@ -133,14 +142,21 @@ protected:
     void ParentLimitRange(float engine::Vec2::*axis, engine::Vec2& range) const;
     // A release on the field: on a free place the pile snaps to the rows, else it goes back.
     void PlainDrop(MathBox& flag);
+    // Whether every box, with the flag box snapped to the field rows as a plain drop puts it,
+    // lands on a place no other box takes.
+    bool LandsOnFreePlaces() const;
+    // The finger that drives the drag, in world units.
+    engine::Vec3 HoldingFingerPosition() const;
 
 private:
     void ForgetCombineTarget();
+    void ReleaseFinger();
     engine::Seq IE_DestroyAfter(double seconds);
     engine::Seq IE_FinishPress();
     int signNumber_ = 0;
     bool pressStarting_ = false;  // a press sequence waits for its end of frame
     bool releaseQueued_ = false;  // the finger came up before that press took hold
+    int holdingFinger_ = -1;
 };
 
 }  // namespace game

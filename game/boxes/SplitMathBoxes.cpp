@@ -68,9 +68,10 @@ MathBox* SplitMathBoxes::BoxAt(Vec2 world, std::uint32_t layerMask) {
 }
 
 void SplitMathBoxes::OnFingerDown(const engine::FingerEvent& e) {
-    if (!SlideAllowed()) return;
+    if (!SlideAllowed() || isPressDown) return;  // one slide at a time, owned by its finger
     const Vec3 p = ScreenToWorld(e.position);
     if (BoxAt(p.xy())) return;  // that touch presses the box
+    slideFinger_ = e.finger;
     headPos = lastPos = p;
     startRayPos = nextRayPos = p.xy();
     isPressDown = true;
@@ -81,8 +82,10 @@ bool SplitMathBoxes::SlideAllowed() const {
     return c && c->boxCanPress;
 }
 
-void SplitMathBoxes::OnFingerUp(const engine::FingerEvent&) {
+void SplitMathBoxes::OnFingerUp(const engine::FingerEvent& e) {
+    if (isPressDown && e.finger != slideFinger_) return;  // another finger: the slide goes on
     isPressDown = false;
+    slideFinger_ = -1;
     DrawLineStop();
     SetNewBoxListNull();
 }
@@ -96,7 +99,7 @@ void SplitMathBoxes::FixedUpdate() {
 void SplitMathBoxes::DrawLine() {
     BoxLevelManage* c = Ctrl();
     if (!c) return;
-    headPos = c->FingerWorldPosition();
+    headPos = c->FingerWorldPosition(slideFinger_);
     if ((headPos - lastPos).Length() > 0.01f) {
         SavePointPosition(headPos);
         lastPos = headPos;
@@ -135,8 +138,10 @@ void SplitMathBoxes::SetNewBoxListNull() {
 void SplitMathBoxes::RayMathBox() {
     BoxLevelManage* c = Ctrl();
     if (!c) return;
-    startRayPos = c->FingerWorldPosition().xy();
+    startRayPos = c->FingerWorldPosition(slideFinger_).xy();
     MathBox* hit = BoxAt(startRayPos);
+    // A pile that a finger holds is not there to be cut: the knife passes over it.
+    if (hit && hit->_mathBoxesPile && (hit->_mathBoxesPile->Held() || hit->_mathBoxesPile->isPressed)) hit = nullptr;
     if (hit) {
         if (!_firstMathBox) {
             _firstMathBox = hit;
@@ -161,12 +166,12 @@ void SplitMathBoxes::CheckAddNewBox(MathBox& hitBox) {
     MathBoxesPile* pile = _mathBoxesPile.get();
     MathBox* first = _firstMathBox.get();
     BoxLevelManage* c = Ctrl();
-    if (!pile || !first || !c || pile->isPressed) return;
+    if (!pile || !first || !c || pile->isPressed || pile->Held()) return;
     const Vec3 b = first->position();
     const Vec3 ahead = hitBox.position() + checkOffset;
     for (const Vec2& p : pile->mathBoxWorldPos)
         if (engine::SamePlace(Vec3{p.x, p.y, 0}, ahead)) return;  // not yet at the far side
-    const Vec3 f = c->FingerWorldPosition();
+    const Vec3 f = c->FingerWorldPosition(slideFinger_);
     float limit = 0;
     if (_slideState == SlideState::Vertical) {
         _slideWay = b.x < f.x ? SlideWay::VerticalRight : SlideWay::VerticalLeft;
@@ -246,6 +251,7 @@ void SplitMathBoxes::CloneNewMathBoxesParent() {
     if (!c || !old) return;
     App::MgrAudio().Play("number_cut", false, 1, 1);
     isPressDown = false;
+    slideFinger_ = -1;
     DrawLineStop();
     engine::GameObject* go = engine::ContentLoader::Instantiate(cloneMathBoxesParent);
     MathBoxesPile* fresh = go ? go->GetComponent<MathBoxesPile>() : nullptr;

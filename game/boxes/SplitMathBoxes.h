@@ -2,8 +2,10 @@
 // The split gesture: a finger that goes down on empty ground and slides across a pile cuts it
 // along an edge of the first box it crossed. A trail line follows the finger.
 //
-// Every finger-up ends the slide, also one that arrives while touch is closed (a child who
-// lifts every finger expects the trail to go).
+// The slide belongs to the finger that started it: other fingers neither start another slide
+// nor end this one, and a pile that a finger holds is never cut. The slide's own finger-up
+// ends it, also one that arrives while touch is closed (a child who lifts the finger expects
+// the trail to go).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -81,6 +83,7 @@ private:
     MathBox* PileBoxAt(float x, float y) const;
     static bool Contains(const std::vector<engine::Ref<MathBox>>& list, const MathBox* b);
     engine::Subscription downSub_, upSub_;
+    int slideFinger_ = -1;
     std::uint32_t boxMask_ = 0xffffffffu;
 };
 

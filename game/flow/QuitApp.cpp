@@ -40,6 +40,7 @@ double QuitApp::IdleSeconds() const { return engine::Input::backKey() ? 0 : engi
 
 void QuitApp::Update() {
     if (!engine::Input::backKey()) return;
+    if (_BackType != BackType::Quit && !(ConfirmView::Open() && DialogTarget(_BackType))) backKeyActs().Raise();
     switch (_BackType) {
         case BackType::Defult:
         case BackType::Title:

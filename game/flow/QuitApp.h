@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 
 namespace game {
 
@@ -29,6 +30,13 @@ public:
     void Update() override;
     // Acts while the back key is held; the key's press wakes the loop.
     double IdleSeconds() const override;
+
+    // Raised when the back key acts, before its dialog opens or its scene change starts, so
+    // that a scene can end what a finger is doing (a drag) first.
+    static engine::Event<>& backKeyActs() {
+        static engine::Event<> e;
+        return e;
+    }
 
     // The scene a confirmation dialog opened by this back type goes to.
     static const char* DialogTarget(BackType type);

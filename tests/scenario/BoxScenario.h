@@ -25,6 +25,9 @@ namespace scenario {
 using engine::Vec2;
 using engine::Vec3;
 
+// Two world points the box rules take as one place.
+inline bool Near(Vec2 a, Vec2 b) { return (a - b).Length() < 1e-3f; }
+
 class BoxScenario : public ::testing::Test {
 protected:
     void TearDown() override {
@@ -105,6 +108,17 @@ protected:
         return nullptr;
     }
     int PileCount() const { return int(Ctrl()->AllMathBoxesPileList.size()); }
+    // Every box of the field stands on a grid point of its own, and no pile is held.
+    void ExpectAtRestOnTheGrid() const {
+        const auto all = Ctrl()->AllBoxes();
+        for (size_t i = 0; i < all.size(); ++i) {
+            const Vec2 p = all[i]->position().xy();
+            EXPECT_TRUE(Near(Ctrl()->GetBoxNewPosition(p, true), p)) << "off the grid: " << p.x << "," << p.y;
+            for (size_t j = i + 1; j < all.size(); ++j)
+                EXPECT_FALSE(Near(p, all[j]->position().xy())) << "two boxes at " << p.x << "," << p.y;
+        }
+        for (auto& pile : Ctrl()->AllMathBoxesPileList) EXPECT_FALSE(pile && pile->isPressed);
+    }
 
     Vec2 Screen(Vec2 world) const { return engine::Camera::main()->WorldToScreen(Vec3{world.x, world.y, 0}); }
     void Down(Vec2 w) {

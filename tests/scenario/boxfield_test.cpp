@@ -8,6 +8,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/app/GameData.h"
+#include "game/boxes/BoxSolver.h"
 #include "game/boxes/SplitMathBoxes.h"
 #include "scenario/BoxScenario.h"
 
@@ -18,8 +19,6 @@ using game::MathBoxesPile;
 namespace {
 
 constexpr float kEps = 1e-3f;
-
-bool Near(Vec2 a, Vec2 b) { return (a - b).Length() < kEps; }
 
 // --- Field ---------------------------------------------------------------------------------------
 
@@ -48,7 +47,9 @@ TEST_P(BoxFieldScreens, ColumnsFillTheScreenSymmetrically) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, BoxFieldScreens,
                          ::testing::Values(ScreenCase{1024, 768, 12, 8.25f}, ScreenCase{1280, 720, 16, 11.25f},
-                                           ScreenCase{1600, 720, 22, 15.75f}),
+                                           ScreenCase{1600, 720, 22, 15.75f},
+                                           // Narrower than 4:3: the camera keeps the field's width.
+                                           ScreenCase{600, 800, 12, 8.25f}, ScreenCase{960, 768, 12, 8.25f}),
                          [](const auto& info) { return std::to_string(info.param.w) + "x" + std::to_string(info.param.h); });
 
 TEST_F(BoxScenario, SnappingTakesTheLaterOfTwoEquallyNearValues) {
@@ -124,6 +125,9 @@ TEST_F(BoxScenario, TheSignSitsBetweenBoxesOnlyForPairsEvenRowsAndBlocks) {
         EXPECT_TRUE(Near(p->transform().position().xy(), c.sign)) << c.shape;
         EXPECT_EQ(p->MathNumber, int(c.boxes.size())) << c.shape;
         EXPECT_EQ(p->SignNumber(), int(c.boxes.size())) << c.shape;
+        // The digit drawn, not only the number kept.
+        ASSERT_TRUE(p->signNumberSprite && p->signNumberSprite->sprite()) << c.shape;
+        EXPECT_EQ(p->signNumberSprite->sprite()->name, "digits/" + std::to_string(c.boxes.size())) << c.shape;
         // The boxes did not move.
         for (size_t i = 0; i < c.boxes.size(); ++i) EXPECT_TRUE(Near(p->_mathBox[i]->position().xy(), c.boxes[i])) << c.shape;
     }
@@ -163,6 +167,8 @@ TEST_F(BoxScenario, AStackedPileFallsOneCellPerStepToTheTopFieldRow) {
     MathBoxesPile* high = MakePile({{0.75f, 8.5f}});
     MathBoxesPile* onTop = MakePile({{2.25f, 7.0f}});
     MakePile({{2.25f, -0.5f}});  // onTop comes to rest on this one
+    MathBoxesPile* onRow = MakePile({{5.25f, 8.5f}});
+    MakePile({{5.25f, 1.0f}});  // a box in the top field row: onRow stops right above it
     MathBoxesPile* mover = MakePile({{-6.75f, -6.5f}});
     Frames(10);
     DragTo({-6.75f, -6.5f}, {-8.25f, -6.5f});
@@ -182,6 +188,7 @@ TEST_F(BoxScenario, AStackedPileFallsOneCellPerStepToTheTopFieldRow) {
     }
     EXPECT_GE(moves, 3) << "the fall is seen cell by cell, frame by frame";
     EXPECT_NEAR(onTop->_mathBox[0]->position().y, 1.0f, kEps) << "stops on the pile below";
+    EXPECT_NEAR(onRow->_mathBox[0]->position().y, 2.5f, kEps) << "stops on the box in the top field row";
     EXPECT_FALSE(high->isCheckCanFall);
 }
 
@@ -252,6 +259,40 @@ TEST_F(BoxScenario, OneBoxPilesDragCombineAndLoad) {
     Up({0.75f, 3.6f});
     EXPECT_EQ(loaded->gameObject().parent(), Car()->boxPileParent.get());
     EXPECT_EQ(PileCount(), 1);
+}
+
+TEST_F(BoxScenario, LetGoInItsFirstFrameOverATakenTopRowThePileGoesBack) {
+    OpenField();
+    ClearField();
+    MathBoxesPile* mover = MakePile({{-8.25f, -6.5f}});
+    MakePile({{-5.25f, 1.0f}});  // the top field row of that column is taken
+    Frames(10);
+    DragTo({-8.25f, -6.5f}, {-8.25f, 5.0f});  // high above its own, free column
+    // Over the taken column and up in the same frame: no frame to see it stack.
+    runner->Move(0, Screen({-5.25f, 5.0f}));
+    runner->Up(0, Screen({-5.25f, 5.0f}));
+    Frames(4);
+    EXPECT_EQ(PileCount(), 2);
+    EXPECT_TRUE(Near(mover->_mathBox[0]->position().xy(), {-8.25f, -6.5f})) << "back where it was lifted";
+    ExpectAtRestOnTheGrid();
+}
+
+TEST_F(BoxScenario, AnArmedCombineIsOffOnceThePileJumpsAwayOntoAnotherPile) {
+    OpenField();
+    ClearField();
+    MathBoxesPile* mover = MakePile({{-8.25f, -2.0f}});
+    MakePile({{-3.75f, -2.0f}});
+    MakePile({{3.75f, -6.5f}});
+    Frames(10);
+    DragTo({-8.25f, -2.0f}, {-5.25f, -2.0f});
+    MoveTo({-5.25f, -2.0f});
+    ASSERT_TRUE(mover->isCombine);
+    MoveTo({3.75f, -6.5f});  // one jump straight onto the far pile
+    EXPECT_FALSE(mover->isCombine);
+    Up({3.75f, -6.5f});
+    EXPECT_EQ(PileCount(), 3) << "nothing was merged";
+    EXPECT_TRUE(Near(mover->_mathBox[0]->position().xy(), {-8.25f, -2.0f})) << "back where it was lifted";
+    ExpectAtRestOnTheGrid();
 }
 
 TEST_F(BoxScenario, ADropOntoAnotherPileGoesBackWithoutDust) {
@@ -379,6 +420,57 @@ TEST_F(BoxScenario, APileOfTheAskedNumberLoadsOnlyAboveTheSurface) {
     // The shape record starts again at question 1.
     EXPECT_EQ(game::GameData::MathBoxesLocalPosition[0].size(), 3u);
     EXPECT_TRUE(game::GameData::MathBoxesLocalPosition[3].empty());
+}
+
+TEST_F(BoxScenario, OnlyThePileOfTheAskedNumberLoads) {
+    OpenField();
+    Run(1.5);
+    PlainCart(*this, *Car(), *Ctrl(), 3);
+    struct Case {
+        int boxes;
+        bool loads;
+    } cases[] = {{2, false}, {4, false}, {3, true}};  // the right one last: the cart drives off with it
+    for (auto& c : cases) {
+        ClearField();
+        std::vector<Vec2> row;
+        for (int i = 0; i < c.boxes; ++i) row.push_back({-8.25f + 1.5f * float(i), -2.0f});
+        MathBoxesPile* p = MakePile(row);
+        Frames(10);
+        const Vec2 over{-2.25f, 3.0f + 1.0f - 0.5f};  // box sprites 1.0 above the slots
+        DragTo(row.front(), over);
+        EXPECT_EQ(p->canInCar, c.loads) << c.boxes;
+        EXPECT_EQ(Ctrl()->maskSprite->color(), c.loads ? Ctrl()->rightColor : Ctrl()->wrongColor) << c.boxes;
+        if (c.loads) break;
+        Up(over);
+        EXPECT_NE(p->gameObject().parent(), Car()->boxPileParent.get()) << c.boxes;
+    }
+}
+
+TEST_F(BoxScenario, TheSolversAnswerForTwelveSinglesPlaysOnTheField) {
+    OpenField();
+    Run(1.5);
+    PlainCart(*this, *Car(), *Ctrl(), 12);
+    ClearField();
+    game::BoxQuestionData q;
+    q.RightNumber = 12;
+    for (int i = 0; i < 12; ++i) {
+        const Vec2 at{-8.25f + 1.5f * float(i), -6.5f};
+        MakePile({at});
+        q._BoxesDatas.push_back({at, {{0, 0}}});
+    }
+    Frames(10);
+    const game::BoxSolution s = game::SolveBoxQuestion(q, game::BoxField{});
+    ASSERT_EQ(s.outcome, game::BoxSolution::Outcome::Solved);
+    for (const game::BoxMove& m : s.moves) {
+        ASSERT_NE(m.kind, game::BoxMove::Kind::Split) << m.Text();
+        const Vec2 to = m.kind == game::BoxMove::Kind::Load ? m.to + Car()->boxPileParent->transform().position().xy() : m.to;
+        DragTo(m.from, to);
+        MoveTo(to);
+        Up(to);
+        Run(0.3);  // piles left above the field come down
+    }
+    EXPECT_EQ(PileCount(), 0) << "every box went onto the cart";
+    EXPECT_EQ(Car()->boxPileParent->GetComponentInChildren<MathBoxesPile>()->MathNumber, 12);
 }
 
 TEST_F(BoxScenario, AWrongNumberTintsTheMaskAndSoundsOncePerChange) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the pictures of the box levels under content/art/boxes/: the three box skins, the edge
 lines, the number sign, the cart (body, wheel, number board), the preset box, the mask, the six
-island backgrounds with the field's cells, and nine background machines per island.
+island backgrounds with the field's cells and the plain bands above and below them for tall
+screens, and nine background machines per island.
 
 World scale: 100 px per unit; a grid cell (one box) is 1.5 units, so a box picture is 150 px.
 
@@ -208,6 +209,17 @@ def background(i, c):
                          note=f"Box level background, island {i}: sky and scenery above the field, the field's cells below (world y 1.75 down)."))
 
 
+def bands(i, c):
+    # Screens narrower than 4:3 see more height than the background has: plain sky above it and
+    # plain ground below it, stretched by the scene, carry its top and bottom colours on.
+    s1, _ = c["sky"]
+    g1, _ = c["ground"]
+    write(f"band_sky_{i}", svg(300, 100, f'<rect width="300" height="100" fill="{s1}"/>', pivot="0.5 0",
+                               note=f"Sky above the box level background of island {i}, for tall screens."))
+    write(f"band_ground_{i}", svg(300, 100, f'<rect width="300" height="100" fill="{g1}"/>', pivot="0.5 1",
+                                  note=f"Ground below the box level field of island {i}, for tall screens."))
+
+
 # --- Background machines -------------------------------------------------------------------------
 
 def wheels(xs, y, r, dark, light):
@@ -278,6 +290,7 @@ def main():
     cart()
     for i, c in ISLANDS.items():
         background(i, c)
+        bands(i, c)
     machines()
 
 

@@ -131,6 +131,18 @@ TEST(SolveBoxQuestion, ProvesImpossibleQuestionsImpossible) {
     EXPECT_GT(none.states, 3);
 }
 
+TEST(SolveBoxQuestion, TwelveSinglesCombinedIntoTwelve) {
+    // Combines only, in any order: far more orders than the search may look at one by one.
+    std::vector<game::BoxesData> singles;
+    for (int c = 0; c < 12; ++c) singles.push_back(Pile({{c, 0}}));
+    auto s = game::SolveBoxQuestion(Question(12, singles), game::BoxField{});
+    ASSERT_EQ(s.outcome, BoxSolution::Outcome::Solved) << Moves(s);
+    std::vector<Kind> expect(11, Kind::Combine);
+    expect.push_back(Kind::Load);
+    EXPECT_EQ(Kinds(s), expect) << Moves(s);
+    EXPECT_EQ(s.moves.back().numbers, std::vector<int>{12});
+}
+
 TEST(SolveBoxQuestion, StopsAtTheStateLimit) {
     // 9 from piles that need several moves, with room for one state only.
     auto q = Question(9, {Pile({{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 2}, {1, 2}, {0, 3}}),

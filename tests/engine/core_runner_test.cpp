@@ -147,10 +147,12 @@ TEST(Binary, BadArgumentsAndScriptsExitNonZero) {
     RunBinary("--size 12", status);
     EXPECT_NE(status, 0);
     // Numbers that are not finite, and "--opt=" with nothing after "=" (which once took the
-    // next argument as its value), are refused before anything runs.
+    // next argument as its value), an empty word as a value (which once meant the real data
+    // folder), and an option where a value should be, are refused before anything runs.
     for (const char* args : {"--headless --run-for nan", "--headless --run-for inf", "--headless --run-for -inf",
                              "--headless --run-for=", "--headless --scene= --run-for 1", "--headless --seed= 4",
-                             "--headless=1 --run-for 1"}) {
+                             "--headless=1 --run-for 1", "--headless --run-for 1 --data-dir ''",
+                             "--headless --run-for 1 --scene --console", "--run-for 1 --data-dir --headless"}) {
         std::string out = RunBinary(std::string(args) + " --data-dir " + tmp.root().string(), status);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << args << " → " << status << " " << out;
     }

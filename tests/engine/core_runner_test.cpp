@@ -214,4 +214,37 @@ TEST(Runner, LongValuesAreCutAndARepeatedDataFolderErrorIsSaidOnceWithACount) {
     EXPECT_LT(longest, Log::kMaxLine + 64);
 }
 
+// The data folder follows XDG, and a relative XDG_DATA_HOME or HOME (which would put the child's
+// progress wherever the game was started from, beside an installed program perhaps) is ignored.
+TEST(Paths, TheDataFolderFollowsXdgAndNeverARelativePath) {
+    auto keep = [](const char* name) -> std::optional<std::string> {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    const auto xdg = keep("XDG_DATA_HOME"), home = keep("HOME");
+    struct Case {
+        const char* xdg;
+        const char* home;
+        std::string expected;  // empty: the account's home folder from the user database
+    } cases[] = {
+        {"/srv/kids", "/home/ann", "/srv/kids/twentyisles"},
+        {"", "/home/ann", "/home/ann/.local/share/twentyisles"},
+        {".", "/home/ann", "/home/ann/.local/share/twentyisles"},
+        {"data", "here", ""},
+    };
+    for (auto& c : cases) {
+        setenv("XDG_DATA_HOME", c.xdg, 1);
+        setenv("HOME", c.home, 1);
+        const std::string got = Paths::DefaultDataDir().string();
+        if (!c.expected.empty()) {
+            EXPECT_EQ(got, c.expected) << c.xdg << " / " << c.home;
+        } else {
+            EXPECT_EQ(got.front(), '/') << got;
+            EXPECT_NE(got.find("/.local/share/twentyisles"), std::string::npos) << got;
+        }
+    }
+    xdg ? setenv("XDG_DATA_HOME", xdg->c_str(), 1) : unsetenv("XDG_DATA_HOME");
+    home ? setenv("HOME", home->c_str(), 1) : unsetenv("HOME");
+}
+
 }  // namespace

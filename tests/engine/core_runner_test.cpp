@@ -15,6 +15,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Runner.h"
 #include "engine/platform/Script.h"
+#include "support/RunCommand.h"
 #include "support/TempAssets.h"
 
 using namespace engine;
@@ -113,13 +114,7 @@ TEST(Runner, MissingStartSceneFailsToOpen) {
 std::string RunBinary(const std::string& args, int& status) {
     const char* bin = std::getenv("TI_BINARY");
     if (!bin) return {};
-    std::string cmd = std::string(bin) + " " + args + " 2>/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf;
-    while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-    status = pclose(p);
-    return out;
+    return testing_support::RunCommand(std::string(bin) + " " + args + " 2>/dev/null", status);
 }
 
 TEST(Binary, HeadlessRunPrintsTheReport) {

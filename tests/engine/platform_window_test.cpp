@@ -4,14 +4,18 @@
 // the sanitizers too: the system's D-Bus library keeps allocations that are not ours).
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <nlohmann/json.hpp>
+#include <sys/wait.h>
 
 #include "engine/platform/Window.h"
+#include "support/RunCommand.h"
+#include "support/TempAssets.h"
 
 using engine::PlaceWindow;
 using engine::WindowRect;
@@ -44,22 +48,18 @@ TEST(WindowPlace, TheLargestSizeOfTheShapeFitsTheUsableAreaCentred) {
 // The real program in a window on a 1280x720 X screen (skipped where there is no Xvfb).
 std::string RunInWindow(const std::string& args, int& status) {
     const char* bin = std::getenv("TI_BINARY");
-    std::string cmd = "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' " +
-                      std::string(bin) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf;
-    while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-    status = pclose(p);
-    return out;
+    return testing_support::RunCommand(
+        "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' " + std::string(bin) + " " +
+            args + " 2>&1",
+        status);
 }
 
 TEST(WindowPlace, AWindowRunOnA1280x720ScreenOpensInsideItAndExitsZero) {
     if (!std::getenv("TI_BINARY")) GTEST_SKIP() << "TI_BINARY is not set";
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
-    char dir[] = "/tmp/ti-window-XXXXXX";
-    ASSERT_TRUE(mkdtemp(dir));
-    const std::string common = "--scene title --run-for 1 --data-dir " + std::string(dir) + " --report " + dir + "/r.json";
+    testing_support::TempAssets tmp;
+    const std::string dir = tmp.root().string();
+    const std::string common = "--scene title --run-for 1 --data-dir " + dir + " --report " + dir + "/r.json";
     struct Case {
         const char* args;
         WindowRect expected;
@@ -68,18 +68,14 @@ TEST(WindowPlace, AWindowRunOnA1280x720ScreenOpensInsideItAndExitsZero) {
         int status = 0;
         const std::string out = RunInWindow(common + " " + c.args, status);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.args << " → " << status << "\n" << out;
-        FILE* f = std::fopen((std::string(dir) + "/r.json").c_str(), "r");
-        ASSERT_TRUE(f) << out;
-        std::string text;
-        std::array<char, 4096> buf;
-        while (size_t n = fread(buf.data(), 1, buf.size(), f)) text.append(buf.data(), n);
-        std::fclose(f);
+        std::ifstream in(dir + "/r.json");
+        ASSERT_TRUE(in) << out;
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         auto report = nlohmann::json::parse(text, nullptr, false);
         ASSERT_TRUE(report.is_object() && report.contains("window") && report["window"].size() == 1) << text;
         const auto& w = report["window"][0];
         EXPECT_EQ((WindowRect{w["x"], w["y"], w["width"], w["height"]}), c.expected) << c.args << ": " << w.dump();
     }
-    std::system(("rm -rf " + std::string(dir)).c_str());
 }
 
 }  // namespace

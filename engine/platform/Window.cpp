@@ -72,23 +72,39 @@ std::unique_ptr<Window> Window::Open(int width, int height, const std::string& t
         return nullptr;
     }
     SDL_SetWindowMinimumSize(w->window_, 320, 240);
-    // The frame the window manager puts around it is known once the window exists: the window
-    // shrinks (or moves) so that the frame, too, fits.
-    int top = 0, left = 0, bottom = 0, right = 0;
-    if (SDL_GetWindowBordersSize(w->window_, &top, &left, &bottom, &right) == 0 && (top | left | bottom | right)) {
-        place = PlaceWindow(width, height, fitDisplay, usable, left, right, top, bottom);
-        SDL_SetWindowSize(w->window_, place.width, place.height);
-        SDL_SetWindowPosition(w->window_, place.x, place.y);
-    }
     SDL_ShowWindow(w->window_);
-    SDL_GetWindowPosition(w->window_, &place.x, &place.y);
-    SDL_GetWindowSize(w->window_, &place.width, &place.height);
-    RunReport::Add("window", {{"x", place.x},
-                              {"y", place.y},
-                              {"width", place.width},
-                              {"height", place.height},
-                              {"usable", {usable.x, usable.y, usable.width, usable.height}}});
+    w->shape_ = {0, 0, width, height};
+    w->fit_ = fitDisplay;
+    w->usable_ = usable;
+    w->Report({});
     return w;
+}
+
+void Window::Report(const std::array<int, 4>& frame) {
+    WindowRect now;
+    SDL_GetWindowPosition(window_, &now.x, &now.y);
+    SDL_GetWindowSize(window_, &now.width, &now.height);
+    nlohmann::json entry = {{"x", now.x},
+                            {"y", now.y},
+                            {"width", now.width},
+                            {"height", now.height},
+                            {"usable", {usable_.x, usable_.y, usable_.width, usable_.height}}};
+    if (frame != std::array<int, 4>{}) entry["frame"] = frame;  // left, right, top, bottom
+    RunReport::Add("window", std::move(entry));
+}
+
+void Window::FitFrame() {
+    // The frame a window manager puts around the window (title bar, edges) is known only some
+    // events after it is shown: then the window shrinks (or moves) once, so that the frame,
+    // too, fits the usable area. Without a window manager there is no frame and nothing moves.
+    if (framed_ || ++frameChecks_ > kFrameChecks) return;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0 || !(top | left | bottom | right)) return;
+    framed_ = true;
+    const WindowRect place = PlaceWindow(shape_.width, shape_.height, fit_, usable_, left, right, top, bottom);
+    SDL_SetWindowSize(window_, place.width, place.height);
+    SDL_SetWindowPosition(window_, place.x, place.y);
+    Report({left, right, top, bottom});
 }
 
 Window::~Window() {
@@ -184,6 +200,7 @@ void Window::Handle(const SDL_Event& e) {
             break;
         }
         case SDL_WINDOWEVENT:
+            FitFrame();
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                 e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
                 redraw_ = true;

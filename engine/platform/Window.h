@@ -2,6 +2,7 @@
 // The game's SDL window: resizable, F11 toggles fullscreen, and its events go to engine::Input
 // (the mouse as finger 0, touch fingers as 1, 2, ...; Escape and the platform's back button as
 // the back key) and engine::Screen (its size in pixels).
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,7 +32,9 @@ class Window {
 public:
     // Opens the window at `width` x `height`, or (with `fitDisplay`) at the largest size of that
     // shape that fits the display's usable area; nullptr with an error line when SDL cannot.
-    // A window run's report says where it went ("window": x, y, width, height, and "usable").
+    // A window run's report says where it went ("window": x, y, width, height, and "usable"),
+    // and again where it went once a window manager's frame (left, right, top, bottom) was
+    // known, if it had one.
     static std::unique_ptr<Window> Open(int width, int height, const std::string& title, bool fitDisplay = false);
     ~Window();
     Window(const Window&) = delete;
@@ -63,6 +66,14 @@ public:
 
 private:
     Window() = default;
+    void FitFrame();
+    void Report(const std::array<int, 4>& frame);
+    // The window events after opening within which a window manager's frame may show up.
+    static constexpr int kFrameChecks = 50;
+    WindowRect shape_, usable_;
+    bool fit_ = false, framed_ = false;
+    int frameChecks_ = 0;
+
     int FingerFor(SDL_FingerID id, bool create);
     void ReleaseEverything();
 

@@ -60,15 +60,26 @@ def main():
                     "icons/hicolor/scalable/apps/twentyisles.svg", "man/man6/twentyisles.6"]:
             check(os.path.isfile(os.path.join(share, rel)), f"installed: share/{rel}")
         check(not os.path.exists(os.path.join(share, "twentyisles", ".stamp")), "the build's stamp is not installed")
+        svg = os.path.join(share, "icons/hicolor/scalable/apps/twentyisles.svg")
         for size in (48, 64, 128, 256):
             png = os.path.join(share, f"icons/hicolor/{size}x{size}/apps/twentyisles.png")
             check(os.path.isfile(png) and png_size(png) == (size, size), f"the {size} px icon")
+            # Rendered again from the same drawing, the same bytes: the icons are reproducible.
+            again = os.path.join(tmp, f"again-{size}.png")
+            subprocess.run(["rsvg-convert", "-w", str(size), "-h", str(size), "-o", again, svg], check=True)
+            check(os.path.isfile(png) and open(png, "rb").read() == open(again, "rb").read(),
+                  f"the {size} px icon is the same bytes when rendered again")
         man = os.path.join(share, "man/man6/twentyisles.6")
         if os.path.isfile(man):
             page = open(man, encoding="utf-8").read()
             help_text = subprocess.run([binary, "--help"], capture_output=True, text=True).stdout
             for opt in re.findall(r"^  --([a-z-]+)", help_text, re.M):
                 check(("\\-\\-" + opt.replace("-", "\\-")) in page, f"the manual page lists --{opt}")
+            # man's formatter finds nothing to warn about.
+            fmt = subprocess.run(["groff", "-man", "-Tutf8", "-ww", "-z", man], capture_output=True, text=True)
+            check(fmt.returncode == 0 and not fmt.stderr.strip(), f"the manual page formats cleanly: {fmt.stderr[:500]}")
+            version = subprocess.run([binary, "--version"], capture_output=True, text=True).stdout
+            check(version.split()[-1:] and version.split()[-1] in page, "the manual page carries the version")
 
         before = tree(dest)
         elsewhere = os.path.join(tmp, "elsewhere")

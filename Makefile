@@ -10,7 +10,11 @@ FUZZ_BUILD ?= build-fuzz
 # Seconds each fuzz target runs for in `make fuzz`.
 FUZZ_SECONDS ?= 60
 
-.PHONY: play test test-release deps build bench fuzz clean
+.PHONY: play test test-release deps build bench fuzz clean install package
+
+# LeakSanitizer leaves out the system libraries' leaks listed here (the sanitizer programs also
+# carry the list themselves).
+LSAN_ENV := LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan-suppressions.txt
 
 deps:
 	@scripts/install-deps
@@ -30,13 +34,22 @@ play: build
 test: deps
 	@cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTI_SANITIZE=ON -DTI_BENCH=OFF -DTI_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(TEST_BUILD) -j $(JOBS)
-	@cd $(TEST_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+	@cd $(TEST_BUILD) && ASAN_OPTIONS=detect_leaks=1 $(LSAN_ENV) UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 # The same tests on the optimized build: timing and threading faults show differently there.
 test-release: deps
 	@cmake -S . -B $(RELEASE_TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTI_TESTS=ON -DTI_BENCH=OFF -DTI_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(RELEASE_TEST_BUILD) -j $(JOBS)
 	@cd $(RELEASE_TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Installs the optimized build under PREFIX (/usr/local unless given; DESTDIR is honoured).
+PREFIX ?= /usr/local
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A .deb of the optimized build in $(BUILD)/ (scripts/check-package installs and tries it).
+package: build
+	@cmake --build $(BUILD) --target package
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done

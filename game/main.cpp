@@ -9,9 +9,9 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
-#include "engine/core/Paths.h"
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/InstallPaths.h"
 #include "engine/platform/Runner.h"
 #include "game/Version.h"
 
@@ -22,8 +22,8 @@ const std::vector<engine::CommandLine::Option> kOptions = {
     {"run-for", true, "stop after S seconds (headless default: 10)"},
     {"scene", true, "open scene NAME instead of the start scene"},
     {"data-dir", true, "keep every file the game writes under DIR"},
-    {"assets", true, "the built assets folder (default: assets beside the executable)"},
-    {"size", true, "screen size WxH in pixels (default 1024x768)"},
+    {"assets", true, "the built assets folder (default: assets beside the executable, else the installed share/twentyisles)"},
+    {"size", true, "screen size WxH in pixels (default: headless 1024x768; a window the largest of that shape that fits the display)"},
     {"seed", true, "seed the shared random generator with N"},
     {"script", true, "play timed touches and keys from FILE (see the README)"},
     {"report", true, "write a JSON report of the run to FILE at exit ('-' for stdout)"},
@@ -88,8 +88,10 @@ int main(int argc, char** argv) {
         if (v->empty() || !end || *end || !std::isfinite(opt.runFor) || opt.runFor < 0)
             return bad("--run-for takes a finite number of seconds, not '" + *v + "'");
     }
-    if (auto v = CommandLine::Get("size"); v && !ParseSize(*v, opt.width, opt.height))
-        return bad("--size takes WxH, not '" + *v + "'");
+    if (auto v = CommandLine::Get("size")) {
+        if (!ParseSize(*v, opt.width, opt.height)) return bad("--size takes WxH, not '" + *v + "'");
+    }
+    opt.fitDisplay = !CommandLine::Has("size");
     if (auto v = CommandLine::Get("seed")) {
         std::uint64_t seed = 0;
         auto r = std::from_chars(v->data(), v->data() + v->size(), seed);
@@ -112,7 +114,7 @@ int main(int argc, char** argv) {
     int code;
     {
         engine::Runner runner(opt);
-        std::filesystem::path assets = opt.assets.empty() ? engine::Paths::ExecutableDir() / "assets" : opt.assets;
+        std::filesystem::path assets = opt.assets.empty() ? engine::DefaultAssetsDir() : opt.assets;
         engine::Resources::Mount(assets);
         bool ok = runner.Open(StartScene());
         code = runner.Run();

@@ -11,6 +11,7 @@
 #include "engine/assets/SearchPath.h"
 #include "engine/assets/SharedCache.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/ClipLimits.h"
 #include "engine/audio/WavFile.h"
 #include "engine/core/Log.h"
 
@@ -62,6 +63,8 @@ std::shared_ptr<AudioClip> AudioClip::Decode(const std::string& name, const void
     WavRead wav = ReadDeviceFormatWav(bytes);
     if (wav.result == WavRead::Result::Samples) return FromSamples(name, std::move(wav.samples));
     if (wav.result == WavRead::Result::Broken) return fail(wav.error);
+    // Anything else goes to the mixer, which decodes it whole: only what it can take sanely.
+    if (auto why = CheckForMixer(data, size); !why.empty()) return fail(why);
     SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
     if (!rw) return fail(SDL_GetError());
     Mix_Chunk* decoded = Mix_LoadWAV_RW(rw, 1);

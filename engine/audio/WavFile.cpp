@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/ClipLimits.h"
 
 namespace engine {
 
@@ -123,6 +124,18 @@ WavRead ReadDeviceFormatWav(ByteInput& in) {
             if (size > in.remaining())
                 return Broken("the \"data\" chunk claims " + std::to_string(size) + " bytes, only " +
                               std::to_string(in.remaining()) + " follow (the file is cut short)");
+            // The rate and length are checked for every file, ours or the mixer's: a rate of a
+            // few hertz or an hour of sound would cost the converter (or the clip) gigabytes.
+            // A compressed format packs a frame into fewer bytes than its block, so its frames
+            // are reckoned from the bits per sample (4 for ADPCM), never fewer than it holds.
+            const double frames = f.tag == kPcm && f.blockAlign
+                                      ? double(size / f.blockAlign)
+                                      : double(size) * 8.0 / (double(f.channels) * (f.bits ? f.bits : 4));
+            if (auto why = ClipLimits::Check(f.rate, f.channels, frames, "the \"fmt \" chunk's sample rate",
+                                             "the \"fmt \" chunk's channels", "the \"data\" chunk's size of " +
+                                                                                   std::to_string(size) + " bytes");
+                !why.empty())
+                return Broken(why);
             const bool ours = f.tag == kPcm && f.bits == 16 && f.rate == std::uint32_t(AudioDevice::kRate) &&
                               (f.channels == 1 || f.channels == AudioDevice::kChannels);
             if (!ours) return {};

@@ -9,7 +9,8 @@
 //
 // A file that says it is a WAV but whose chunks do not add up (no "fmt " chunk, a "data" chunk
 // longer than the file, a block size that does not fit the channels) is refused with a message
-// naming the chunk and field at fault.
+// naming the chunk and field at fault, and so is one whose rate or length lies outside what a
+// clip may have (engine/audio/ClipLimits.h), whatever its format.
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -1,6 +1,7 @@
 #include "engine/core/Paths.h"
 
 #include <cstdlib>
+#include <pwd.h>
 #include <unistd.h>
 
 #include "engine/core/Log.h"
@@ -31,8 +32,13 @@ void Paths::ReportRepeats() {
 }
 
 fs::path Paths::DefaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "twentyisles";
-    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/twentyisles";
+    // A relative XDG_DATA_HOME is no place at all (the XDG rules say to ignore it): it would put
+    // the child's progress wherever the game was started from, next to the program perhaps.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return fs::path(xdg) / "twentyisles";
+    if (const char* home = std::getenv("HOME"); home && *home == '/') return fs::path(home) / ".local/share/twentyisles";
+    // No usable HOME (a service, a bare environment): the account's own home folder.
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir == '/')
+        return fs::path(pw->pw_dir) / ".local/share/twentyisles";
     return fs::current_path() / "twentyisles-data";
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Where the game keeps what it writes: $XDG_DATA_HOME/twentyisles, else
-// ~/.local/share/twentyisles, or the folder given with --data-dir.
+// Where the game keeps what it writes: $XDG_DATA_HOME/twentyisles (when it is an absolute
+// path), else ~/.local/share/twentyisles, or the folder given with --data-dir.
 #include <filesystem>
 
 namespace engine {

@@ -46,6 +46,17 @@ bool CommandLine::Parse(int argc, const char* const* argv, const std::vector<Opt
                 return false;
             }
             value = argv[++i];
+            // An empty word ("--data-dir ''") would quietly stand for the default, and an option
+            // in the value's place ("--data-dir --headless") is a value forgotten: both refused,
+            // like "--name=". ("-" alone is a value: the report's stdout.)
+            if (value.empty()) {
+                error = "option '--" + name + "' needs a value, not an empty one";
+                return false;
+            }
+            if (value.rfind("--", 0) == 0) {
+                error = "option '--" + name + "' needs a value, not the option '" + value + "'";
+                return false;
+            }
         }
         Values()[name] = value;
     }

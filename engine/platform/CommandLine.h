@@ -15,7 +15,8 @@ public:
         const char* help;
     };
     // Parses argv against the known options. False with `error` set on an unknown option
-    // or a missing value.
+    // or a missing value: an empty one ("--name=", "--name ''") or, as a separate word, one
+    // that begins with "--".
     static bool Parse(int argc, const char* const* argv, const std::vector<Option>& known, std::string& error);
     static bool Has(const std::string& name);
     static std::optional<std::string> Get(const std::string& name);

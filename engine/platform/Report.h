@@ -6,7 +6,8 @@
 //   {"scene": name, "scenes": [{"name", "t"}], "log": [{"level", "text", "t"}],
 //    "sounds": [{"clip", "t", "loop", "volume"}], "analytics": [{"event", "t"}]}
 // A window run adds "frames": [{"count", "medianMs", "p99Ms", "maxMs"}], the time between frame
-// starts after its first second.
+// starts after its first second, and "window": [{"x", "y", "width", "height", "usable"}], where
+// its window opened on the display's usable area ("usable": [x, y, width, height]).
 #include <string>
 
 #include <nlohmann/json.hpp>

@@ -19,6 +19,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/platform/InstallPaths.h"
 #include "engine/platform/Report.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
@@ -131,7 +132,7 @@ bool Runner::Open(const std::string& startScene) {
             if (a.kind == ScriptAction::Kind::Screenshot) options_.wantScreenshots = true;
     }
 
-    std::filesystem::path assets = options_.assets.empty() ? Paths::ExecutableDir() / "assets" : options_.assets;
+    std::filesystem::path assets = options_.assets.empty() ? DefaultAssetsDir() : options_.assets;
     if (!Resources::Mount(assets)) return false;
 
     input_ = std::make_unique<InputAging>();

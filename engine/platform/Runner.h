@@ -23,7 +23,10 @@ struct RunOptions {
     std::string scene;   // empty: the start scene
     std::filesystem::path dataDir;
     std::filesystem::path assets;  // empty: "assets" beside the executable
+    // The screen's size; with `fitDisplay` a window takes the largest size of this shape that
+    // fits the display instead (the game's own window when no size was asked for).
     int width = 1024, height = 768;
+    bool fitDisplay = false;
     std::optional<std::uint64_t> seed;
     std::filesystem::path script;
     std::string report;  // a file, "-" for stdout, or empty for none

@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/Report.h"
 #include "engine/platform/Screen.h"
 
 namespace engine {
@@ -25,7 +26,26 @@ std::optional<SDL_Event>& Waited() {
 
 void Window::SetEventObserver(std::function<void(const SDL_Event&)> observer) { Observer() = std::move(observer); }
 
-std::unique_ptr<Window> Window::Open(int width, int height, const std::string& title) {
+WindowRect PlaceWindow(int width, int height, bool fit, const WindowRect& usable, int left, int right, int top,
+                       int bottom) {
+    const int roomW = std::max(1, usable.width - left - right), roomH = std::max(1, usable.height - top - bottom);
+    WindowRect r{0, 0, width, height};
+    if (fit) {
+        // Whole pixels of the same shape: the side that binds fills its room exactly.
+        if (std::int64_t(roomW) * height <= std::int64_t(roomH) * width) {
+            r.width = roomW;
+            r.height = std::max(1, int(std::int64_t(roomW) * height / width));
+        } else {
+            r.height = roomH;
+            r.width = std::max(1, int(std::int64_t(roomH) * width / height));
+        }
+    }
+    r.x = usable.x + left + std::max(0, (roomW - r.width) / 2);
+    r.y = usable.y + top + std::max(0, (roomH - r.height) / 2);
+    return r;
+}
+
+std::unique_ptr<Window> Window::Open(int width, int height, const std::string& title, bool fitDisplay) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Log::Error(std::string("The window cannot be opened: ") + SDL_GetError());
         return nullptr;
@@ -37,15 +57,54 @@ std::unique_ptr<Window> Window::Open(int width, int height, const std::string& t
     // that changed), not through a second, hardware renderer of SDL's.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     std::unique_ptr<Window> w(new Window());
-    w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                  SDL_WINDOW_RESIZABLE);
+    // Placed on the usable area of the first display, not centred on the whole of it: a screen
+    // smaller than the game's shape (1280x720 against 1024x768) would cut off the top and bottom,
+    // and a panel would cover the title bar.
+    SDL_Rect area{0, 0, width, height};
+    if (SDL_GetDisplayUsableBounds(0, &area) != 0 && SDL_GetDisplayBounds(0, &area) != 0) area = {0, 0, width, height};
+    const WindowRect usable{area.x, area.y, area.w, area.h};
+    WindowRect place = PlaceWindow(width, height, fitDisplay, usable, 0, 0, 0, 0);
+    w->window_ = SDL_CreateWindow(title.c_str(), place.x, place.y, place.width, place.height,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!w->window_) {
         Log::Error(std::string("The window cannot be opened: ") + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     SDL_SetWindowMinimumSize(w->window_, 320, 240);
+    SDL_ShowWindow(w->window_);
+    w->shape_ = {0, 0, width, height};
+    w->fit_ = fitDisplay;
+    w->usable_ = usable;
+    w->Report({});
     return w;
+}
+
+void Window::Report(const std::array<int, 4>& frame) {
+    WindowRect now;
+    SDL_GetWindowPosition(window_, &now.x, &now.y);
+    SDL_GetWindowSize(window_, &now.width, &now.height);
+    nlohmann::json entry = {{"x", now.x},
+                            {"y", now.y},
+                            {"width", now.width},
+                            {"height", now.height},
+                            {"usable", {usable_.x, usable_.y, usable_.width, usable_.height}}};
+    if (frame != std::array<int, 4>{}) entry["frame"] = frame;  // left, right, top, bottom
+    RunReport::Add("window", std::move(entry));
+}
+
+void Window::FitFrame() {
+    // The frame a window manager puts around the window (title bar, edges) is known only some
+    // events after it is shown: then the window shrinks (or moves) once, so that the frame,
+    // too, fits the usable area. Without a window manager there is no frame and nothing moves.
+    if (framed_ || ++frameChecks_ > kFrameChecks) return;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0 || !(top | left | bottom | right)) return;
+    framed_ = true;
+    const WindowRect place = PlaceWindow(shape_.width, shape_.height, fit_, usable_, left, right, top, bottom);
+    SDL_SetWindowSize(window_, place.width, place.height);
+    SDL_SetWindowPosition(window_, place.x, place.y);
+    Report({left, right, top, bottom});
 }
 
 Window::~Window() {
@@ -141,6 +200,7 @@ void Window::Handle(const SDL_Event& e) {
             break;
         }
         case SDL_WINDOWEVENT:
+            FitFrame();
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                 e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
                 redraw_ = true;

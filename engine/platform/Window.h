@@ -2,6 +2,7 @@
 // The game's SDL window: resizable, F11 toggles fullscreen, and its events go to engine::Input
 // (the mouse as finger 0, touch fingers as 1, 2, ...; Escape and the platform's back button as
 // the back key) and engine::Screen (its size in pixels).
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,10 +15,27 @@
 
 namespace engine {
 
+// Where a window goes on the display's usable area (the screen less its panels and docks).
+struct WindowRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const WindowRect&) const = default;
+};
+
+// The window's place: with `fit`, the largest size of the shape `width` x `height` whose frame
+// (the window plus `borders` left, right, top and bottom) fits `usable`; else that size as it
+// is. Either way centred on the usable area, and never above its top edge or left of its left
+// edge, so the title bar can be reached when the window is larger than the screen.
+WindowRect PlaceWindow(int width, int height, bool fit, const WindowRect& usable, int left, int right, int top,
+                       int bottom);
+
 class Window {
 public:
-    // Opens the window; nullptr with an error line when SDL cannot.
-    static std::unique_ptr<Window> Open(int width, int height, const std::string& title);
+    // Opens the window at `width` x `height`, or (with `fitDisplay`) at the largest size of that
+    // shape that fits the display's usable area; nullptr with an error line when SDL cannot.
+    // A window run's report says where it went ("window": x, y, width, height, and "usable"),
+    // and again where it went once a window manager's frame (left, right, top, bottom) was
+    // known, if it had one.
+    static std::unique_ptr<Window> Open(int width, int height, const std::string& title, bool fitDisplay = false);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -48,6 +66,14 @@ public:
 
 private:
     Window() = default;
+    void FitFrame();
+    void Report(const std::array<int, 4>& frame);
+    // The window events after opening within which a window manager's frame may show up.
+    static constexpr int kFrameChecks = 50;
+    WindowRect shape_, usable_;
+    bool fit_ = false, framed_ = false;
+    int frameChecks_ = 0;
+
     int FingerFor(SDL_FingerID id, bool create);
     void ReleaseEverything();
 

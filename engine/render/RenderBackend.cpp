@@ -292,7 +292,7 @@ public:
         window_.reset();
     }
 
-    bool Open(RenderMode mode, int width, int height, const std::string& choice) {
+    bool Open(RenderMode mode, int width, int height, const std::string& choice, bool fitDisplay) {
         mode_ = mode;
         SortingLayers::LoadFromProject();
         if (mode == RenderMode::Null) return true;
@@ -307,7 +307,7 @@ public:
             software_ = true;
             Screen::SetSize(width, height);
         } else {
-            window_ = Window::Open(width, height, "Twenty Isles");
+            window_ = Window::Open(width, height, "Twenty Isles", fitDisplay);
             if (!window_) return false;
             std::string how = choice;
             if (how == "auto" && !HasGraphicsDevice()) {
@@ -795,16 +795,17 @@ bool CaptureScreenshot(const std::filesystem::path& file, std::function<void(boo
     return true;
 }
 
-std::unique_ptr<System> MakeRenderSystem(RenderMode mode, int width, int height, const std::string& renderer) {
+std::unique_ptr<System> MakeRenderSystem(RenderMode mode, int width, int height, const std::string& renderer,
+                                         bool fitDisplay) {
     auto s = std::make_unique<RenderSystem>();
-    if (!s->Open(mode, width, height, renderer)) return nullptr;
+    if (!s->Open(mode, width, height, renderer, fitDisplay)) return nullptr;
     return s;
 }
 
 namespace {
 std::unique_ptr<System> MakeForRun(const RunOptions& o) {
     RenderMode mode = o.headless ? (o.wantScreenshots ? RenderMode::Offscreen : RenderMode::Null) : RenderMode::Window;
-    auto s = MakeRenderSystem(mode, o.width, o.height, o.renderer);
+    auto s = MakeRenderSystem(mode, o.width, o.height, o.renderer, o.fitDisplay);
     // Without a picture the run still needs the visibility pass: game logic listens to it.
     if (!s) s = MakeRenderSystem(RenderMode::Null, o.width, o.height);
     return s;

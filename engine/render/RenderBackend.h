@@ -92,7 +92,10 @@ bool CaptureScreenshot(const std::filesystem::path& file, std::function<void(boo
 
 // Makes the backend. nullptr (with an error line) when the mode's target cannot be made.
 // `renderer` as in RunOptions::renderer.
-std::unique_ptr<System> MakeRenderSystem(RenderMode mode, int width, int height, const std::string& renderer = "auto");
+// A window (RenderMode::Window) with `fitDisplay` takes the largest size of the shape
+// `width` x `height` that fits the display (engine/platform/Window.h).
+std::unique_ptr<System> MakeRenderSystem(RenderMode mode, int width, int height, const std::string& renderer = "auto",
+                                         bool fitDisplay = false);
 
 // True for the name of an OpenGL driver that draws on the processor (llvmpipe, softpipe, ...).
 bool IsSoftwareGlRenderer(const std::string& glRenderer);

@@ -15,6 +15,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Runner.h"
 #include "engine/platform/Script.h"
+#include "support/RunCommand.h"
 #include "support/TempAssets.h"
 
 using namespace engine;
@@ -113,13 +114,7 @@ TEST(Runner, MissingStartSceneFailsToOpen) {
 std::string RunBinary(const std::string& args, int& status) {
     const char* bin = std::getenv("TI_BINARY");
     if (!bin) return {};
-    std::string cmd = std::string(bin) + " " + args + " 2>/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf;
-    while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-    status = pclose(p);
-    return out;
+    return testing_support::RunCommand(std::string(bin) + " " + args + " 2>/dev/null", status);
 }
 
 TEST(Binary, HeadlessRunPrintsTheReport) {
@@ -147,10 +142,12 @@ TEST(Binary, BadArgumentsAndScriptsExitNonZero) {
     RunBinary("--size 12", status);
     EXPECT_NE(status, 0);
     // Numbers that are not finite, and "--opt=" with nothing after "=" (which once took the
-    // next argument as its value), are refused before anything runs.
+    // next argument as its value), an empty word as a value (which once meant the real data
+    // folder), and an option where a value should be, are refused before anything runs.
     for (const char* args : {"--headless --run-for nan", "--headless --run-for inf", "--headless --run-for -inf",
                              "--headless --run-for=", "--headless --scene= --run-for 1", "--headless --seed= 4",
-                             "--headless=1 --run-for 1"}) {
+                             "--headless=1 --run-for 1", "--headless --run-for 1 --data-dir ''",
+                             "--headless --run-for 1 --scene --console", "--run-for 1 --data-dir --headless"}) {
         std::string out = RunBinary(std::string(args) + " --data-dir " + tmp.root().string(), status);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << args << " → " << status << " " << out;
     }
@@ -210,6 +207,39 @@ TEST(Runner, LongValuesAreCutAndARepeatedDataFolderErrorIsSaidOnceWithACount) {
     EXPECT_EQ(said, 1);
     EXPECT_EQ(counted, 1);
     EXPECT_LT(longest, Log::kMaxLine + 64);
+}
+
+// The data folder follows XDG, and a relative XDG_DATA_HOME or HOME (which would put the child's
+// progress wherever the game was started from, beside an installed program perhaps) is ignored.
+TEST(Paths, TheDataFolderFollowsXdgAndNeverARelativePath) {
+    auto keep = [](const char* name) -> std::optional<std::string> {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    const auto xdg = keep("XDG_DATA_HOME"), home = keep("HOME");
+    struct Case {
+        const char* xdg;
+        const char* home;
+        std::string expected;  // empty: the account's home folder from the user database
+    } cases[] = {
+        {"/srv/kids", "/home/ann", "/srv/kids/twentyisles"},
+        {"", "/home/ann", "/home/ann/.local/share/twentyisles"},
+        {".", "/home/ann", "/home/ann/.local/share/twentyisles"},
+        {"data", "here", ""},
+    };
+    for (auto& c : cases) {
+        setenv("XDG_DATA_HOME", c.xdg, 1);
+        setenv("HOME", c.home, 1);
+        const std::string got = Paths::DefaultDataDir().string();
+        if (!c.expected.empty()) {
+            EXPECT_EQ(got, c.expected) << c.xdg << " / " << c.home;
+        } else {
+            EXPECT_EQ(got.front(), '/') << got;
+            EXPECT_NE(got.find("/.local/share/twentyisles"), std::string::npos) << got;
+        }
+    }
+    xdg ? setenv("XDG_DATA_HOME", xdg->c_str(), 1) : unsetenv("XDG_DATA_HOME");
+    home ? setenv("HOME", home->c_str(), 1) : unsetenv("HOME");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Our clips' WAV files read in place (from bytes, or from the resource folder a piece at a
 // time): the same samples the mixer would make, and files whose chunks do not add up refused with
-// the chunk and field named.
+// the chunk and field named; clips of an extreme rate or length refused before the mixer sees them.
 #include <SDL2/SDL_mixer.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include "audio_fixture.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/ClipLimits.h"
 #include "engine/audio/WavFile.h"
 #include "support/LogCapture.h"
 #include "support/TempAssets.h"
@@ -158,6 +159,76 @@ TEST_F(WavFile, ChunksThatDoNotAddUpNameTheFieldAtFault) {
     }
 }
 
+// A WAV of `frames` sample frames of a flat level, with any header values.
+std::string WavOf(std::uint32_t rate, std::uint16_t channels, std::uint32_t frames, std::uint16_t bits = 16) {
+    std::string w = Wav(0, 44100, 1);
+    const std::uint32_t bytes = frames * channels * (bits / 8u);
+    PutU16(w, kFmt + 8 + 2, channels);
+    PutU32(w, kFmt + 8 + 4, rate);
+    PutU16(w, kFmt + 8 + 12, std::uint16_t(channels * (bits / 8u)));
+    PutU16(w, kFmt + 8 + 14, bits);
+    PutU32(w, kData + 4, bytes);
+    PutU32(w, 4, std::uint32_t(36 + bytes));
+    return w + std::string(bytes, '\x40');
+}
+
+// An OGG stream as far as the limits look: a first page holding the Vorbis identification
+// header, and a last page whose granule position is the length in sample frames.
+std::string Ogg(std::uint32_t rate, std::uint8_t channels, std::uint64_t frames) {
+    auto page = [](std::uint64_t granule, const std::string& body) {
+        std::string p = "OggS";
+        p += std::string(1, '\0') + std::string(1, '\2');
+        for (int i = 0; i < 8; ++i) p.push_back(char((granule >> (8 * i)) & 0xff));
+        p += std::string("\x07\0\0\0", 4) + std::string(8, '\0');  // serial 7, sequence, checksum
+        p.push_back(char(1));
+        p.push_back(char(body.size()));
+        return p + body;
+    };
+    std::string id = "\x01vorbis" + std::string(4, '\0') + std::string(1, char(channels)) + std::string(4, '\0') +
+                     std::string(12, '\0') + "\x01";
+    PutU32(id, 12, rate);
+    return page(0, id) + page(frames / 2, std::string(40, 'x')) + page(frames, std::string(40, 'y'));
+}
+
+// A rate far from what the mixer converts sanely, or a sound that would decode to hundreds of
+// megabytes, is refused from the header (the field named), before the mixer sees the bytes:
+// WAVs of our format and of others, and OGG streams by their header and last page.
+TEST_F(WavFile, ClipsOfAnExtremeRateOrLengthAreRefusedNamingTheField) {
+    const std::uint32_t longest = std::uint32_t(ClipLimits::kMaxSeconds);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* error;  // empty: the clip is fine
+    } cases[] = {
+        {"1 Hz", WavOf(1, 1, 200), "the \"fmt \" chunk's sample rate is 1 Hz, outside the 4000-192000 Hz"},
+        {"4 MHz", WavOf(4'000'000, 2, 2000), "the \"fmt \" chunk's sample rate is 4000000 Hz"},
+        {"too many channels", WavOf(44100, 300, 10), "the \"fmt \" chunk's channels is 300, not 1 to 8"},
+        {"longer than a clip may last, 8 bits", WavOf(4000, 1, 4000 * (longest + 1), 8),
+         "the \"data\" chunk's size of 724000 bytes makes 181.0 s of sound"},
+        {"the lowest rate, the longest clip", WavOf(4000, 1, 4000 * longest, 8), ""},
+        {"an OGG at 1 Hz", Ogg(1, 2, 100), "the Vorbis header's sample rate is 1 Hz"},
+        {"an OGG of an hour", Ogg(44100, 2, 44100ull * 3600), "the last OGG page's granule position makes 3600.0 s"},
+        {"an OGG of no channels", Ogg(44100, 0, 100), "the Vorbis header's channels is 0"},
+        {"an MP3", "ID3\x04" + std::string(200, '\0'), "neither a WAV file nor an OGG Vorbis stream"},
+    };
+    for (auto& c : cases) {
+        std::string error;
+        auto clip = AudioClip::Decode("x", c.bytes.data(), c.bytes.size(), &error);
+        if (!*c.error) {
+            EXPECT_TRUE(clip) << c.what << ": " << error;
+            continue;
+        }
+        EXPECT_FALSE(clip) << c.what;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
+        if (c.bytes.rfind("OggS", 0) == 0) {
+            EXPECT_EQ(CheckForMixer(c.bytes.data(), c.bytes.size()), error) << c.what;
+        }
+    }
+    // Within the limits the OGG check lets the stream through to the mixer.
+    const std::string fine = Ogg(44100, 2, 44100 * 30);
+    EXPECT_EQ(CheckForMixer(fine.data(), fine.size()), "");
+}
+
 // From the resource folder the file is read a piece at a time, straight into the clip: the same
 // samples as from its bytes; a broken file is named with the field, and the game goes on.
 TEST_F(WavFile, ClipsOfTheFolderAreReadFromTheFile) {
@@ -168,6 +239,7 @@ TEST_F(WavFile, ClipsOfTheFolderAreReadFromTheFile) {
     assets.Write("resources/Audios/mono.wav", mono);
     assets.Write("resources/Audios/other.wav", other);
     assets.Write("resources/Audios/cut.wav", cut);
+    assets.Write("resources/Audios/slow.wav", WavOf(2, 1, 300));
     ASSERT_TRUE(assets.Mount());
     testing_support::LogCapture log;
 
@@ -187,7 +259,12 @@ TEST_F(WavFile, ClipsOfTheFolderAreReadFromTheFile) {
     EXPECT_NE(errors.find((assets.root() / "resources/Audios/cut.wav").string() + ": not a sound clip: the \"data\" chunk claims"),
               std::string::npos)
         << errors;
-    EXPECT_EQ(log.Count(LogLevel::Error), 1) << errors;
+    EXPECT_FALSE(AudioClips::Load("Audios/slow"));
+    EXPECT_NE(log.Errors().find((assets.root() / "resources/Audios/slow.wav").string() +
+                                ": not a sound clip: the \"fmt \" chunk's sample rate is 2 Hz"),
+              std::string::npos)
+        << log.Errors();
+    EXPECT_EQ(log.Count(LogLevel::Error), 2) << log.Errors();
     EXPECT_EQ(AudioClips::cachedCount(), 2u);
 }
 

@@ -2,7 +2,7 @@
 """Writes the battle pictures in battle/: the question board, the equation panel (normal and
 wrong), the signs, the red hint, the three button faces and their base, the shells, the
 blast, the combo badges, the life cells, the damage decorations and the crate of the box
-pictures.  Run: python3 content/art/_gen/battle.py
+pictures.  Run: python3 tools/generate/battle.py
 """
 import math
 import sys
@@ -10,9 +10,9 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from boxes import DEFS as BOX_DEFS, box  # noqa: E402
-from parts import INK  # noqa: E402
+from parts import ART, INK  # noqa: E402
 
-OUT = Path(__file__).resolve().parent.parent / "battle"
+OUT = ART / "battle"
 
 
 def lg(id_, stops, x2=0, y2=1):

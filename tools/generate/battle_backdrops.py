@@ -14,12 +14,12 @@ below the track down to the bottom of the screen) and the summary panel in the m
 landscape keeps its landmarks low and its colours soft (lighter, thinner ink the farther away),
 and the ground keeps its detail to the track's edge; below that it is a calm gradient.
 
-The landmarks are those of the island map (content/art/_gen/islands.py): the meadow's windmill
+The landmarks are those of the island map (tools/generate/islands.py): the meadow's windmill
 and barn, the beach's palms and huts, the forest's tree house and mushroom house, the canyon's
 mesas and adobe, the snowfield's igloo and snowman, the volcano's smoking peak.
 
 Deterministic: the same script writes the same bytes.
-Run: python3 content/art/_gen/battle_backdrops.py
+Run: python3 tools/generate/battle_backdrops.py
 """
 import math
 import random
@@ -29,7 +29,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from islands import INK, cactus, flower, lg, pine, rg, rock, tree  # noqa: E402
 
-ART = Path(__file__).resolve().parent.parent
+from content_root import ART  # noqa: E402
 FAR_W, FAR_H = 6000, 700      # far layer, bottom edge 0.6 units under the track
 GROUND_W, GROUND_H = 6000, 850
 SKY_W, SKY_H = 3600, 1500    # 36 units: phones up to 2.4:1 never see its ends

@@ -5,7 +5,7 @@ island backgrounds with the field's cells, and nine background machines per isla
 
 World scale: 100 px per unit; a grid cell (one box) is 1.5 units, so a box picture is 150 px.
 
-Run: python3 content/art/_gen/boxlevel.py
+Run: python3 tools/generate/boxlevel.py
 """
 import sys
 from pathlib import Path

@@ -6,13 +6,13 @@ content/scenes/boxfield.json (the same pieces with a few piles and no level file
 The scenes differ only in the island's pictures, so they are written from one description here;
 edit this file and run it again rather than editing the six scenes by hand.
 
-Run: python3 tools/boxlevel_scenes.py
+Run: python3 tools/generate/boxlevel_scenes.py
 """
 import json
-from pathlib import Path
 
-ROOT = Path(__file__).resolve().parent.parent
-SCENES = ROOT / "content" / "scenes"
+from content_root import CONTENT
+
+SCENES = CONTENT / "scenes"
 
 # Slide trail colour of each island: its accent (content/art/STYLE.md).
 TRAIL = ["#ffd23f", "#ff7f6b", "#d7324f", "#f08a3c", "#5fb4e0", "#ffb627"]

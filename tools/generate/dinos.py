@@ -3,7 +3,7 @@
 the red scarf) and dino/trike/*.svg (the triceratops enemy driver).
 
 Both share one part list and one set of joints (see dino/PARTS.md); all parts face
-right.  Run: python3 content/art/_gen/dinos.py
+right.  Run: python3 tools/generate/dinos.py
 """
 import sys
 from pathlib import Path

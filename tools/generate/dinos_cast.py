@@ -9,14 +9,14 @@ and joints as dino/player and dino/trike (see dino/PARTS.md):
                   deeper, a coral-pink scarf and a flower
 
 and a round portrait of every enemy driver for the free battles (dino/portraits/KIND.svg).
-All parts face right.  Run: python3 content/art/_gen/dinos_cast.py [preview.svg]
+All parts face right.  Run: python3 tools/generate/dinos_cast.py [preview.svg]
 """
 import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import dinos  # noqa: E402
-from dinos import FACE, JOINTS, S, Look, grad_l, grad_r  # noqa: E402
+from dinos import FACE, S, Look, grad_l, grad_r  # noqa: E402
 from parts import INK, Part, blob, place, spike  # noqa: E402
 
 STEGO = Look(

@@ -11,11 +11,10 @@ out of the sea and back, drawn on one shared canvas with the waterline at the pi
 The scene plays them with SpriteAnimation (prefix "fish_jump_"); the splash of frame 1 and the
 plop of frame 6 are its frame events.
 
-Run: python3 content/art/_gen/fish.py
+Run: python3 tools/generate/fish.py
 """
-from pathlib import Path
+from content_root import ART
 
-ART = Path(__file__).resolve().parents[1]
 INK = "#2e2a47"
 WATER_LINE = "#3a8fd1"
 # Canvas in px (y down), waterline at y = 0, the leap centred on x = 0.

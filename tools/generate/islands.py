@@ -10,14 +10,14 @@
     assemble/stage
 
 Deterministic: the same script writes the same bytes.
-Run: python3 content/art/_gen/islands.py
+Run: python3 tools/generate/islands.py
 """
 import math
 import random
-from pathlib import Path
+
+from content_root import ART
 
 INK = "#2e2a47"
-ART = Path(__file__).resolve().parent.parent
 
 # Island looks: ground colours (light, mid, dark), shore, water, accent, and details.
 LOOKS = {
@@ -369,6 +369,4 @@ def main():
 
 
 if __name__ == "__main__":
-    import sys
-    sys.path.insert(0, str(Path(__file__).resolve().parent))
     main()

@@ -3,7 +3,7 @@
 from the player's dinosaur parts so it is the same character, and the three rolling
 boxes (loading/box_1..3.svg) in the three box skins.
 
-Run: python3 content/art/_gen/loading.py
+Run: python3 tools/generate/loading.py
 """
 import sys
 from pathlib import Path

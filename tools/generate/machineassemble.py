@@ -9,12 +9,12 @@ of machine.json) on an invisible rig (machine_assemble) whose shake and stand an
 the parts. Its four parts, in the order the levels add them: back wheel, front wheel, seat,
 cannon (with the machine's fist, laser, jaw or barrel). Each part has an outline and smoke.
 
-Run: python3 tools/scenegen/machineassemble.py   (the output is committed)
+Run: python3 tools/generate/machineassemble.py   (the output is committed)
 """
 import json
-from pathlib import Path
 
-ROOT = Path(__file__).resolve().parents[2]
+from content_root import CONTENT
+
 MACHINES = {1: (1, 2, 16), 2: (3, 4, 5), 3: (6, 7, 8), 4: (9, 10, 17), 5: (11, 12, 18), 6: (13, 14, 19)}
 SKINS = ("boxes/skin_1", "boxes/skin_2", "boxes/skin_3")  # crates, toy blocks, metal cubes
 FEATURES = ("fist", "laser", "jaw", "barrel")
@@ -32,7 +32,7 @@ def load(path):
     return json.loads(path.read_text(encoding="utf-8"))
 
 
-BASE = load(ROOT / "content/skeletons/machine.json")
+BASE = load(CONTENT / "skeletons/machine.json")
 BASE_BONES = {b["name"]: b for b in BASE["bones"]}
 
 
@@ -41,7 +41,7 @@ def look(k):
     bones = {n: {"x": b.get("x", 0), "y": b.get("y", 0), "rotation": b.get("rotation", 0)} for n, b in BASE_BONES.items()}
     sprites = {}
     folder = f"machine/m{k}"
-    path = ROOT / f"content/skeletons/machine_{k}.json"
+    path = CONTENT / f"skeletons/machine_{k}.json"
     if path.exists():
         doc = load(path)
         for n, v in doc.get("bones", {}).items():
@@ -53,7 +53,7 @@ def look(k):
                     sprites[slot] = att["sprite"]
     for slot, part in (("body", "body"), ("wheel_back", "wheel"), ("wheel_front", "wheel"), ("seat", "seat"),
                        ("cannon", "cannon")) + tuple((f, f) for f in FEATURES):
-        if slot not in sprites and (ROOT / f"content/art/{folder}/{part}.svg").exists():
+        if slot not in sprites and (CONTENT / f"art/{folder}/{part}.svg").exists():
             sprites[slot] = f"{folder}/{part}"
     for need in ("body", "wheel_back", "seat", "cannon"):
         if need not in sprites:
@@ -173,9 +173,9 @@ def main():
     import sys
     islands = [int(a) for a in sys.argv[1:]] or list(MACHINES)
     for island in islands:
-        dump(ROOT / f"content/scenes/machineassemble_{island}.json", scene(island))
+        dump(CONTENT / f"scenes/machineassemble_{island}.json", scene(island))
     rig = {"extends": "machine", "slots": {s["name"]: {"attachment": None} for s in BASE["slots"]}}
-    (ROOT / "content/skeletons/machine_assemble.json").write_text(json.dumps(rig, indent=2) + "\n", encoding="utf-8")
+    (CONTENT / "skeletons/machine_assemble.json").write_text(json.dumps(rig, indent=2) + "\n", encoding="utf-8")
 
 
 if __name__ == "__main__":

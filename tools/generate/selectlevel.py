@@ -7,14 +7,14 @@ that centres island k is -23 (k - 1). Each island carries its level buttons on a
 (islands 2 and 3 have 15, the others 14), a path of dots with a light-ball route between
 every two neighbours, two buildings and the highlight under level 1.
 
-Run: python3 tools/scenegen/selectlevel.py   (the output is committed; the same input writes
+Run: python3 tools/generate/selectlevel.py   (the output is committed; the same input writes
 the same bytes)
 """
 import json
 import math
-from pathlib import Path
 
-ROOT = Path(__file__).resolve().parents[2]
+from content_root import CONTENT
+
 SPACING = 23.0
 ACCENT = {1: "#FFD23F", 2: "#FF7F6B", 3: "#E04A62", 4: "#F08A3C", 5: "#5FB4E0", 6: "#FFB627"}
 BUTTONS = {1: 14, 2: 15, 3: 15, 4: 14, 5: 14, 6: 14}
@@ -207,8 +207,8 @@ def dump(path, doc):
 
 
 def main():
-    dump(ROOT / "content/scenes/selectlevel.json", scene())
-    dump(ROOT / "content/resources/Prefabs/LevelButton.json", template())
+    dump(CONTENT / "scenes/selectlevel.json", scene())
+    dump(CONTENT / "resources/Prefabs/LevelButton.json", template())
 
 
 if __name__ == "__main__":

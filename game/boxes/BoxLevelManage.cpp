@@ -177,7 +177,6 @@ bool BoxLevelManage::LoadLevel() {
         LeaveBroken(message);
         return false;
     }
-    jsonData = nlohmann::json::parse(*text, nullptr, false);
     level = std::move(result.level);
     return true;
 }

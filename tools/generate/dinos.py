@@ -117,7 +117,8 @@ def head_trike(look):
     bumps = "".join(f'<circle cx="{x}" cy="{y}" r="13"/>' for x, y in
                     ((-96, -62), (-102, -92), (-90, -122), (-66, -144), (-36, -152), (-8, -146)))
     frill = blob(frill_shape + bumps, "url(#frill)")
-    frill_spots = "".join(f'<circle cx="{x}" cy="{y}" r="{r}" fill="{look.frill_spot}" stroke="{INK}" stroke-width="4"/>'
+    frill_spots = "".join(f'<circle cx="{x}" cy="{y}" r="{r}" fill="{look.frill_spot}" '
+                          f'stroke="{INK}" stroke-width="4"/>'
                           for x, y, r in ((-78, -84, 8), (-60, -120, 8), (-28, -130, 7)))
     shapes = ('<ellipse cx="4" cy="-52" rx="52" ry="50"/><ellipse cx="50" cy="-30" rx="50" ry="32"/>'
               '<rect x="-20" y="-30" width="44" height="34" rx="16"/>')
@@ -162,8 +163,10 @@ def mouth_roar(look):
     svg = (f'<path d="M-26,-16 C-10,-22 14,-22 28,-18 C30,6 18,22 0,22 C-18,22 -28,6 -26,-16 Z" fill="#8e2b36" '
            f'stroke="{INK}" stroke-width="6" stroke-linejoin="round"/>'
            '<path d="M-12,12 C-6,4 8,4 14,12 C8,18 -6,18 -12,12 Z" fill="#ff8a80"/>'
-           '<path d="M-20,-16 L-15,-6 L-10,-17 Z M8,-18 L13,-7 L18,-18 Z" fill="#ffffff" stroke="#ffffff" stroke-width="2" stroke-linejoin="round"/>'
-           f'<path d="M-26,-16 C-10,-22 14,-22 28,-18" fill="none" stroke="{INK}" stroke-width="6" stroke-linecap="round"/>')
+           '<path d="M-20,-16 L-15,-6 L-10,-17 Z M8,-18 L13,-7 L18,-18 Z" fill="#ffffff" stroke="#ffffff" '
+           'stroke-width="2" stroke-linejoin="round"/>'
+           f'<path d="M-26,-16 C-10,-22 14,-22 28,-18" fill="none" stroke="{INK}" stroke-width="6" '
+           'stroke-linecap="round"/>')
     return _part("mouth_roar", (-34, -28, 68, 56), svg, "", "Wide open roar; pivot at its centre.")
 
 
@@ -214,13 +217,15 @@ def tail(look, trike=False):
 def scarf(look):
     hi, mid, low = look.scarf
     defs = (grad_l("cloth", [(0, hi), (1, mid)]) + grad_l("cloth2", [(0, mid), (1, low)], x2=1, y2=1))
-    ends = (f'<path d="M-40,-2 C-60,-12 -80,-16 -104,-8 C-112,-4 -110,6 -102,8 C-82,10 -62,8 -40,6 Z" fill="url(#cloth2)" '
+    ends = ('<path d="M-40,-2 C-60,-12 -80,-16 -104,-8 C-112,-4 -110,6 -102,8 C-82,10 -62,8 -40,6 Z" '
+            'fill="url(#cloth2)" '
             f'stroke="{INK}" stroke-width="7" stroke-linejoin="round"/>'
             f'<path d="M-40,2 C-56,12 -70,26 -92,34 C-100,36 -104,28 -98,22 C-82,10 -64,2 -44,-6 Z" fill="url(#cloth)" '
             f'stroke="{INK}" stroke-width="7" stroke-linejoin="round"/>')
     band = (f'<path d="M-50,-12 C-20,4 20,6 52,-10 L54,8 C22,26 -22,24 -52,6 Z" fill="url(#cloth)" stroke="{INK}" '
             f'stroke-width="7" stroke-linejoin="round"/>'
-            '<path d="M-36,-2 C-12,8 14,10 38,0" fill="none" stroke="#ffffff" stroke-width="5" stroke-linecap="round" opacity="0.55"/>')
+            '<path d="M-36,-2 C-12,8 14,10 38,0" fill="none" stroke="#ffffff" stroke-width="5" '
+            'stroke-linecap="round" opacity="0.55"/>')
     dots = "".join(f'<circle cx="{x}" cy="{y}" r="3.5" fill="{look.scarf_dot}"/>' for x, y in
                    ((-20, 10), (4, 14), (28, 10), (-80, -4), (-72, 18)))
     knot = f'<ellipse cx="-40" cy="0" rx="14" ry="13" fill="url(#cloth)" stroke="{INK}" stroke-width="7"/>'

@@ -60,8 +60,10 @@ def with_extra(part, behind="", front="", defs="", grow=(0, 0, 0, 0)):
 
 def plate(x, y, angle, size, fill):
     """A rounded back plate standing on (x, y)."""
-    return (f'<path transform="translate({x} {y}) rotate({-angle})" d="M0,{-size * 0.45:.1f} C{size * 0.6:.1f},{-size * 0.5:.1f} '
-            f'{size * 1.1:.1f},{-size * 0.2:.1f} {size * 1.1:.1f},0 C{size * 1.1:.1f},{size * 0.2:.1f} {size * 0.6:.1f},{size * 0.5:.1f} 0,{size * 0.45:.1f} Z" '
+    return (f'<path transform="translate({x} {y}) rotate({-angle})" '
+            f'd="M0,{-size * 0.45:.1f} C{size * 0.6:.1f},{-size * 0.5:.1f} '
+            f'{size * 1.1:.1f},{-size * 0.2:.1f} {size * 1.1:.1f},0 C{size * 1.1:.1f},{size * 0.2:.1f} '
+            f'{size * 0.6:.1f},{size * 0.5:.1f} 0,{size * 0.45:.1f} Z" '
             f'fill="{fill}" stroke="{INK}" stroke-width="6" stroke-linejoin="round"/>')
 
 
@@ -106,15 +108,18 @@ def ptero():
     cdefs = grad_l("crest", L.crest) + grad_l("beak", L.beak, x2=1, y2=0.3)
     crest = (f'<path d="M-20,-90 C-60,-120 -110,-124 -136,-110 C-110,-92 -70,-70 -30,-60 Z" fill="url(#crest)" '
              f'stroke="{INK}" stroke-width="7" stroke-linejoin="round"/>')
-    beak = (f'<path d="M70,-52 C110,-54 150,-44 172,-28 C150,-18 110,-12 76,-14 Z" fill="url(#beak)" stroke="{INK}" stroke-width="6" stroke-linejoin="round"/>'
-            '<path d="M84,-30 C110,-30 136,-28 160,-28" fill="none" stroke="#e0a21a" stroke-width="4" stroke-linecap="round"/>')
+    beak = (f'<path d="M70,-52 C110,-54 150,-44 172,-28 C150,-18 110,-12 76,-14 Z" fill="url(#beak)" stroke="{INK}" '
+            'stroke-width="6" stroke-linejoin="round"/>'
+            '<path d="M84,-30 C110,-30 136,-28 160,-28" fill="none" stroke="#e0a21a" stroke-width="4" '
+            'stroke-linecap="round"/>')
     head = head_round(L, extra_behind=crest, extra_front=beak, defs_extra=cdefs, grow=(70, 20, 70, 0),
                       comment="Pterosaur head with its crest and long beak; pivot at the neck joint.")
     # Wing arms: the arm part carries a folded wing membrane.
     wdefs = grad_r("skin", L.skin, cx=0.3, cy=0.2, r=0.9) + grad_l("wing", [(0, "#d4ecff"), (1, "#7cb8f0")])
     wing = (f'<path d="M-6,-6 C-40,10 -60,50 -56,84 C-30,70 -6,60 10,50 C20,40 20,10 12,-4 Z" fill="url(#wing)" '
             f'stroke="{INK}" stroke-width="6" stroke-linejoin="round"/>'
-            '<path d="M-40,40 C-30,44 -14,44 0,40" fill="none" stroke="#4a90e2" stroke-width="4" stroke-linecap="round"/>')
+            '<path d="M-40,40 C-30,44 -14,44 0,40" fill="none" stroke="#4a90e2" stroke-width="4" '
+            'stroke-linecap="round"/>')
     arm = with_extra(dinos.arm(L), behind=wing, defs=wdefs, grow=(40, 0, 0, 30))
     body = dinos.body(L, True)
     tail = dinos.tail(L, True)
@@ -146,11 +151,13 @@ def ankylo():
 def sister():
     L = SISTER
     base = dinos.head_player(L)
-    flower = ("".join(f'<ellipse cx="{-30 + 14 * dx}" cy="{-104 + 14 * dy}" rx="11" ry="11" fill="#fff3f8" stroke="{INK}" stroke-width="4"/>'
+    flower = ("".join(f'<ellipse cx="{-30 + 14 * dx}" cy="{-104 + 14 * dy}" rx="11" ry="11" fill="#fff3f8" '
+                      f'stroke="{INK}" stroke-width="4"/>'
                       for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)))
               + f'<circle cx="-30" cy="-104" r="9" fill="#ffd23f" stroke="{INK}" stroke-width="4"/>')
     head = with_extra(base, front=flower, grow=(0, 20, 0, 0))
-    lash = (f'<path d="M10,-22 l8,-8 M16,-16 l10,-5 M2,-26 l4,-10" stroke="{INK}" stroke-width="4" stroke-linecap="round"/>')
+    lash = (f'<path d="M10,-22 l8,-8 M16,-16 l10,-5 M2,-26 l4,-10" stroke="{INK}" stroke-width="4" '
+            'stroke-linecap="round"/>')
     eye = with_extra(dinos.eye_open(L), front=lash, grow=(0, 12, 6, 0))
     eye_c = dinos.eye_closed(L)
     eye_c = Part(eye_c.name, eye.box, eye_c.body, eye_c.defs, eye_c.comment)  # same box as the open eye
@@ -188,7 +195,8 @@ def portrait(kind):
     svg = (f'<circle r="92" fill="{INK}"/><circle r="88" fill="url(#bg)"/>'
            f'<g clip-path="url(#round)">{face(kind, -34, 62, "pt", 1.1)}</g>'
            f'<circle r="88" fill="none" stroke="{INK}" stroke-width="8"/>'
-           '<path d="M-62,-50 C-46,-70 -24,-80 0,-82" fill="none" stroke="#ffffff" stroke-width="9" stroke-linecap="round" opacity="0.6"/>')
+           '<path d="M-62,-50 C-46,-70 -24,-80 0,-82" fill="none" stroke="#ffffff" stroke-width="9" '
+           'stroke-linecap="round" opacity="0.6"/>')
     return Part(kind, (-100, -100, 200, 200), svg, defs + "\n    " + clip,
                 f"Portrait of the {kind} driver for the free battles, 2 units round; pivot at its centre.")
 
@@ -208,7 +216,8 @@ def main():
             shots = [place(portrait(k), 140 + i * 260, 440, prefix=f"pp{i}") for i, k in enumerate(PORTRAIT_BG)]
         finally:
             dinos.parts_for = orig
-        Path(sys.argv[1]).write_text(f'<svg xmlns="http://www.w3.org/2000/svg" width="1600" height="560"><defs>{dinos.DARKER}</defs>'
+        Path(sys.argv[1]).write_text('<svg xmlns="http://www.w3.org/2000/svg" width="1600" height="560"><defs>'
+                                     f'{dinos.DARKER}</defs>'
                                      '<rect width="1600" height="560" fill="#bfe6ff"/>' + "".join(items) + "".join(shots) + '</svg>')
 
 

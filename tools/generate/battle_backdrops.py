@@ -29,7 +29,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from islands import INK, cactus, flower, lg, pine, rg, rock, tree  # noqa: E402
 
-from content_root import ART  # noqa: E402
+from content_root import write_svg  # noqa: E402
 FAR_W, FAR_H = 6000, 700      # far layer, bottom edge 0.6 units under the track
 GROUND_W, GROUND_H = 6000, 850
 SKY_W, SKY_H = 3600, 1500    # 36 units: phones up to 2.4:1 never see its ends
@@ -41,12 +41,6 @@ def svg(w, h, body, defs, note, pivot=None):
     p = f' data-pivot="{pivot}"' if pivot else ""
     return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}"{p}{SOFT}>\n'
             f'  <!-- {note} -->\n  <defs>{defs}\n  </defs>\n{body}\n</svg>\n')
-
-
-def write(rel, text):
-    path = ART / f"{rel}.svg"
-    path.parent.mkdir(parents=True, exist_ok=True)
-    path.write_text(text, encoding="utf-8")
 
 
 def lga(id_, stops):
@@ -145,7 +139,7 @@ def sky(k):
     for x, y, s in ((-180, 260, 0.8), (380, 200, 0.9), (1350, 330, 1.1), (2750, 180, 0.8), (1900, 120, 0.7), (3250, 300, 0.9)):
         body.append(cloud(x + rnd.uniform(-40, 40), y, s, S["clouds"], shade, edge, 0.92))
     body.append("</g>")
-    write(f"battlebg/sky_{k}", svg(SKY_W, SKY_H, "\n".join(body), defs,
+    write_svg(f"battlebg/sky_{k}", svg(SKY_W, SKY_H, "\n".join(body), defs,
                                    f"Island {k} battle sky, 36x15 units; it rides with the camera."))
 
 
@@ -489,7 +483,7 @@ def far(k):
                  'stroke-linecap="round"/>'
                  '<path d="M-120,-102 C-100,-168 100,-168 120,-102" fill="none" stroke="#e2483d" stroke-width="9" '
                  'stroke-linecap="round"/></g>')
-    write(f"battlebg/far_{k}", svg(FAR_W, FAR_H, "\n".join(b), defs,
+    write_svg(f"battlebg/far_{k}", svg(FAR_W, FAR_H, "\n".join(b), defs,
                                    f"Island {k} battle landscape, 60x7 units, pivot at the bottom edge; the track "
                                    "runs 0.6 units above it.",
                                    pivot="0.5 0"))
@@ -575,7 +569,7 @@ def ground(k):
         for _ in range(14):
             b.append(f'<circle cx="{f1(rnd.uniform(40, W - 40))}" cy="{f1(rnd.uniform(150, 190))}" '
                      f'r="{f1(rnd.uniform(5, 8))}" fill="#ffb627" opacity="0.7"/>')
-    write(f"battlebg/ground_{k}", svg(W, H, "\n".join(b), defs,
+    write_svg(f"battlebg/ground_{k}", svg(W, H, "\n".join(b), defs,
                                       f"Island {k} battle ground, 60x8.5 units, pivot at its top edge: the track "
                                       "the machines drive on.",
                                       pivot="0.5 1"))

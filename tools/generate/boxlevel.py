@@ -12,10 +12,9 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from boxes import DEFS as BOX_DEFS, box  # noqa: E402
-from parts import ART  # noqa: E402
+from content_root import write_svg  # noqa: E402
 
 INK = "#2e2a47"
-OUT = ART / "boxes"
 
 # Island looks (STYLE.md palettes): sky top/bottom, far hills, ground light/dark, accent,
 # machine silhouette dark/light.
@@ -44,9 +43,7 @@ def svg(w, h, body, pivot=None, defs="", note=""):
 
 
 def write(name, text):
-    path = OUT / f"{name}.svg"
-    path.parent.mkdir(parents=True, exist_ok=True)
-    path.write_text(text, encoding="utf-8")
+    write_svg(f"boxes/{name}", text)
 
 
 # --- Boxes, lines, sign --------------------------------------------------------------------------

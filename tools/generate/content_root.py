@@ -10,3 +10,10 @@ from pathlib import Path
 
 CONTENT = Path(os.environ.get("TI_CONTENT_ROOT") or Path(__file__).resolve().parents[2] / "content")
 ART = CONTENT / "art"
+
+
+def write_svg(rel, text):
+    """Writes the picture art/REL.svg, making its folder when it is new."""
+    path = ART / f"{rel}.svg"
+    path.parent.mkdir(parents=True, exist_ok=True)
+    path.write_text(text, encoding="utf-8")

@@ -15,7 +15,7 @@ Run: python3 tools/generate/islands.py
 import math
 import random
 
-from content_root import ART
+from content_root import write_svg
 
 INK = "#2e2a47"
 
@@ -34,12 +34,6 @@ def svg(w, h, body, defs="", pivot=None, extra=""):
     p = f' data-pivot="{pivot}"' if pivot else ""
     return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}"{p}{extra}>\n'
             f'  <defs>{defs}\n  </defs>\n{body}\n</svg>\n')
-
-
-def write(rel, text):
-    path = ART / f"{rel}.svg"
-    path.parent.mkdir(parents=True, exist_ok=True)
-    path.write_text(text, encoding="utf-8")
 
 
 def lg(id_, stops, x2=0, y2=1):
@@ -196,7 +190,7 @@ def island(k):
         # The volcano's glow along the rim.
         body.append(f'<path d="{top}" fill="none" stroke="#ff7a1f" stroke-width="6" opacity="0.6" '
                     'transform="translate(0 10)"/>')
-    write(f"selectlevel/island_{k}", svg(W, H, "\n".join(body), defs, extra=' data-export-scale="0.5"'))
+    write_svg(f"selectlevel/island_{k}", svg(W, H, "\n".join(body), defs, extra=' data-export-scale="0.5"'))
 
 
 def sea():
@@ -210,12 +204,12 @@ def sea():
         waves.append(f'<path d="M{x:.0f},{y:.0f} q{w / 4:.0f},-14 {w / 2:.0f},0 q{w / 4:.0f},14 {w / 2:.0f},0" stroke="#ffffff" '
                      f'stroke-width="7" fill="none" stroke-linecap="round" opacity="0.55"/>')
     body = f'<rect width="{W}" height="{H}" fill="url(#sea)"/>' + "".join(waves)
-    write("selectlevel/sea", svg(W, H, body, defs, extra=' data-export-scale="0.25"'))
+    write_svg("selectlevel/sea", svg(W, H, body, defs, extra=' data-export-scale="0.25"'))
 
 
 # ---------------------------------------------------------------- buildings (pivot on the ground)
 def building(rel, w, h, body, defs=""):
-    write(rel, svg(w, h, body, defs, pivot="0.5 0.04"))
+    write_svg(rel, svg(w, h, body, defs, pivot="0.5 0.04"))
 
 
 def buildings():
@@ -355,16 +349,16 @@ def buildings():
 # ---------------------------------------------------------------- map pieces
 def pieces():
     # The button's plate (tinted from grey to the lit colour) with its thickness under it.
-    write("selectlevel/button_bottom", svg(150, 150,
+    write_svg("selectlevel/button_bottom", svg(150, 150,
           f'<ellipse cx="75" cy="84" rx="66" ry="58" fill="{INK}"/>'
           f'<ellipse cx="75" cy="76" rx="66" ry="58" fill="#ffffff" stroke="{INK}" stroke-width="8"/>'
           f'<ellipse cx="75" cy="76" rx="50" ry="42" fill="#ffffff" opacity="0.0"/>'))
-    write("selectlevel/button_top", svg(130, 120,
+    write_svg("selectlevel/button_top", svg(130, 120,
           f'<ellipse cx="65" cy="60" rx="54" ry="48" fill="url(#face)" stroke="{INK}" stroke-width="7"/>'
           '<path d="M30,44 C38,28 54,20 72,20" stroke="#ffffff" stroke-width="9" stroke-linecap="round" '
           'fill="none" opacity="0.8"/>',
           rg("face", [(0, "#fffbe0"), (0.6, "#ffe88a"), (1, "#ffc22e")])))
-    write("selectlevel/button_top_battle", svg(140, 130,
+    write_svg("selectlevel/button_top_battle", svg(140, 130,
           f'<path d="M70,10 L122,28 C124,70 106,104 70,122 C34,104 16,70 18,28 Z" fill="url(#shield)" stroke="{INK}" '
           'stroke-width="7" stroke-linejoin="round"/>'
           '<path d="M70,22 L110,36 C110,68 96,96 70,110 C44,96 30,68 30,36 Z" fill="none" stroke="#ffffff" '
@@ -372,7 +366,7 @@ def pieces():
           '<path d="M36,40 C44,30 56,24 68,22" stroke="#ffffff" stroke-width="8" stroke-linecap="round" '
           'fill="none" opacity="0.8"/>',
           lg("shield", [(0, "#ffa494"), (0.55, "#f2584c"), (1, "#cf3a37")])))
-    write("selectlevel/lock", svg(80, 90,
+    write_svg("selectlevel/lock", svg(80, 90,
           f'<path d="M20,40 V28 C20,12 32,4 40,4 C48,4 60,12 60,28 V40" fill="none" stroke="{INK}" stroke-width="16" '
           'stroke-linecap="round"/>'
           '<path d="M20,40 V28 C20,12 32,4 40,4 C48,4 60,12 60,28 V40" fill="none" stroke="#c9d2de" stroke-width="7" '
@@ -381,16 +375,16 @@ def pieces():
           f'<circle cx="40" cy="58" r="7" fill="{INK}"/><path d="M40,60 V72" stroke="{INK}" stroke-width="6" '
           'stroke-linecap="round"/>',
           lg("lockg", [(0, "#fff3a0"), (1, "#ffb627")])))
-    write("selectlevel/path_dot", svg(40, 34,
+    write_svg("selectlevel/path_dot", svg(40, 34,
           f'<ellipse cx="20" cy="19" rx="14" ry="11" fill="{INK}"/>'
           f'<ellipse cx="20" cy="16" rx="14" ry="11" fill="#ffffff" stroke="{INK}" stroke-width="5"/>'))
-    write("selectlevel/light_ball", svg(120, 120,
+    write_svg("selectlevel/light_ball", svg(120, 120,
           '<circle cx="60" cy="60" r="56" fill="url(#halo)"/>'
           '<circle cx="60" cy="60" r="24" fill="url(#core)" stroke="#e39a12" stroke-width="5"/>'
           '<path d="M48,50 C52,44 58,42 64,42" stroke="#ffffff" stroke-width="6" stroke-linecap="round" fill="none"/>',
           rg("halo", [(0, "#fff6b0", 0.9), (0.5, "#ffd23f", 0.45), (1, "#ffd23f", 0)], 0.5, 0.5, 0.5)
           + rg("core", [(0, "#ffffff"), (0.6, "#fff3a0"), (1, "#ffc22e")], 0.4, 0.35, 0.7)))
-    write("selectlevel/highlight", svg(260, 260,
+    write_svg("selectlevel/highlight", svg(260, 260,
           '<circle cx="130" cy="130" r="126" fill="url(#glow)"/>'
           + "".join(f'<path transform="rotate({a} 130 130)" d="M130,8 L138,40 L130,52 L122,40 Z" '
                     'fill="#fff6b0" opacity="0.8"/>' for a in range(0, 360, 45)),
@@ -414,8 +408,8 @@ def assembly():
                   f'stroke="{INK}" stroke-width="8"/>'
                 + '<path d="M0,1040 C700,1004 2300,1004 3000,1040" stroke="#ffffff" stroke-width="12" '
                   'fill="none" opacity="0.35"/>')
-        write(f"assemble/background_{k}", svg(W, H, body, defs, extra=' data-export-scale="0.5"'))
-    write("assemble/stage", svg(700, 120,
+        write_svg(f"assemble/background_{k}", svg(W, H, body, defs, extra=' data-export-scale="0.5"'))
+    write_svg("assemble/stage", svg(700, 120,
           f'<ellipse cx="350" cy="70" rx="330" ry="44" fill="{INK}"/>'
           f'<ellipse cx="350" cy="60" rx="330" ry="44" fill="url(#st)" stroke="{INK}" stroke-width="8"/>'
           '<path d="M100,48 C220,30 480,30 600,48" stroke="#ffffff" stroke-width="9" stroke-linecap="round" '

@@ -21,15 +21,18 @@ TRAIL = ["#ffd23f", "#ff7f6b", "#d7324f", "#f08a3c", "#5fb4e0", "#ffb627"]
 def common(island, controller_fields, extra_components=()):
     objects = [
         {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
-         "components": [{"type": "Camera", "size": 7.5, "backgroundColor": "#9ED8FF"}, {"type": "UICamera", "eventReceiverMask": ["UI", "Boxes"]}]},
-        {"name": "Background", "components": [{"type": "SpriteRenderer", "sprite": f"boxes/bg_{island}", "sortingOrder": -100}]},
+         "components": [{"type": "Camera", "size": 7.5, "backgroundColor": "#9ED8FF"},
+                        {"type": "UICamera", "eventReceiverMask": ["UI", "Boxes"]}]},
+        {"name": "Background",
+         "components": [{"type": "SpriteRenderer", "sprite": f"boxes/bg_{island}", "sortingOrder": -100}]},
         {"name": "Cart", "template": "Prefabs/MathBoxCar", "position": [-25, 3.0]},
         {"name": "Mask", "id": "mask",
          "components": [{"type": "SpriteRenderer", "sprite": "boxes/mask", "color": "#FFFFFF00", "sortingOrder": 400}]},
         {"name": "Split", "id": "split",
          "components": [{"type": "LineRenderer", "startWidth": 0.32, "endWidth": 0.12, "sortingOrder": 200,
                          "startColor": TRAIL[island - 1], "endColor": TRAIL[island - 1]},
-                        {"type": "SplitMathBoxes", "_lineRender": "#split", "lineRendererColors": TRAIL, "boxLayers": ["Boxes"]}]},
+                        {"type": "SplitMathBoxes", "_lineRender": "#split", "lineRendererColors": TRAIL,
+                         "boxLayers": ["Boxes"]}]},
         {"name": "BoxLevelManage",
          "components": [dict({"type": "BoxLevelManage", "boxCanPress": False, "boxShowSign": True,
                               "maskSprite": "#mask", "rightColor": "#7CFF8A66", "wrongColor": "#FF7A6B66",
@@ -42,7 +45,8 @@ def common(island, controller_fields, extra_components=()):
 
 def level(island):
     machines = [{"name": f"Machine {k}", "id": f"machine{k}", "active": False, "position": [7.4, 1.95],
-                 "components": [{"type": "SpriteRenderer", "sprite": f"boxes/machine_{island}_{k}", "sortingOrder": -90}]}
+                 "components": [{"type": "SpriteRenderer", "sprite": f"boxes/machine_{island}_{k}",
+                                 "sortingOrder": -90}]}
                 for k in range(1, 10)]
     objects = common(island, {"backMachines": [f"#machine{k}" for k in range(1, 10)],
                               "assembleSceneName": "machineassemble_", "_PlayLevel": True})

@@ -51,7 +51,8 @@ def catmull(points, t):
     f = u - k
     p0, p1, p2, p3 = pts[k], pts[k + 1], pts[k + 2], pts[k + 3]
     def c(a, b, c_, d):
-        return 0.5 * ((2 * b) + (-a + c_) * f + (2 * a - 5 * b + 4 * c_ - d) * f * f + (-a + 3 * b - 3 * c_ + d) * f ** 3)
+        return 0.5 * ((2 * b) + (-a + c_) * f + (2 * a - 5 * b + 4 * c_ - d) * f * f
+                      + (-a + 3 * b - 3 * c_ + d) * f ** 3)
     return c(p0[0], p1[0], p2[0], p3[0]), c(p0[1], p1[1], p2[1], p3[1])
 
 
@@ -195,7 +196,8 @@ def template():
                 {"type": "UISprite", "sprite": "selectlevel/button_bottom", "color": "#A9B0C0", "sortingOrder": 20}]},
             {"name": "Body", "id": "body", "position": [0, 0.12, 0], "children": [
                 {"name": "Top", "id": "top", "components": [
-                    {"type": "UISprite", "sprite": "selectlevel/button_top", "color": "#FFFFFF00", "sortingOrder": 21}]},
+                    {"type": "UISprite", "sprite": "selectlevel/button_top", "color": "#FFFFFF00",
+                     "sortingOrder": 21}]},
                 {"name": "Num", "id": "num", "scale": 0.62, "components": [
                     {"type": "UISprite", "sprite": "digits/1", "color": "#FFFFFF80", "sortingOrder": 22}]},
                 {"name": "Lock", "id": "lock", "active": False, "position": [0.42, -0.36, 0], "scale": 0.8, "components": [

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The generators' check names what is stale: an output edited by hand, a generator changed
-without running it, an output that was never committed, a generator the runner does not list.
+without running it, an output that was never committed, a generator the runner does not list,
+a generator that writes into the committed folder instead of the one it is given.
 
     stale_generated_test.py SOURCE_ROOT
 
@@ -62,6 +63,9 @@ class StaleGeneratedFiles(unittest.TestCase):
             ("generator not in the runner's list", "garage.py", 2,
              lambda p: (p / "tools/generate/garage.py").write_text(
                  '"""Writes the garage."""\nif __name__ == "__main__":\n    pass\n')),
+            ("generator writing into content/ itself", "teach_content.py wrote into", 1,
+             lambda p: replace_once(p / "tools/generate/teach_content.py", "from content_root import CONTENT\n",
+                                    "from pathlib import Path\nCONTENT = Path(__file__).resolve().parents[2] / 'content'\n")),
         ]
         for what, named, want, spoil in cases:
             with self.subTest(what):

@@ -72,9 +72,17 @@ def unlisted_generators():
     return found
 
 
-def run(names, content: Path, levelcheck):
-    """Runs the named generators into `content`; False (with a message) when one fails."""
+def stamps(root: Path):
+    """Every file under `root` with its size and time of last change."""
+    return {p: (s.st_size, s.st_mtime_ns) for p in root.rglob("*") if p.is_file() for s in [p.stat()]}
+
+
+def run(names, content: Path, levelcheck, untouched: Path = None):
+    """Runs the named generators into `content`; False (with a message) when one fails, or when
+    one writes into the folder `untouched` (a generator that finds its folder by itself instead of
+    through content_root would overwrite the committed files while they are being checked)."""
     env = dict(os.environ, TI_CONTENT_ROOT=str(content))
+    before = stamps(untouched) if untouched else None
     for name in names:
         command = [sys.executable, str(HERE / f"{name}.py")]
         if name in NEEDS_LEVELCHECK:
@@ -87,6 +95,10 @@ def run(names, content: Path, levelcheck):
                               stderr=subprocess.PIPE, text=True)
         if done.returncode != 0:
             print(f"{name}.py failed (exit {done.returncode}):\n{done.stderr}", file=sys.stderr)
+            return False
+        if untouched and stamps(untouched) != before:
+            print(f"{name}.py wrote into {untouched} instead of the folder it was given: it must read and "
+                  "write through content_root.CONTENT", file=sys.stderr)
             return False
         print(f"{name}.py")
     return True
@@ -111,7 +123,7 @@ def check(names, content: Path, levelcheck):
     with tempfile.TemporaryDirectory(prefix="ti-generate-") as tmp:
         scratch = Path(tmp) / "content"
         shutil.copytree(content, scratch)
-        if not run(names, scratch, levelcheck):
+        if not run(names, scratch, levelcheck, untouched=content):
             return 1
         before, after = files(content), files(scratch)
         problems = [f"not committed: {name}" for name in sorted(after - before)]

@@ -7,9 +7,9 @@ The files are authored content and are committed; this script is how they were w
 how to write them again after a change of plan. It is deterministic (fixed seeds), so the
 same script gives the same bytes.
 
-Each island practises one thing (CONTENT.md); a level's five questions are drawn for that
-island and level, every candidate is checked and solved by levelcheck, and a candidate is kept
-only when its shortest answer has the moves the island practises. The five questions of a
+Each island practises one thing (`draw` below says what); a level's five questions are drawn
+for that island and level, every candidate is checked and solved by levelcheck, and a candidate
+is kept only when its shortest answer has the moves the island practises. The five questions of a
 level are then ordered from easy to hard: by the length of the shortest answer, then the
 number asked, then the boxes on the field; no two are the same.
 

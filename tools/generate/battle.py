@@ -61,7 +61,8 @@ def main():
           f'<rect x="10" y="20" width="1940" height="420" rx="60" fill="url(#wood)" stroke="{INK}" stroke-width="8"/>'
           '<rect x="44" y="52" width="1872" height="356" rx="40" fill="url(#inner)" '
           'stroke="#9c5f2c" stroke-width="6"/>'
-          + "".join(f'<path d="M{x},70 V390" stroke="#e9c08a" stroke-width="5" opacity="0.5"/>' for x in range(140, 1900, 220))
+          + "".join(f'<path d="M{x},70 V390" stroke="#e9c08a" stroke-width="5" opacity="0.5"/>'
+                    for x in range(140, 1900, 220))
           + f'<path d="M70,46 H1890" stroke="#ffe0b0" stroke-width="8" stroke-linecap="round" opacity="0.8"/>'
           + "".join(f'<circle cx="{x}" cy="{y}" r="9" fill="#6b3f1d"/>' for x in (44, 1916) for y in (60, 400)),
           lg("wood", [(0, "#f2b870"), (1, "#b8743b")]) + lg("inner", [(0, "#fbe3b8"), (1, "#e9b877")]),
@@ -80,7 +81,8 @@ def main():
     write("plus", 100, 100, sign("M50,22 V78 M22,50 H78"), FACE, "Plus sign, digit style, 1 unit.")
     write("minus", 100, 100, sign("M22,50 H78"), FACE, "Minus sign, digit style, 1 unit.")
     write("equal", 100, 100, sign("M24,38 H76 M24,64 H76"), FACE, "Equals sign, digit style, 1 unit.")
-    write("question", 90, 100, sign("M24,30 C24,14 36,10 46,10 C58,10 68,18 68,30 C68,44 48,46 46,60 M46,86 L46,87", 90),
+    write("question", 90, 100,
+          sign("M24,30 C24,14 36,10 46,10 C58,10 68,18 68,30 C68,44 48,46 46,60 M46,86 L46,87", 90),
           FACE, "Question mark of the answer slot, digit style, 1 unit tall.")
     write("hint_wrong", 140, 40, '<rect x="6" y="6" width="128" height="28" rx="14" fill="#ffffff"/>', "",
           "The mark under a wrong answer: white, tinted red by the game.")
@@ -99,8 +101,10 @@ def main():
               f'<circle cx="90" cy="86" r="62" fill="none" stroke="{rim}" stroke-width="4" opacity="0.8"/>'
               '<path d="M40,70 C46,46 64,34 90,32" fill="none" stroke="#ffffff" stroke-width="11" '
               'stroke-linecap="round" opacity="0.85"/>' + mark,
-              rg("f", [(0, a), (0.55, b), (1, c)], 0.45, 0.35, 0.7), "Answer button face, 1.8 units; a digit sits on it.")
-    write("button_base", 180, 180, f'<circle cx="90" cy="96" r="80" fill="#ffffff" stroke="{INK}" stroke-width="8"/>', "",
+              rg("f", [(0, a), (0.55, b), (1, c)], 0.45, 0.35, 0.7),
+              "Answer button face, 1.8 units; a digit sits on it.")
+    write("button_base", 180, 180, f'<circle cx="90" cy="96" r="80" fill="#ffffff" stroke="{INK}" stroke-width="8"/>',
+          "",
           "Answer button base, white: the game tints it by the button's look.")
     # Shells, about 0.7 units, pointing along +x.
     shells = {
@@ -153,7 +157,8 @@ def main():
           f'<polygon points="{star_pts(90, 90, 84, 0.55, 9, 10)}" fill="url(#g)" stroke="#e39a12" stroke-width="7" '
           'stroke-linejoin="round"/>'
           f'<polygon points="{star_pts(90, 90, 46, 0.6, 7)}" fill="#fffbe0"/>',
-          rg("g", [(0, "#fffbe0"), (0.5, "#ffd23f"), (1, "#ff7a1f")], 0.5, 0.5, 0.6), "A shell's blast, 1.8 units; grows and fades.")
+          rg("g", [(0, "#fffbe0"), (0.5, "#ffd23f"), (1, "#ff7a1f")], 0.5, 0.5, 0.6),
+          "A shell's blast, 1.8 units; grows and fades.")
     # Combo badges: one, two and three flames on a round badge.
     for n in (1, 2, 3):
         flames = "".join(
@@ -165,7 +170,8 @@ def main():
               f'stroke="{INK}" stroke-width="7"/>'
               + flames + '<path d="M26,44 C32,28 44,18 60,16" fill="none" stroke="#ffffff" stroke-width="8" '
                          'stroke-linecap="round" opacity="0.7"/>',
-              rg("b", [(0, "#d2b4ff"), (1, "#8e5cc2")] if n < 3 else [(0, "#ffa494"), (1, "#cf3a37")]) + lg("fl", [(0, "#fff6b0"), (1, "#ff7a1f")]),
+              rg("b", [(0, "#d2b4ff"), (1, "#8e5cc2")] if n < 3 else [(0, "#ffa494"), (1, "#cf3a37")])
+              + lg("fl", [(0, "#fff6b0"), (1, "#ff7a1f")]),
               f"Combo badge of the attack number {n} in a row: {n} flame(s); the third is the strong attack.")
     # Life display: a frame and one cell shape (full and empty).
     write("life_frame", 420, 60, '<rect x="4" y="4" width="412" height="52" rx="26" fill="#3a3438" '
@@ -187,14 +193,16 @@ def main():
                                  f'stroke="{INK}" stroke-width="4"/>', "",
           "An empty life slot under a cell of five.")
     # Damage decorations: a crack, a plaster and a dent with a spring.
-    write("damage_crack", 120, 90, f'<path d="M10,40 L40,34 L52,10 L62,40 L96,30 L74,52 L110,70 L66,62 L50,84 L44,58 Z" fill="#3a3438" stroke="{INK}" stroke-width="5" stroke-linejoin="round"/>',
+    write("damage_crack", 120, 90,
+          f'<path d="M10,40 L40,34 L52,10 L62,40 L96,30 L74,52 L110,70 L66,62 L50,84 L44,58 Z" fill="#3a3438" stroke="{INK}" stroke-width="5" stroke-linejoin="round"/>',
           "", "A crack in the machine's paint.")
     write("damage_plaster", 120, 120,
           '<g transform="rotate(35 60 60)"><rect x="14" y="44" width="92" height="32" rx="10" fill="url(#p)" '
           f'stroke="{INK}" stroke-width="6"/></g>'
           '<g transform="rotate(-35 60 60)"><rect x="14" y="44" width="92" height="32" rx="10" fill="url(#p)" '
           f'stroke="{INK}" stroke-width="6"/></g>'
-          + "".join(f'<circle cx="{x}" cy="{y}" r="3" fill="#c9a27a"/>' for x, y in ((50, 52), (70, 68), (50, 68), (70, 52))),
+          + "".join(f'<circle cx="{x}" cy="{y}" r="3" fill="#c9a27a"/>'
+                    for x, y in ((50, 52), (70, 68), (50, 68), (70, 52))),
           lg("p", [(0, "#ffe8cc"), (1, "#f0c89a")]), "Crossed plasters over a dent.")
     write("damage_spring", 80, 120,
           f'<path d="M40,116 C10,108 10,96 40,92 C70,88 70,76 40,72 C10,68 10,56 40,52 C70,48 70,36 40,32 C10,28 10,16 40,10" fill="none" stroke="{INK}" stroke-width="12" stroke-linecap="round"/>'
@@ -207,7 +215,8 @@ def main():
           f'<polygon points="{star_pts(80, 80, 72, 0.5)}" fill="url(#s)" stroke="{INK}" stroke-width="8" '
           'stroke-linejoin="round"/>'
           '<path d="M52,62 L70,44" stroke="#ffffff" stroke-width="9" stroke-linecap="round" opacity="0.8"/>',
-          rg("s", [(0, "#fff6b0"), (0.6, "#ffd23f"), (1, "#ffb627")], 0.45, 0.4, 0.7), "A star of the battle summary, 1.6 units.")
+          rg("s", [(0, "#fff6b0"), (0.6, "#ffd23f"), (1, "#ffb627")], 0.45, 0.4, 0.7),
+          "A star of the battle summary, 1.6 units.")
     write("star_empty", 160, 160,
           f'<polygon points="{star_pts(80, 84, 72, 0.5)}" fill="#e3d6bd" stroke="#b89a6a" stroke-width="8" '
           'stroke-linejoin="round"/>',

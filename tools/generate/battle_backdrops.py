@@ -103,11 +103,16 @@ def sun(x, y, r, core=("#fffbe0", "#ffd23f"), rim="#e39a12", rays=True):
 
 # ---------------------------------------------------------------- skies
 SKIES = {
-    1: dict(stops=[(0, "#3aa6e8"), (0.55, "#7cc8f4"), (0.85, "#d8f3ff"), (1, "#fff5d6")], sun=(2350, 260, 110), clouds="#ffffff"),
-    2: dict(stops=[(0, "#2eb4e8"), (0.5, "#7fdcf4"), (0.85, "#d4fbff"), (1, "#fff3d0")], sun=(640, 250, 120), clouds="#ffffff"),
-    3: dict(stops=[(0, "#5fb4c8"), (0.5, "#9fd8d0"), (0.85, "#dff3e6"), (1, "#f4ffe8")], sun=(2200, 230, 95), clouds="#f4fff6"),
-    4: dict(stops=[(0, "#6aa8e0"), (0.45, "#a9c8ec"), (0.75, "#ffd9b8"), (1, "#ffc98a")], sun=(800, 300, 120), clouds="#fff1e6"),
-    5: dict(stops=[(0, "#7fb4e4"), (0.5, "#b8dcf5"), (0.85, "#e8f4ff"), (1, "#f7fbff")], sun=(2300, 280, 90), clouds="#ffffff"),
+    1: dict(stops=[(0, "#3aa6e8"), (0.55, "#7cc8f4"), (0.85, "#d8f3ff"), (1, "#fff5d6")], sun=(2350, 260, 110),
+            clouds="#ffffff"),
+    2: dict(stops=[(0, "#2eb4e8"), (0.5, "#7fdcf4"), (0.85, "#d4fbff"), (1, "#fff3d0")], sun=(640, 250, 120),
+            clouds="#ffffff"),
+    3: dict(stops=[(0, "#5fb4c8"), (0.5, "#9fd8d0"), (0.85, "#dff3e6"), (1, "#f4ffe8")], sun=(2200, 230, 95),
+            clouds="#f4fff6"),
+    4: dict(stops=[(0, "#6aa8e0"), (0.45, "#a9c8ec"), (0.75, "#ffd9b8"), (1, "#ffc98a")], sun=(800, 300, 120),
+            clouds="#fff1e6"),
+    5: dict(stops=[(0, "#7fb4e4"), (0.5, "#b8dcf5"), (0.85, "#e8f4ff"), (1, "#f7fbff")], sun=(2300, 280, 90),
+            clouds="#ffffff"),
     6: dict(stops=[(0, "#8a3a4a"), (0.35, "#c8584a"), (0.7, "#ff9a5a"), (1, "#ffd08a")], sun=None, clouds="#c9b8c0"),
 }
 
@@ -136,7 +141,8 @@ def sky(k):
             body.append(f'<circle cx="{f1(x)}" cy="{f1(y)}" r="{f1(rnd.uniform(4, 8))}" fill="#ffb627" opacity="0.7"/>')
     edge = "#a8282a" if k == 6 else ("#e0b89a" if k == 4 else "#b9cfe3")
     shade = "#b0a0a8" if k == 6 else ("#ffe0c8" if k == 4 else "#e3eaf3")
-    for x, y, s in ((-180, 260, 0.8), (380, 200, 0.9), (1350, 330, 1.1), (2750, 180, 0.8), (1900, 120, 0.7), (3250, 300, 0.9)):
+    for x, y, s in ((-180, 260, 0.8), (380, 200, 0.9), (1350, 330, 1.1), (2750, 180, 0.8), (1900, 120, 0.7),
+                    (3250, 300, 0.9)):
         body.append(cloud(x + rnd.uniform(-40, 40), y, s, S["clouds"], shade, edge, 0.92))
     body.append("</g>")
     write_svg(f"battlebg/sky_{k}", svg(SKY_W, SKY_H, "\n".join(body), defs,
@@ -193,7 +199,8 @@ def fence(x0, x1, y, color="#fffdf3"):
 def palm(x, y, s=1.0, lean=1):
     fr = "".join(f'<path transform="rotate({a} 0 -250)" '
                  'd="M0,-250 C34,-284 92,-280 122,-250 C88,-258 46,-254 0,-250 Z" '
-                 f'fill="url(#leaf)" stroke="{INK}" stroke-width="6" stroke-linejoin="round"/>' for a in (-12, 36, 150, 198, 250, 96))
+                 f'fill="url(#leaf)" stroke="{INK}" stroke-width="6" stroke-linejoin="round"/>'
+                 for a in (-12, 36, 150, 198, 250, 96))
     return (f'<g transform="translate({x} {y}) scale({s * lean} {s})">'
             '<path d="M-14,0 C-24,-80 -18,-170 4,-250 L20,-246 C0,-170 -2,-80 10,0 Z" fill="url(#trunk)" '
             f'stroke="{INK}" stroke-width="7" stroke-linejoin="round"/>'
@@ -209,7 +216,8 @@ def hut(x, y, s=1.0):
             f'stroke="{INK}" stroke-width="8"/>'
             f'<path d="M-110,-98 L0,-188 L110,-98 Z" fill="url(#straw)" stroke="{INK}" stroke-width="8" '
             'stroke-linejoin="round"/>'
-            + "".join(f'<path d="M{dx},-98 l8,18" stroke="#c99a3a" stroke-width="6" stroke-linecap="round"/>' for dx in range(-96, 100, 22))
+            + "".join(f'<path d="M{dx},-98 l8,18" stroke="#c99a3a" stroke-width="6" stroke-linecap="round"/>'
+                      for dx in range(-96, 100, 22))
             + f'<rect x="-22" y="-68" width="44" height="68" rx="18" fill="#5e3b22" stroke="{INK}" stroke-width="6"/>'
             f'<circle cx="0" cy="-134" r="14" fill="#ff7f6b" stroke="{INK}" stroke-width="5"/></g>')
 
@@ -353,9 +361,12 @@ FAR_DEFS = (lg("stone", [(0, "#fffdf3"), (1, "#e0c890")]) + lg("red", [(0, "#ff8
             + lg("trunk", [(0, "#e9c06a"), (1, "#b8743b")]) + lg("leaf", [(0, "#a6e67c"), (1, "#2f8a3a")])
             + lg("leafd", [(0, "#8fd68a"), (1, "#1d5636")]) + lg("stem", [(0, "#fffdf3"), (1, "#e3cfa0")])
             + lg("cap", [(0, "#ff6b81"), (1, "#a8282a")]) + lg("clay", [(0, "#ffd9a8"), (1, "#d9804a")])
-            + lg("mesa", [(0, "#ffc98a"), (0.6, "#f08a3c"), (1, "#c0602a")]) + lg("ice", [(0, "#ffffff"), (1, "#bcd4ec")])
-            + rg("snow", [(0, "#ffffff"), (1, "#dce9f5")]) + lg("mount", [(0, "#dce9f5"), (0.5, "#a9ddf5"), (1, "#5fb4e0")])
-            + lg("cone", [(0, "#8a7a80"), (0.5, "#5b5358"), (1, "#3a3438")]) + lg("lava", [(0, "#ffe14d"), (0.5, "#ffb627"), (1, "#ff7a1f")]))
+            + lg("mesa", [(0, "#ffc98a"), (0.6, "#f08a3c"), (1, "#c0602a")])
+            + lg("ice", [(0, "#ffffff"), (1, "#bcd4ec")])
+            + rg("snow", [(0, "#ffffff"), (1, "#dce9f5")])
+            + lg("mount", [(0, "#dce9f5"), (0.5, "#a9ddf5"), (1, "#5fb4e0")])
+            + lg("cone", [(0, "#8a7a80"), (0.5, "#5b5358"), (1, "#3a3438")])
+            + lg("lava", [(0, "#ffe14d"), (0.5, "#ffb627"), (1, "#ff7a1f")]))
 
 
 def hazed(parts, defs, color, opacity):
@@ -384,10 +395,13 @@ def far(k):
                  'stroke-linecap="round" opacity="0.7"/>')
         b += [windmill(1200, 560, 0.9), barn(1520, 580, 0.75), fence(1660, 2100, 600), hay(2180, 600, 0.8),
               windmill(4500, 560, 0.8, 55), barn(4150, 585, 0.7), hay(3000, 600, 0.7), hay(3090, 605, 0.6),
-              fence(3400, 3800, 605), tree(620, 600, 1.0), tree(2600, 600, 0.9), tree(5500, 600, 1.05), tree(5200, 605, 0.8)]
-        b += [flower(rnd.uniform(100, FAR_W - 100), rnd.uniform(600, 640), rnd.choice(["#ffd23f", "#ffffff", "#ff9bb0"])) for _ in range(40)]
+              fence(3400, 3800, 605), tree(620, 600, 1.0), tree(2600, 600, 0.9), tree(5500, 600, 1.05),
+              tree(5200, 605, 0.8)]
+        b += [flower(rnd.uniform(100, FAR_W - 100), rnd.uniform(600, 640),
+                     rnd.choice(["#ffd23f", "#ffffff", "#ff9bb0"])) for _ in range(40)]
     elif k == 2:
-        defs += (lg("sea", [(0, "#8ee8e0"), (0.5, "#2ec4c4"), (1, "#177fb0")]) + lg("dune", [(0, "#fff3c8"), (1, "#f4d99b")])
+        defs += (lg("sea", [(0, "#8ee8e0"), (0.5, "#2ec4c4"), (1, "#177fb0")])
+                 + lg("dune", [(0, "#fff3c8"), (1, "#f4d99b")])
                  + lg("isle", [(0, "#a6e67c"), (1, "#3f9a36")]))
         b.append(f'<rect x="-20" y="330" width="{FAR_W + 40}" height="{FAR_H}" fill="url(#sea)"/>')
         b.append(f'<path d="M-20,330 H{FAR_W + 20}" stroke="#ffffff" stroke-width="6" opacity="0.7"/>')
@@ -425,8 +439,10 @@ def far(k):
         b, defs = hazed(b, defs, "#dff3e6", 0.55)
         b.append(f'<path d="{ridge(rnd, 520, 30, 380)}" fill="url(#ff)" stroke="{INK}" stroke-width="8" '
                  'stroke-linejoin="round"/>')
-        b += [tree(x + rnd.uniform(-30, 30), rnd.uniform(540, 560), rnd.uniform(0.9, 1.2), ("#8fd68a", "#2f7d4a")) for x in range(150, FAR_W, 430)]
-        b += [treehouse(1300, 600, 0.85), mushroom_house(2050, 605, 0.7), treehouse(4400, 600, 0.8), mushroom_house(3500, 605, 0.65),
+        b += [tree(x + rnd.uniform(-30, 30), rnd.uniform(540, 560), rnd.uniform(0.9, 1.2), ("#8fd68a", "#2f7d4a"))
+              for x in range(150, FAR_W, 430)]
+        b += [treehouse(1300, 600, 0.85), mushroom_house(2050, 605, 0.7), treehouse(4400, 600, 0.8),
+              mushroom_house(3500, 605, 0.65),
               mushroom_house(5300, 605, 0.55)]
         b += [pine(x, 610, rnd.uniform(0.9, 1.2)) for x in (500, 900, 2600, 2900, 3900, 4900, 5700)]
         for _ in range(16):
@@ -437,13 +453,16 @@ def far(k):
     elif k == 4:
         defs += lg("mfar", [(0, "#ffd9b8"), (1, "#e0a07a")]) + lg("cf", [(0, "#ffd9a8"), (1, "#f0a45c")])
         for x in range(200, FAR_W, 900):
-            b.append(mesa(x + rnd.uniform(-120, 120), 520, rnd.uniform(500, 760), rnd.uniform(200, 300), "url(#mfar)", "#9a6a9c"))
+            b.append(mesa(x + rnd.uniform(-120, 120), 520, rnd.uniform(500, 760), rnd.uniform(200, 300), "url(#mfar)",
+                          "#9a6a9c"))
         b, defs = hazed(b, defs, "#ffd9b8", 0.4)
         b += [mesa(1000, 610, 560, 280), arch(2300, 610, 1.1), mesa(3400, 610, 700, 230), mesa(5000, 610, 520, 300)]
         b.append(f'<path d="{ridge(rnd, 590, 14, 500)}" fill="url(#cf)" stroke="{INK}" stroke-width="8" '
                  'stroke-linejoin="round"/>')
-        b += [adobe(1700, 615, 0.75), adobe(4300, 618, 0.7), cactus(500, 625, 1.2), cactus(2900, 625, 1.0), cactus(3900, 625, 1.3),
-              cactus(5600, 625, 1.1), rock(1300, 630, 0.8, ("#f0a45c", "#7a4e8c")), rock(4700, 630, 0.9, ("#f0a45c", "#7a4e8c"))]
+        b += [adobe(1700, 615, 0.75), adobe(4300, 618, 0.7), cactus(500, 625, 1.2), cactus(2900, 625, 1.0),
+              cactus(3900, 625, 1.3),
+              cactus(5600, 625, 1.1), rock(1300, 630, 0.8, ("#f0a45c", "#7a4e8c")),
+              rock(4700, 630, 0.9, ("#f0a45c", "#7a4e8c"))]
     elif k == 5:
         defs += lg("sf", [(0, "#ffffff"), (1, "#dce9f5")])
         for i, x in enumerate(range(300, FAR_W, 700)):
@@ -504,11 +523,13 @@ def ground(k):
     (v1, v2), (t1, t2, t3), (b1, b2), edge = GROUNDS[k]
     rnd = random.Random(800 + k)
     W, H = GROUND_W, GROUND_H
-    defs = lg("below", [(0, b1), (1, b2)]) + lg("track", [(0, t1), (0.5, t2), (1, t3)]) + lg("verge", [(0, v1), (1, v2)])
+    defs = (lg("below", [(0, b1), (1, b2)]) + lg("track", [(0, t1), (0.5, t2), (1, t3)])
+            + lg("verge", [(0, v1), (1, v2)]))
     b = [f'<rect x="-20" y="0" width="{W + 40}" height="{H + 20}" fill="url(#below)"/>']
     # The track: a band 1.1 units deep under the machines' wheels, with a wavy lower edge.
     track = f"M-20,14 H{W + 20} L{W + 20},118 " + "".join(
-        f"C{x - 100},{f1(124 + rnd.uniform(-6, 6))} {x - 200},{f1(112 + rnd.uniform(-6, 6))} {x - 300},118 " for x in range(W + 20, -20, -300)) + "Z"
+        f"C{x - 100},{f1(124 + rnd.uniform(-6, 6))} {x - 200},{f1(112 + rnd.uniform(-6, 6))} {x - 300},118 "
+        for x in range(W + 20, -20, -300)) + "Z"
     b.append(f'<path d="{track}" fill="url(#track)" stroke="{INK}" stroke-width="8" stroke-linejoin="round"/>')
     # The verge along the top edge (the line the wheels roll on).
     verge = (f"M-20,-10 H{W + 20} V22 " + "".join(f"C{x - 60},{f1(30 + rnd.uniform(0, 6))} "
@@ -535,7 +556,8 @@ def ground(k):
     # A few island touches along the track's front edge.
     if k == 1:
         for _ in range(26):
-            b.append(flower(rnd.uniform(40, W - 40), rnd.uniform(146, 176), rnd.choice(["#ffd23f", "#ffffff", "#ff9bb0"])))
+            b.append(flower(rnd.uniform(40, W - 40), rnd.uniform(146, 176),
+                            rnd.choice(["#ffd23f", "#ffffff", "#ff9bb0"])))
     elif k == 2:
         b.append(f'<path d="{wave_line(150, 8, 260, W)}" stroke="#ffffff" stroke-width="8" fill="none" '
                  'stroke-linecap="round" opacity="0.6"/>')

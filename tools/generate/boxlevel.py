@@ -108,7 +108,8 @@ def cart():
         f'<path d="M40,72 L640,72 L600,168 L80,168 Z" fill="url(#side)" stroke="{INK}" stroke-width="8" '
         'stroke-linejoin="round"/>'
         '<path d="M90,96 L590,96" stroke="#ffd23f" stroke-width="10" stroke-linecap="round"/>'
-        + "".join(f'<circle cx="{x}" cy="132" r="9" fill="#ffd23f" stroke="{INK}" stroke-width="4"/>' for x in (150, 260, 420, 530))
+        + "".join(f'<circle cx="{x}" cy="132" r="9" fill="#ffd23f" stroke="{INK}" stroke-width="4"/>'
+                  for x in (150, 260, 420, 530))
         + f'<rect x="20" y="24" width="640" height="52" rx="20" fill="{INK}" transform="translate(0 6)"/>'
         f'<rect x="20" y="24" width="640" height="52" rx="20" fill="url(#deck)" stroke="{INK}" stroke-width="8"/>'
         '<path d="M44,38 L420,38" stroke="#ffffff" stroke-width="8" stroke-linecap="round" opacity="0.6"/>'

@@ -71,9 +71,11 @@ def stud(x, y, r, fill="url(#armour)"):
     return f'<ellipse cx="{x}" cy="{y}" rx="{r}" ry="{r * 0.8:.1f}" fill="{fill}" stroke="{INK}" stroke-width="4"/>'
 
 
-def head_round(look, extra_behind="", extra_front="", defs_extra="", grow=(0, 0, 0, 0), comment="Head; pivot at the neck joint."):
+def head_round(look, extra_behind="", extra_front="", defs_extra="", grow=(0, 0, 0, 0),
+               comment="Head; pivot at the neck joint."):
     """The player's head shape without its spikes, for the other kinds."""
-    defs = grad_r("skin", look.skin, cx=0.45, cy=0.3) + grad_r("cheek", [(0, look.cheek), (1, look.cheek + "00")], cx=0.5, cy=0.5, r=0.5)
+    defs = (grad_r("skin", look.skin, cx=0.45, cy=0.3)
+            + grad_r("cheek", [(0, look.cheek), (1, look.cheek + "00")], cx=0.5, cy=0.5, r=0.5))
     shapes = ('<ellipse cx="0" cy="-52" rx="56" ry="54"/><ellipse cx="46" cy="-32" rx="50" ry="34"/>'
               '<rect x="-22" y="-30" width="44" height="34" rx="16"/>')
     nostrils = f'<ellipse cx="84" cy="-44" rx="4" ry="5" fill="{INK}"/>'
@@ -91,12 +93,15 @@ def stego():
     L = STEGO
     pdefs = grad_l("plate", L.plate)
     plates = "".join(plate(x, y, a, s, "url(#plate)") for x, y, a, s in
-                     ((-4, -62, 100, 56), (-36, -50, 126, 62), (-56, -20, 152, 60), (-62, 14, 178, 50), (-54, 42, 204, 38)))
+                     ((-4, -62, 100, 56), (-36, -50, 126, 62), (-56, -20, 152, 60), (-62, 14, 178, 50),
+                      (-54, 42, 204, 38)))
     body = with_extra(dinos.body(L, True), behind=plates, defs=pdefs, grow=(76, 70, 0, 0))
     head = head_round(L, extra_behind=plate(-30, -96, 100, 26, "url(#plate)") + plate(-50, -76, 135, 24, "url(#plate)"),
-                      defs_extra=pdefs, grow=(30, 30, 0, 0), comment="Stegosaurus head with two small plates; pivot at the neck joint.")
+                      defs_extra=pdefs, grow=(30, 30, 0, 0),
+                      comment="Stegosaurus head with two small plates; pivot at the neck joint.")
     tail = dinos.tail(L, True)
-    spikes = "".join(spike(x, y, a, 30, 18, "url(#tspike)", 6) for x, y, a in ((-70, -14, 110), (-90, -8, 130), (-80, 6, 240), (-100, 4, 220)))
+    spikes = "".join(spike(x, y, a, 30, 18, "url(#tspike)", 6)
+                     for x, y, a in ((-70, -14, 110), (-90, -8, 130), (-80, 6, 240), (-100, 4, 220)))
     tail = with_extra(tail, behind=spikes, defs=grad_l("tspike", [(0, "#fffdf2"), (1, "#e3cfa0")]), grow=(0, 30, 0, 30))
     return [body, head, dinos.eye_open(L), dinos.eye_closed(L), dinos.mouth_smile(L), dinos.mouth_roar(L),
             dinos.arm(L), dinos.leg(L, True), tail, dinos.scarf(L)]
@@ -133,15 +138,18 @@ def ankylo():
     adefs = grad_l("armour", L.armour)
     shell = (f'<path d="M-70,20 C-74,-40 -40,-78 6,-78 C50,-78 72,-44 70,0 C60,-20 40,-40 0,-42 C-40,-42 -62,-14 -70,20 Z" '
              f'fill="url(#armour)" stroke="{INK}" stroke-width="7" stroke-linejoin="round"/>')
-    studs = "".join(stud(x, y, r) for x, y, r in ((-40, -40, 10), (-10, -56, 11), (24, -54, 10), (48, -34, 9), (-58, -8, 9)))
+    studs = "".join(stud(x, y, r)
+                    for x, y, r in ((-40, -40, 10), (-10, -56, 11), (24, -54, 10), (48, -34, 9), (-58, -8, 9)))
     body = with_extra(dinos.body(L, True), front=shell + studs, defs=adefs, grow=(10, 10, 10, 0))
     horns = spike(-36, -90, 150, 26, 18, "url(#armour)", 6) + spike(-10, -100, 110, 22, 16, "url(#armour)", 6)
     head = head_round(L, extra_behind=horns, extra_front=stud(-10, -80, 8) + stud(14, -92, 7),
-                      defs_extra=adefs, grow=(20, 20, 0, 0), comment="Ankylosaur head with little horns and studs; pivot at the neck joint.")
+                      defs_extra=adefs, grow=(20, 20, 0, 0),
+                      comment="Ankylosaur head with little horns and studs; pivot at the neck joint.")
     cdefs = grad_r("club", L.club, cx=0.4, cy=0.3, r=0.7)
     club = (f'<ellipse cx="-112" cy="2" rx="26" ry="22" fill="url(#club)" stroke="{INK}" stroke-width="7"/>'
             f'<ellipse cx="-90" cy="-2" rx="14" ry="12" fill="url(#club)" stroke="{INK}" stroke-width="6"/>')
-    tail = with_extra(dinos.tail(L, True), front=club + stud(-40, -10, 7, "url(#armour)") + stud(-64, -4, 6, "url(#armour)"),
+    tail = with_extra(dinos.tail(L, True),
+                      front=club + stud(-40, -10, 7, "url(#armour)") + stud(-64, -4, 6, "url(#armour)"),
                       defs=cdefs + adefs, grow=(30, 0, 0, 10))
     return [body, head, dinos.eye_open(L), dinos.eye_closed(L), dinos.mouth_smile(L), dinos.mouth_roar(L),
             dinos.arm(L, True), dinos.leg(L, True), tail, dinos.scarf(L)]
@@ -183,8 +191,10 @@ def face(kind, cx, cy, tag, head_scale=1.0):
     F = {k: (x * S * head_scale, y * S * head_scale) for k, (x, y) in FACE.items()}
     out = [place(p["head"], cx, cy, 0, head_scale, head_scale, prefix=f"{tag}hd")]
     for name, sc in (("eye_far", 0.86), ("eye_near", 1.0)):
-        out.append(place(p["eye_open"], cx + F[name][0], cy + F[name][1], 0, sc * head_scale, sc * head_scale, prefix=f"{tag}{name}"))
-    out.append(place(p["mouth_smile"], cx + F["mouth"][0], cy + F["mouth"][1], 0, head_scale, head_scale, prefix=f"{tag}mo"))
+        out.append(place(p["eye_open"], cx + F[name][0], cy + F[name][1], 0, sc * head_scale, sc * head_scale,
+                         prefix=f"{tag}{name}"))
+    out.append(place(p["mouth_smile"], cx + F["mouth"][0], cy + F["mouth"][1], 0, head_scale, head_scale,
+                     prefix=f"{tag}mo"))
     return "".join(out)
 
 
@@ -212,7 +222,8 @@ def main():
         orig = dinos.parts_for
         dinos.parts_for = all_parts
         try:
-            items = [dinos.assemble(k, {}, "open", "smile", dx=140 + i * 260, dy=200, tag=f"v{i}") for i, k in enumerate(kinds)]
+            items = [dinos.assemble(k, {}, "open", "smile", dx=140 + i * 260, dy=200, tag=f"v{i}")
+                     for i, k in enumerate(kinds)]
             shots = [place(portrait(k), 140 + i * 260, 440, prefix=f"pp{i}") for i, k in enumerate(PORTRAIT_BG)]
         finally:
             dinos.parts_for = orig

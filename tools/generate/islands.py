@@ -25,7 +25,8 @@ LOOKS = {
     2: dict(name="beach", ground=("#fff3c8", "#f4d99b", "#e0b86a"), shore="#ffffff", accent="#ff7f6b", sea="#8ee8e0"),
     3: dict(name="forest", ground=("#8fd68a", "#5fae5a", "#2f7d4a"), shore="#d8b88a", accent="#d7324f", sea="#5fb4c8"),
     4: dict(name="canyon", ground=("#ffd9a8", "#f0a45c", "#c86a2c"), shore="#ffe0b8", accent="#f08a3c", sea="#7aaee0"),
-    5: dict(name="snowfield", ground=("#ffffff", "#e6f0fa", "#bcd4ec"), shore="#a9ddf5", accent="#5fb4e0", sea="#5f8ed0"),
+    5: dict(name="snowfield", ground=("#ffffff", "#e6f0fa", "#bcd4ec"), shore="#a9ddf5", accent="#5fb4e0",
+            sea="#5f8ed0"),
     6: dict(name="volcano", ground=("#8a7a80", "#5b5358", "#3a3438"), shore="#a8282a", accent="#ffb627", sea="#4a78b0"),
 }
 
@@ -118,7 +119,8 @@ def island_detail(k, W, H, rnd):
     out = []
     if k == 1:
         for i in range(26):
-            out.append(flower(rnd.uniform(200, W - 200), rnd.uniform(260, H - 200), rnd.choice(["#ffd23f", "#ffffff", "#ff9bb0"])))
+            out.append(flower(rnd.uniform(200, W - 200), rnd.uniform(260, H - 200),
+                              rnd.choice(["#ffd23f", "#ffffff", "#ff9bb0"])))
         for x, y, s in ((180, 520, 1.1), (W - 180, 700, 1.0), (420, 260, 0.8), (W - 420, 250, 0.9)):
             out.append(tree(x, y, s))
     elif k == 2:
@@ -133,7 +135,8 @@ def island_detail(k, W, H, rnd):
                        f'<path transform="translate({x:.0f} {y:.0f})" d="M-6,4 V-4 M6,4 V-4" '
                        'stroke="#e0b86a" stroke-width="3"/>')
     elif k == 3:
-        for x, y, s in ((160, 560, 1.2), (W - 170, 640, 1.2), (330, 300, 0.9), (W - 330, 320, 1.0), (W / 2 - 420, 240, 0.8),
+        for x, y, s in ((160, 560, 1.2), (W - 170, 640, 1.2), (330, 300, 0.9), (W - 330, 320, 1.0),
+                        (W / 2 - 420, 240, 0.8),
                         (W / 2 + 460, 250, 0.8), (180, 900, 1.0), (W - 190, 960, 0.9)):
             out.append(pine(x, y, s))
         for i in range(12):
@@ -245,13 +248,15 @@ def buildings():
                f'stroke="{INK}" stroke-width="8"/>'
              + f'<path d="M20,120 L130,30 L240,120 Z" fill="url(#straw)" stroke="{INK}" stroke-width="8" '
                'stroke-linejoin="round"/>'
-             + "".join(f'<path d="M{x},120 l8,18" stroke="#c99a3a" stroke-width="6" stroke-linecap="round"/>' for x in range(34, 230, 22))
+             + "".join(f'<path d="M{x},120 l8,18" stroke="#c99a3a" stroke-width="6" stroke-linecap="round"/>'
+                       for x in range(34, 230, 22))
              + f'<rect x="108" y="150" width="44" height="68" rx="18" fill="#5e3b22" stroke="{INK}" stroke-width="6"/>'
              + f'<circle cx="130" cy="84" r="14" fill="#ff7f6b" stroke="{INK}" stroke-width="5"/>',
              lg("wood", [(0, "#e9a866"), (1, "#b8743b")]) + lg("straw", [(0, "#fff3a0"), (1, "#e0b86a")]))
     fronds = "".join(f'<path transform="rotate({a} 120 70)" '
                      'd="M120,70 C150,40 200,44 226,70 C196,62 160,66 120,70 Z" fill="url(#leaf)" '
-                     f'stroke="{INK}" stroke-width="6" stroke-linejoin="round"/>' for a in (-10, 40, 150, 200, 250, 100))
+                     f'stroke="{INK}" stroke-width="6" stroke-linejoin="round"/>'
+                     for a in (-10, 40, 150, 200, 250, 100))
     building("selectlevel/b2_palm", 240, 320, shadow(240, 320)
              + '<path d="M110,308 C100,240 100,150 120,70 L136,72 C120,150 122,240 134,308 Z" fill="url(#trunk)" '
                f'stroke="{INK}" stroke-width="7" stroke-linejoin="round"/>'
@@ -274,7 +279,8 @@ def buildings():
              + '<path d="M80,60 C100,36 130,26 160,28" stroke="#ffffff" stroke-width="10" stroke-linecap="round" '
                'fill="none" opacity="0.5"/>',
              lg("leaf", [(0, "#8fd68a"), (1, "#1d5636")]) + lg("wood", [(0, "#e9a866"), (1, "#b8743b")]))
-    dots = "".join(f'<circle cx="{x}" cy="{y}" r="{r}" fill="#ffffff" stroke="{INK}" stroke-width="4"/>' for x, y, r in ((80, 80, 14), (140, 56, 12), (190, 90, 16), (120, 104, 9)))
+    dots = "".join(f'<circle cx="{x}" cy="{y}" r="{r}" fill="#ffffff" stroke="{INK}" stroke-width="4"/>'
+                   for x, y, r in ((80, 80, 14), (140, 56, 12), (190, 90, 16), (120, 104, 9)))
     building("selectlevel/b3_mushroom", 260, 260, shadow(260, 260)
              + '<path d="M86,248 C80,200 84,150 96,120 H164 C176,150 180,200 174,248 Z" fill="url(#stem)" '
                f'stroke="{INK}" stroke-width="8" stroke-linejoin="round"/>'
@@ -289,7 +295,8 @@ def buildings():
              + f'<path d="M30,208 V80 H150 V50 H230 V208 Z" fill="url(#clay)" stroke="{INK}" stroke-width="8" '
                'stroke-linejoin="round"/>'
              + "".join(f'<rect x="{x}" y="{y}" width="16" height="12" rx="3" fill="#8a5a35" '
-                       f'stroke="{INK}" stroke-width="4"/>' for x, y in ((40, 88), (80, 88), (120, 88), (170, 60), (204, 60)))
+                       f'stroke="{INK}" stroke-width="4"/>'
+                       for x, y in ((40, 88), (80, 88), (120, 88), (170, 60), (204, 60)))
              + f'<rect x="70" y="130" width="44" height="78" rx="20" fill="#7a4e8c" stroke="{INK}" stroke-width="6"/>'
              + f'<rect x="166" y="110" width="40" height="36" rx="8" fill="#ffd23f" stroke="{INK}" stroke-width="6"/>',
              lg("clay", [(0, "#ffd9a8"), (1, "#d9804a")]))
@@ -337,7 +344,8 @@ def buildings():
     building("selectlevel/b6_hut", 240, 220, shadow(240, 220)
              + '<path d="M40,208 V100 C40,70 80,50 120,50 C160,50 200,70 200,100 V208 Z" fill="url(#stone6)" '
                f'stroke="{INK}" stroke-width="8" stroke-linejoin="round"/>'
-             + "".join(f'<path d="M{x},{y} h30" stroke="#3a3438" stroke-width="5" stroke-linecap="round"/>' for x, y in ((60, 120), (130, 150), (70, 180), (150, 100)))
+             + "".join(f'<path d="M{x},{y} h30" stroke="#3a3438" stroke-width="5" stroke-linecap="round"/>'
+                       for x, y in ((60, 120), (130, 150), (70, 180), (150, 100)))
              + f'<rect x="98" y="140" width="44" height="68" rx="18" fill="#ffb627" stroke="{INK}" stroke-width="6"/>'
              + f'<path d="M20,106 C40,40 200,40 220,106" fill="none" stroke="{INK}" stroke-width="18" '
                'stroke-linecap="round"/>'

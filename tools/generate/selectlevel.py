@@ -136,7 +136,8 @@ def island_panel(k):
             {"type": "BuildingTween", "ConstructionGo": f"#i{k}b{j}art",
              "audiosName": ["building_squash1", "building_squash2", "building_squash3"]}],
             # The squash scales the art about 1; the holder gives the building its size.
-            "children": [{"name": "Holder", "scale": 0.75, "children": [{"name": "Art", "id": f"i{k}b{j}art", "components": [
+            "children": [{"name": "Holder", "scale": 0.75,
+                          "children": [{"name": "Art", "id": f"i{k}b{j}art", "components": [
                 {"type": "SpriteRenderer", "sprite": f"selectlevel/{name}", "sortingOrder": 10}]}]}]})
     children += builds
     children.append(fish(k))
@@ -200,7 +201,8 @@ def template():
                      "sortingOrder": 21}]},
                 {"name": "Num", "id": "num", "scale": 0.62, "components": [
                     {"type": "UISprite", "sprite": "digits/1", "color": "#FFFFFF80", "sortingOrder": 22}]},
-                {"name": "Lock", "id": "lock", "active": False, "position": [0.42, -0.36, 0], "scale": 0.8, "components": [
+                {"name": "Lock", "id": "lock", "active": False, "position": [0.42, -0.36, 0], "scale": 0.8,
+                 "components": [
                     {"type": "SpriteRenderer", "sprite": "selectlevel/lock", "sortingOrder": 23}]}]}]}
 
 

@@ -10,7 +10,7 @@ FUZZ_BUILD ?= build-fuzz
 # Seconds each fuzz target runs for in `make fuzz`.
 FUZZ_SECONDS ?= 60
 
-.PHONY: play test test-release deps build bench fuzz clean install package
+.PHONY: play test test-release deps configure build content bench fuzz clean install package
 
 # LeakSanitizer leaves out the system libraries' leaks listed here (the sanitizer programs also
 # carry the list themselves).
@@ -19,9 +19,17 @@ LSAN_ENV := LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan-suppressions.txt
 deps:
 	@scripts/install-deps
 
-build: deps
+configure: deps
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTI_TESTS=OFF -DTI_WERROR=$(WERROR) >/dev/null
+
+build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
+
+# Every content generator in tools/generate/, in its order, writing into content/; commit what
+# changes. The level files are solved by the level checker, so that is built first.
+content: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target levelcheck
+	@python3 tools/generate/run_all.py --levelcheck $(BUILD)/levelcheck
 
 play: build
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \

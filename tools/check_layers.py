@@ -6,6 +6,8 @@
 - engine/ never includes game/;
 - engine/core/ includes no other part of the engine: it is what everything else stands on;
 - engine/assets/ does not reach up into engine/platform/;
+- engine/physics/ does not include engine/render/: point hits are ranked by draw order through
+  the hook Physics2D::SetDrawOrderSource, which engine/platform sets;
 - game/ includes no header of the libraries behind the engine (SDL, Dear ImGui, Box2D,
   SQLite, libcurl, PhysFS): it goes through engine/ (the console draws through engine/gui).
 
@@ -38,6 +40,8 @@ def faults(root):
                 yield f"{where}: engine/core stands on nothing else of the engine"
             elif rel.startswith("engine/assets/") and what.startswith("engine/platform/"):
                 yield f"{where}: engine/assets does not reach up into engine/platform"
+            elif rel.startswith("engine/physics/") and what.startswith("engine/render/"):
+                yield f"{where}: engine/physics knows draw order only through Physics2D::SetDrawOrderSource"
             elif rel.startswith("game/") and LIBRARIES.match(what):
                 yield f"{where}: game code reaches the engine's libraries only through engine/"
 

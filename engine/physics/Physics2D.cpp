@@ -13,8 +13,6 @@
 #include "engine/physics/RigidBody2D.h"
 #include "engine/physics/World.h"
 #include "engine/platform/Backends.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/SortingLayers.h"
 
 namespace engine {
 
@@ -846,13 +844,8 @@ void Physics2D::OverlapPointAll(Vec2 world, std::vector<Collider2D*>& out, std::
     };
     std::vector<Ranked> ranked;
     for (Collider2D* c : out) {
-        double order = double(SortingLayers::DefaultLayer()) * 65536.0;
-        if (DrawOrder()) {
-            if (!DrawOrder()(c->gameObject(), order)) order = 0;
-        } else if (const Renderer* r = c->gameObject().GetComponent<Renderer>()) {
-            // Sorting layer first, then sorting order within it.
-            order = double(r->sortingLayerRank()) * 65536.0 + Clamp(float(r->sortingOrder()), -32767, 32767);
-        }
+        double order = 0;
+        if (DrawOrder() && !DrawOrder()(c->gameObject(), order)) order = 0;
         ranked.push_back({c, order});
     }
     std::sort(ranked.begin(), ranked.end(), [](const Ranked& x, const Ranked& y) {

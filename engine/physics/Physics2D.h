@@ -93,8 +93,9 @@ public:
     static std::uint32_t LayerMask(const std::vector<std::string>& names);
 
     // The topmost enabled collider containing the world point, or nullptr. "Topmost": the
-    // later draw order (sorting layer, then sorting order) of the renderer on the collider's
-    // object (layer "Default", order 0 when it has none), then the collider made later.
+    // later draw order of the collider's object, as the draw order source says (in every run,
+    // its renderer's sorting layer, then sorting order; see SetDrawOrderSource), then the
+    // collider made later.
     static Collider2D* OverlapPoint(Vec2 world, std::uint32_t layerMask = AllLayers);
     // Every collider at the point, topmost first; `accept` may leave some out.
     static void OverlapPointAll(Vec2 world, std::vector<Collider2D*>& out, std::uint32_t layerMask = AllLayers,
@@ -118,8 +119,10 @@ public:
     static RaycastHit2D BoxCast(Vec2 center, Vec2 size, float angle, Vec2 direction, float distance,
                                 std::uint32_t layerMask = AllLayers);
 
-    // Replaces where the draw order of an object comes from (empty: its renderer, as above).
-    // The function returns false when the object has none.
+    // Where the draw order of an object comes from. Physics knows nothing of renderers: the
+    // engine sets engine::RendererDrawOrder (engine/render/Renderer.h) before any scene loads.
+    // The function returns false when the object has none (order 0); empty: every object has
+    // order 0, and the collider made later is on top.
     using DrawOrderFn = std::function<bool(const GameObject&, double& order)>;
     static void SetDrawOrderSource(DrawOrderFn fn);
 

@@ -14,6 +14,17 @@ Renderer::Renderer() : sortingLayer_(SortingLayers::DefaultLayer()), serial_(Ren
 
 Renderer::~Renderer() { RenderWorld::Remove(this); }
 
+bool RendererDrawOrder(const GameObject& go, double& order) {
+    const Renderer* r = go.GetComponent<Renderer>();
+    if (!r) {
+        order = double(SortingLayers::DefaultLayer()) * 65536.0;
+        return true;
+    }
+    // Sorting layer first, then sorting order within it.
+    order = double(r->sortingLayerRank()) * 65536.0 + Clamp(float(r->sortingOrder()), -32767, 32767);
+    return true;
+}
+
 bool Renderer::SetSortingLayer(const std::string& name) {
     int rank = SortingLayers::Find(name);
     if (rank < 0) return false;

@@ -93,4 +93,10 @@ private:
     std::shared_ptr<Material> material_;
 };
 
+// An object's place in the draw order, for questions like "which object at this point is on
+// top": its renderer's sorting layer, then its sorting order (an object without a renderer
+// counts as layer "Default", order 0). Always true. Physics ranks point hits with it through
+// Physics2D::SetDrawOrderSource; engine/platform/DrawOrder.cpp puts the two together.
+bool RendererDrawOrder(const GameObject& go, double& order);
+
 }  // namespace engine

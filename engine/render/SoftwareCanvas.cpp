@@ -94,6 +94,9 @@ inline void Put(std::uint32_t& d, std::uint32_t s, BlendMode blend) {
 // A picture shown at half its size or smaller reads from a smaller copy.
 inline int LevelFor(float texelsPerPixel) { return Texture::LevelFor(texelsPerPixel); }
 
+// A pixel coordinate clamped as a float first: a corner far off screen must not overflow an int.
+inline int ClampPixel(float v, int hi) { return int(std::clamp(v, -1.0f, float(hi) + 1)); }
+
 inline int Wrap(std::int64_t fixed, int size) {
     int t = int(fixed >> 16);
     return t < 0 ? 0 : (t >= size ? size - 1 : t);
@@ -209,21 +212,23 @@ inline std::uint32_t OverLanes(std::uint32_t d, std::uint32_t s, const Tint* tin
 #endif
 }  // namespace
 
-#if defined(__SSE2__)
-// What FillTriangle has worked out for a triangle: its edges at the first pixel centre and their
-// steps, its texel planes, and its bounds.
-struct SoftwareCanvas::TexturedRows {
-    const float* wr;
-    const float* wdx;
-    const float* wdy;
-    const bool* own;
-    float ur, udx, udy, vr, vdx, vdy;
-    std::int64_t uStep, vStep;
-    int minX, maxX, minY;
-    const TexturePixels* img;
-};
 
-#endif
+// What a triangle's set-up works out once, for whichever rows draw it: its corners (in the
+// order that makes its area positive), bounds, edges at the first pixel centre and their steps,
+// which edges own the pixel centres on them, its texel and colour planes, and its picture.
+struct SoftwareCanvas::Triangle {
+    const DrawVertex *a, *b, *c;
+    int minX, maxX, minY, maxY;
+    const TexturePixels* img;
+    int W, H;  // the picture's size (1 x 1 without one)
+    bool own[3];
+    float wr[3], wdx[3], wdy[3];
+    float ur, udx, udy, vr, vdx, vdy;
+    std::int64_t uStep, vStep;  // texel steps along a row, 16.16
+    bool flat;                  // one colour at all three corners
+    Tint flatTint;
+    float col[4][3];  // r, g, b, a planes: start, dx, dy
+};
 
 bool SoftwareCanvas::Fits(const SDL_Surface* s) {
     return s && s->format->BytesPerPixel == 4 && s->format->Rmask == 0x00ff0000u && s->format->Gmask == 0x0000ff00u &&
@@ -285,9 +290,8 @@ void SoftwareCanvas::BlitQuad(const Texture* texture, const DrawVertex* q, Blend
     // Also turns away NaN and infinity (a scale of zero, a broken transform).
     if (!(x1 - x0 >= 1e-4f && y1 - y0 >= 1e-4f) || !std::isfinite(x1 - x0) || !std::isfinite(y1 - y0)) return;
     // The pixels whose centres lie inside.
-    auto pixel = [](float v, int hi) { return int(std::clamp(v, -1.0f, float(hi) + 1)); };
-    int ix0 = std::max(0, pixel(std::ceil(x0 - 0.5f), w_)), ix1 = std::min(w_, pixel(std::ceil(x1 - 0.5f), w_));
-    int iy0 = std::max(0, pixel(std::ceil(y0 - 0.5f), h_)), iy1 = std::min(h_, pixel(std::ceil(y1 - 0.5f), h_));
+    int ix0 = std::max(0, ClampPixel(std::ceil(x0 - 0.5f), w_)), ix1 = std::min(w_, ClampPixel(std::ceil(x1 - 0.5f), w_));
+    int iy0 = std::max(0, ClampPixel(std::ceil(y0 - 0.5f), h_)), iy1 = std::min(h_, ClampPixel(std::ceil(y1 - 0.5f), h_));
     if (ix0 >= ix1 || iy0 >= iy1) return;
     // The part inside the clip; everything that decides a pixel's value is worked out from the
     // whole quad above, so a clipped pixel matches the unclipped one.
@@ -408,115 +412,145 @@ void SoftwareCanvas::BlitQuad(const Texture* texture, const DrawVertex* q, Blend
     }
 }
 
-void SoftwareCanvas::FillTriangle(const Texture* texture, const DrawVertex& a, const DrawVertex& b0, const DrawVertex& c0,
-                                  BlendMode blend) {
+bool SoftwareCanvas::SetUpTriangle(const Texture* texture, const DrawVertex& a, const DrawVertex& b0, const DrawVertex& c0,
+                                   Triangle& t) const {
     auto edge = [](float ax, float ay, float bx, float by, float px, float py) { return (bx - ax) * (py - ay) - (by - ay) * (px - ax); };
     const DrawVertex* pb = &b0;
     const DrawVertex* pc = &c0;
     float area = edge(a.x, a.y, pb->x, pb->y, pc->x, pc->y);
-    if (!(std::abs(area) >= 1e-6f) || !std::isfinite(area)) return;
+    if (!(std::abs(area) >= 1e-6f) || !std::isfinite(area)) return false;
     if (area < 0) {
         std::swap(pb, pc);
         area = -area;
     }
     const DrawVertex& b = *pb;
     const DrawVertex& c = *pc;
-    // Clamped as floats first: a corner far off screen must not overflow an int.
-    auto pixel = [](float v, int hi) { return int(std::clamp(v, -1.0f, float(hi) + 1)); };
-    int minX = std::max(0, pixel(std::floor(std::min({a.x, b.x, c.x})), w_));
-    int maxX = std::min(w_ - 1, pixel(std::ceil(std::max({a.x, b.x, c.x})), w_));
-    int minY = std::max(0, pixel(std::floor(std::min({a.y, b.y, c.y})), h_));
-    int maxY = std::min(h_ - 1, pixel(std::ceil(std::max({a.y, b.y, c.y})), h_));
-    if (minX > maxX || minY > maxY) return;
+    t.a = &a;
+    t.b = &b;
+    t.c = &c;
+    t.minX = std::max(0, ClampPixel(std::floor(std::min({a.x, b.x, c.x})), w_));
+    t.maxX = std::min(w_ - 1, ClampPixel(std::ceil(std::max({a.x, b.x, c.x})), w_));
+    t.minY = std::max(0, ClampPixel(std::floor(std::min({a.y, b.y, c.y})), h_));
+    t.maxY = std::min(h_ - 1, ClampPixel(std::ceil(std::max({a.y, b.y, c.y})), h_));
+    if (t.minX > t.maxX || t.minY > t.maxY) return false;
 
-    const TexturePixels* img = nullptr;
+    t.img = nullptr;
     if (texture) {
         float texArea = std::abs((b.u - a.u) * (c.v - a.v) - (c.u - a.u) * (b.v - a.v)) * float(texture->width()) * float(texture->height());
-        img = texture->Pixels(LevelFor(std::sqrt(texArea / area)));
-        if (!img) return;
+        t.img = texture->Pixels(LevelFor(std::sqrt(texArea / area)));
+        if (!t.img) return false;
     }
     // With y going down and the corners in this order, an edge owns the pixel centres on it
     // when it runs this way (the top-left rule): two triangles sharing an edge never both
     // draw, or both skip, a pixel on it.
     auto owns = [](float ex, float ey) { return (ey == 0 && ex > 0) || ey < 0; };
-    const bool own[3] = {owns(c.x - b.x, c.y - b.y), owns(a.x - c.x, a.y - c.y), owns(b.x - a.x, b.y - a.y)};
+    t.own[0] = owns(c.x - b.x, c.y - b.y);
+    t.own[1] = owns(a.x - c.x, a.y - c.y);
+    t.own[2] = owns(b.x - a.x, b.y - a.y);
 
     // Edge functions and every attribute are planes over the screen: a start and a step.
     const float inv = 1.0f / area;
-    const float px0 = minX + 0.5f, py0 = minY + 0.5f;
-    float wr[3] = {edge(b.x, b.y, c.x, c.y, px0, py0), edge(c.x, c.y, a.x, a.y, px0, py0), edge(a.x, a.y, b.x, b.y, px0, py0)};
-    const float wdx[3] = {-(c.y - b.y), -(a.y - c.y), -(b.y - a.y)};
-    const float wdy[3] = {c.x - b.x, a.x - c.x, b.x - a.x};
+    const float px0 = t.minX + 0.5f, py0 = t.minY + 0.5f;
+    t.wr[0] = edge(b.x, b.y, c.x, c.y, px0, py0);
+    t.wr[1] = edge(c.x, c.y, a.x, a.y, px0, py0);
+    t.wr[2] = edge(a.x, a.y, b.x, b.y, px0, py0);
+    t.wdx[0] = -(c.y - b.y);
+    t.wdx[1] = -(a.y - c.y);
+    t.wdx[2] = -(b.y - a.y);
+    t.wdy[0] = c.x - b.x;
+    t.wdy[1] = a.x - c.x;
+    t.wdy[2] = b.x - a.x;
     auto plane = [&](float fa, float fb, float fc, float& at0, float& dx, float& dy) {
-        at0 = (wr[0] * fa + wr[1] * fb + wr[2] * fc) * inv;
-        dx = (wdx[0] * fa + wdx[1] * fb + wdx[2] * fc) * inv;
-        dy = (wdy[0] * fa + wdy[1] * fb + wdy[2] * fc) * inv;
+        at0 = (t.wr[0] * fa + t.wr[1] * fb + t.wr[2] * fc) * inv;
+        dx = (t.wdx[0] * fa + t.wdx[1] * fb + t.wdx[2] * fc) * inv;
+        dy = (t.wdy[0] * fa + t.wdy[1] * fb + t.wdy[2] * fc) * inv;
     };
-    const int W = img ? img->width : 1, H = img ? img->height : 1;
-    float ur, udx, udy, vr, vdx, vdy;
-    plane(a.u * W, b.u * W, c.u * W, ur, udx, udy);
-    plane(a.v * H, b.v * H, c.v * H, vr, vdx, vdy);
-    const bool flat = a.r == b.r && a.r == c.r && a.g == b.g && a.g == c.g && a.b == b.b && a.b == c.b && a.a == b.a && a.a == c.a;
-    float col[4][3];  // r, g, b, a planes: start, dx, dy
-    plane(a.r, b.r, c.r, col[0][0], col[0][1], col[0][2]);
-    plane(a.g, b.g, c.g, col[1][0], col[1][1], col[1][2]);
-    plane(a.b, b.b, c.b, col[2][0], col[2][1], col[2][2]);
-    plane(a.a, b.a, c.a, col[3][0], col[3][1], col[3][2]);
-    const std::int64_t uStep = std::int64_t(std::llround(udx * 65536.0)), vStep = std::int64_t(std::llround(vdx * 65536.0));
-    const Tint flatTint = TintOf(a);
-    const std::uint32_t flatColour = Tinted(0xffffffffu, flatTint);
-    auto byte = [](float v) { return std::uint32_t(v <= 0 ? 0 : v >= 255 ? 255 : v + 0.5f); };
+    t.W = t.img ? t.img->width : 1;
+    t.H = t.img ? t.img->height : 1;
+    plane(a.u * t.W, b.u * t.W, c.u * t.W, t.ur, t.udx, t.udy);
+    plane(a.v * t.H, b.v * t.H, c.v * t.H, t.vr, t.vdx, t.vdy);
+    t.flat = a.r == b.r && a.r == c.r && a.g == b.g && a.g == c.g && a.b == b.b && a.b == c.b && a.a == b.a && a.a == c.a;
+    plane(a.r, b.r, c.r, t.col[0][0], t.col[0][1], t.col[0][2]);
+    plane(a.g, b.g, c.g, t.col[1][0], t.col[1][1], t.col[1][2]);
+    plane(a.b, b.b, c.b, t.col[2][0], t.col[2][1], t.col[2][2]);
+    plane(a.a, b.a, c.a, t.col[3][0], t.col[3][1], t.col[3][2]);
+    t.uStep = std::int64_t(std::llround(t.udx * 65536.0));
+    t.vStep = std::int64_t(std::llround(t.vdx * 65536.0));
+    t.flatTint = TintOf(a);
+    return true;
+}
 
+void SoftwareCanvas::FillTriangle(const Texture* texture, const DrawVertex& a, const DrawVertex& b, const DrawVertex& c,
+                                  BlendMode blend) {
+    Triangle t;
+    if (!SetUpTriangle(texture, a, b, c, t)) return;
     // Rows and runs are worked out for the whole triangle, then cut to the clip.
-    const int rowFrom = std::max(minY, clip_.y0), rowTo = std::min(maxY, clip_.y1 - 1);
-    if (rowFrom > rowTo || std::max(minX, clip_.x0) > std::min(maxX, clip_.x1 - 1)) return;
+    const int rowFrom = std::max(t.minY, clip_.y0), rowTo = std::min(t.maxY, clip_.y1 - 1);
+    if (rowFrom > rowTo || std::max(t.minX, clip_.x0) > std::min(t.maxX, clip_.x1 - 1)) return;
 #if defined(__SSE2__)
     // A picture drawn as it is (one colour, untinted, "over"), as skeleton parts are: the rows, runs
-    // and texel coordinates of the loop below, with the three edges of a row worked out at once.
+    // and texel coordinates of the general loop, with the three edges of a row worked out at once.
     auto near = [](float v) { return std::abs(v) < 1e6f; };  // false for NaN too
-    if (g_fastPaths && img && flat && flatTint.white && flatTint.opaque && blend == BlendMode::Alpha && W <= 32767 &&
-        H <= 32767 && near(a.x) && near(a.y) && near(b.x) && near(b.y) && near(c.x) && near(c.y)) {
-        // The rows read the picture's texels along slanted lines, which the processor does not see
-        // coming: asking for the lines the triangle can read all at once lets them arrive together
-        // rather than one wait at a time (a skeleton's pictures have left the cache since the last frame).
-        {
-            auto texel = [](float t, int n) {
-                const float f = t * float(n);  // clamped as a float: coordinates may be far off, or NaN
-                return f >= 0 ? (f < float(n - 1) ? int(f) : n - 1) : 0;
-            };
-            const int tx0 = texel(std::min({a.u, b.u, c.u}), W), tx1 = texel(std::max({a.u, b.u, c.u}), W);
-            const int ty0 = texel(std::min({a.v, b.v, c.v}), H), ty1 = texel(std::max({a.v, b.v, c.v}), H);
-            const std::uint32_t* px = img->argb.data();
-            for (int ty = ty0; ty <= ty1; ++ty)
-                for (int tx = tx0; tx <= tx1 + 15; tx += 16)
-                    _mm_prefetch(reinterpret_cast<const char*>(px + size_t(ty) * size_t(W) + size_t(std::min(tx, tx1))), _MM_HINT_T1);
-        }
-        const TexturedRows rows{wr, wdx, wdy, own, ur, udx, udy, vr, vdx, vdy, uStep, vStep, minX, maxX, minY, img};
-        DrawTexturedRows(rows, rowFrom, rowTo);
+    if (g_fastPaths && t.img && t.flat && t.flatTint.white && t.flatTint.opaque && blend == BlendMode::Alpha && t.W <= 32767 &&
+        t.H <= 32767 && near(t.a->x) && near(t.a->y) && near(t.b->x) && near(t.b->y) && near(t.c->x) && near(t.c->y)) {
+        PrefetchTexels(t);
+        DrawTexturedRows(t, rowFrom, rowTo);
         return;
     }
 #endif
+    DrawTriangleRows(t, rowFrom, rowTo, blend);
+}
+
+#if defined(__SSE2__)
+// The rows read the picture's texels along slanted lines, which the processor does not see
+// coming: asking for the lines the triangle can read all at once lets them arrive together
+// rather than one wait at a time (a skeleton's pictures have left the cache since the last frame).
+void SoftwareCanvas::PrefetchTexels(const Triangle& t) {
+    auto texel = [](float tc, int n) {
+        const float f = tc * float(n);  // clamped as a float: coordinates may be far off, or NaN
+        return f >= 0 ? (f < float(n - 1) ? int(f) : n - 1) : 0;
+    };
+    const DrawVertex &a = *t.a, &b = *t.b, &c = *t.c;
+    const int W = t.W, H = t.H;
+    const int tx0 = texel(std::min({a.u, b.u, c.u}), W), tx1 = texel(std::max({a.u, b.u, c.u}), W);
+    const int ty0 = texel(std::min({a.v, b.v, c.v}), H), ty1 = texel(std::max({a.v, b.v, c.v}), H);
+    const std::uint32_t* px = t.img->argb.data();
+    for (int ty = ty0; ty <= ty1; ++ty)
+        for (int tx = tx0; tx <= tx1 + 15; tx += 16)
+            _mm_prefetch(reinterpret_cast<const char*>(px + size_t(ty) * size_t(W) + size_t(std::min(tx, tx1))), _MM_HINT_T1);
+}
+#endif
+
+// Every triangle the fast path does not take: tinted, shaded or untextured, any blend.
+void SoftwareCanvas::DrawTriangleRows(const Triangle& t, int rowFrom, int rowTo, BlendMode blend) {
+    const int minX = t.minX, maxX = t.maxX, minY = t.minY, W = t.W, H = t.H;
+    const TexturePixels* img = t.img;
+    const bool flat = t.flat;
+    const Tint& flatTint = t.flatTint;
+    const std::uint32_t flatColour = Tinted(0xffffffffu, flatTint);
+    const std::int64_t uStep = t.uStep, vStep = t.vStep;
+    auto byte = [](float v) { return std::uint32_t(v <= 0 ? 0 : v >= 255 ? 255 : v + 0.5f); };
     for (int y = rowFrom; y <= rowTo; ++y) {
         const float dyRows = float(y - minY);
         // Where this row is inside all three edges: solve each edge for x, then test the few
         // pixels at the ends exactly.
         int lo = minX, hi = maxX;
         for (int k = 0; k < 3 && lo <= hi; ++k) {
-            float w = wr[k] + wdy[k] * dyRows;
-            if (wdx[k] > 0)
-                lo = std::max(lo, minX + pixel(std::floor(-w / wdx[k]), w_));
-            else if (wdx[k] < 0)
-                hi = std::min(hi, minX + pixel(std::ceil(-w / wdx[k]), w_));
+            float w = t.wr[k] + t.wdy[k] * dyRows;
+            if (t.wdx[k] > 0)
+                lo = std::max(lo, minX + ClampPixel(std::floor(-w / t.wdx[k]), w_));
+            else if (t.wdx[k] < 0)
+                hi = std::min(hi, minX + ClampPixel(std::ceil(-w / t.wdx[k]), w_));
             else if (w < 0)
                 hi = lo - 1;
         }
         // The inside of a triangle along a row is one run of pixels: trim the estimate to it
         // with the exact test, and the run needs no test per pixel.
-        float rowW[3] = {wr[0] + wdy[0] * dyRows, wr[1] + wdy[1] * dyRows, wr[2] + wdy[2] * dyRows};
+        float rowW[3] = {t.wr[0] + t.wdy[0] * dyRows, t.wr[1] + t.wdy[1] * dyRows, t.wr[2] + t.wdy[2] * dyRows};
         auto inside = [&](int x) {
             for (int k = 0; k < 3; ++k) {
-                float w = rowW[k] + wdx[k] * float(x - minX);
-                if (w < 0 || (w == 0 && !own[k])) return false;
+                float w = rowW[k] + t.wdx[k] * float(x - minX);
+                if (w < 0 || (w == 0 && !t.own[k])) return false;
             }
             return true;
         };
@@ -525,8 +559,8 @@ void SoftwareCanvas::FillTriangle(const Texture* texture, const DrawVertex& a, c
         if (lo > hi) continue;
         const float ox = float(lo - minX);
         // Texel coordinates in 16.16 fixed point, stepped along the row.
-        std::int64_t u = std::int64_t(std::floor((ur + udy * dyRows + udx * ox) * 65536.0f));
-        std::int64_t v = std::int64_t(std::floor((vr + vdy * dyRows + vdx * ox) * 65536.0f));
+        std::int64_t u = std::int64_t(std::floor((t.ur + t.udy * dyRows + t.udx * ox) * 65536.0f));
+        std::int64_t v = std::int64_t(std::floor((t.vr + t.vdy * dyRows + t.vdx * ox) * 65536.0f));
         std::uint32_t* d = pixels_ + size_t(y) * size_t(pitch_);
         // Steps to the clip's left edge exactly as the run would have stepped there.
         const int skip = std::max(0, clip_.x0 - lo);
@@ -574,6 +608,7 @@ void SoftwareCanvas::FillTriangle(const Texture* texture, const DrawVertex& a, c
             for (int x = lo + skip; x <= hi; ++x) Put(d[x], flatColour, blend);
             continue;
         }
+        const auto& col = t.col;
         float cr = col[0][0] + col[0][2] * dyRows + col[0][1] * ox, cg = col[1][0] + col[1][2] * dyRows + col[1][1] * ox;
         float cb = col[2][0] + col[2][2] * dyRows + col[2][1] * ox, ca = col[3][0] + col[3][2] * dyRows + col[3][1] * ox;
         for (int k = 0; k < skip; ++k) {  // added one step at a time, as the run adds them
@@ -583,23 +618,23 @@ void SoftwareCanvas::FillTriangle(const Texture* texture, const DrawVertex& a, c
             ca += col[3][1];
         }
         for (int x = lo + skip; x <= hi; ++x, u += uStep, v += vStep, cr += col[0][1], cg += col[1][1], cb += col[2][1], ca += col[3][1]) {
-            Tint t = TintOf(byte(cr), byte(cg), byte(cb), byte(ca));
+            Tint tint = TintOf(byte(cr), byte(cg), byte(cb), byte(ca));
             std::uint32_t s = 0xffffffffu;
             if (img) {
                 s = img->argb[size_t(Wrap(v, H)) * size_t(W) + size_t(Wrap(u, W))];
                 if (!(s >> 24)) continue;
             }
-            Put(d[x], Tinted(s, t), blend);
+            Put(d[x], Tinted(s, tint), blend);
         }
     }
 }
 
 #if defined(__SSE2__)
-// The rows of FillTriangle's loop for a picture drawn as it is, pixel for pixel the same: every
-// sum is the one the loop makes, in the same order and precision, with the three edges of a row in
+// The rows of DrawTriangleRows for a picture drawn as it is, pixel for pixel the same: every
+// sum is the one it makes, in the same order and precision, with the three edges of a row in
 // the lanes of one register (IEEE sums and quotients are the same in either), so the run of a row
 // comes from one division and a test of a pixel from one comparison. Lane 3 always passes.
-void SoftwareCanvas::DrawTexturedRows(const TexturedRows& t, int rowFrom, int rowTo) {
+void SoftwareCanvas::DrawTexturedRows(const Triangle& t, int rowFrom, int rowTo) {
     const __m128 wr = _mm_set_ps(1, t.wr[2], t.wr[1], t.wr[0]), wdy = _mm_set_ps(0, t.wdy[2], t.wdy[1], t.wdy[0]);
     const __m128 wdx = _mm_set_ps(0, t.wdx[2], t.wdx[1], t.wdx[0]);
     // Where an edge's pixels lie: right of it (it raises the start of the run), left of it (it

@@ -47,9 +47,14 @@ private:
     struct Image;
     bool Upright(const DrawVertex* q) const;
     void BlitQuad(const Texture* texture, const DrawVertex* q, BlendMode blend);
+    // A triangle is set up once (bounds, edges, texel and colour planes), then drawn by the
+    // general rows, or by the fast rows when it is a picture drawn as it is (skeleton parts).
     void FillTriangle(const Texture* texture, const DrawVertex& a, const DrawVertex& b, const DrawVertex& c, BlendMode blend);
-    struct TexturedRows;
-    void DrawTexturedRows(const TexturedRows& rows, int rowFrom, int rowTo);
+    struct Triangle;
+    bool SetUpTriangle(const Texture* texture, const DrawVertex& a, const DrawVertex& b, const DrawVertex& c, Triangle& t) const;
+    void DrawTriangleRows(const Triangle& t, int rowFrom, int rowTo, BlendMode blend);
+    static void PrefetchTexels(const Triangle& t);
+    void DrawTexturedRows(const Triangle& t, int rowFrom, int rowTo);
 
     std::uint32_t* pixels_;
     int w_, h_, pitch_;  // pitch in pixels

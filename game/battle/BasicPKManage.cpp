@@ -15,6 +15,7 @@
 #include "game/battle/MachineCar.h"
 #include "game/battle/TopicBoard.h"
 #include "game/flow/MgrLevel.h"
+#include "game/promo/AnalyticsEvents.h"
 #include "game/promo/GameAnalytic.h"
 #include "game/services/BackgroundMusic.h"
 #include "game/services/MgrAudio.h"
@@ -80,8 +81,7 @@ engine::Seq BasicPKManage::SceneStart() {
     NewPKStart();
     if (topicBoardBasic) topicBoardBasic->StartSequence(topicBoardBasic->TopicBoardShow());
     pKStartTime = engine::Time::time();
-    GameAnalytic::LogEvent("进入岛屿_" + std::to_string(GameData::GetBoxSceneTheme()) + "_对战关卡_" +
-                           std::to_string(GameData::GetBoxThemeLevel()));
+    GameAnalytic::LogEvent(events::EnterIslandBattle(GameData::GetBoxSceneTheme(), GameData::GetBoxThemeLevel()));
 }
 
 void BasicPKManage::AfterAnswerPKProcess(bool isAnswerRight) {
@@ -169,8 +169,7 @@ void BasicPKManage::OnGUI() {
 
 void BasicPKManage::LeaveBattle() {
     if (!canEnd) return;
-    GameAnalytic::LogEvent("退出岛屿_" + std::to_string(GameData::GetBoxSceneTheme()) + "_对战关卡_" +
-                           std::to_string(GameData::GetBoxThemeLevel()));
+    GameAnalytic::LogEvent(events::ExitIslandBattle(GameData::GetBoxSceneTheme(), GameData::GetBoxThemeLevel()));
     canEnd = false;
     App::MgrLevel().Load("selectlevel", 0, LoadType::LoadingCacheStreamFadeAsync);
 }

@@ -18,6 +18,7 @@
 #include "game/boxes/MathBoxesPile.h"
 #include "game/flow/MgrLevel.h"
 #include "game/flow/QuitApp.h"
+#include "game/promo/AnalyticsEvents.h"
 #include "game/promo/GameAnalytic.h"
 #include "game/services/MgrAudio.h"
 #include "game/services/MgrResource.h"
@@ -57,7 +58,7 @@ void BoxLevelManage::Awake() {
     boxSkin = SkinForLevel(boxLevel);
     if (maskSprite) maskSprite->SetColor(engine::Color::Clear());
     if (_PlayLevel)
-        GameAnalytic::LogEvent("进入岛屿_" + std::to_string(boxLevelTheme) + "_箱子关卡_" + std::to_string(boxLevel));
+        GameAnalytic::LogEvent(events::EnterBoxLevel(boxLevelTheme, boxLevel));
 }
 
 void BoxLevelManage::Start() {
@@ -204,7 +205,6 @@ bool BoxLevelManage::LoadLevel() {
         LeaveBroken(message);
         return false;
     }
-    jsonData = nlohmann::json::parse(*text, nullptr, false);
     level = std::move(result.level);
     return true;
 }
@@ -277,7 +277,7 @@ engine::Seq BoxLevelManage::NextQuestion() {
 }
 
 void BoxLevelManage::GameEnd() {
-    GameAnalytic::LogEvent("退出岛屿_" + std::to_string(boxLevelTheme) + "_箱子关卡_" + std::to_string(boxLevel));
+    GameAnalytic::LogEvent(events::ExitBoxLevel(boxLevelTheme, boxLevel));
     App::MgrLevel().Load(assembleSceneName + std::to_string(boxLevelTheme), 0, LoadType::StreamFadeAsync);
 }
 

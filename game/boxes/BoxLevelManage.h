@@ -18,8 +18,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
@@ -69,7 +67,6 @@ public:
     std::vector<engine::Ref<MathBox>> allMathBoxList;
 
     // The flow.
-    nlohmann::json jsonData;
     std::vector<engine::Ref<engine::GameObject>> backMachines;
     std::string assembleSceneName = "machineassemble_";
     // Content: false in a fixture scene that stands its own piles (BoxFieldFixture); the

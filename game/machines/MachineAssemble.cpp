@@ -10,6 +10,7 @@
 #include "game/app/GameData.h"
 #include "game/flow/MgrLevel.h"
 #include "game/boxes/MathBoxCar.h"
+#include "game/promo/AnalyticsEvents.h"
 #include "game/promo/GameAnalytic.h"
 #include "game/services/MgrTool.h"
 #include "game/services/MyTween.h"
@@ -52,11 +53,11 @@ std::optional<MachineAssemble::Slot> MachineAssemble::Mapping(int level) {
 }
 
 std::string MachineAssemble::EnterEvent(int island, int car, int count) {
-    return "进入岛屿_" + std::to_string(island) + "_车" + std::to_string(car) + "_组装" + std::to_string(count);
+    return events::EnterAssembly(island, car, count);
 }
 
 std::string MachineAssemble::ExitEvent(int island, int car, int count) {
-    return "退出岛屿_" + std::to_string(island) + "_车" + std::to_string(car) + "_组装" + std::to_string(count);
+    return events::ExitAssembly(island, car, count);
 }
 
 void MachineAssemble::Start() {

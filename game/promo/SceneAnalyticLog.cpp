@@ -4,13 +4,14 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "game/promo/AnalyticsEvents.h"
 #include "game/promo/GameAnalytic.h"
 
 namespace game {
 
 ENGINE_REGISTER_COMPONENT(SceneAnalyticLog);
 
-void SceneAnalyticLog::OnEnable() { GameAnalytic::LogEvent("Enter_" + engine::Runtime::Get().activeScene().name()); }
+void SceneAnalyticLog::OnEnable() { GameAnalytic::LogEvent(events::EnterScene(engine::Runtime::Get().activeScene().name())); }
 
 void SceneAnalyticLog::OnDestroy() {
     // When a scene is left, the runtime makes the incoming scene active before it tears the
@@ -21,7 +22,7 @@ void SceneAnalyticLog::OnDestroy() {
     engine::Runtime& rt = engine::Runtime::Get();
     const engine::Scene* own = gameObject().scene();
     const engine::Scene& scene = own && own != &rt.persistentScene() ? *own : rt.activeScene();
-    GameAnalytic::LogEvent("Exit_" + scene.name());
+    GameAnalytic::LogEvent(events::ExitScene(scene.name()));
 }
 
 }  // namespace game

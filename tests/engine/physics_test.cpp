@@ -73,7 +73,7 @@ protected:
     void TearDown() override {
         Runtime::Get().Reset();
         Runtime::Get().RemoveSystem(&physics_);
-        Physics2D::SetDrawOrderSource({});
+        Physics2D::SetDrawOrderSource(RendererDrawOrder);  // the engine's own, as at start-up
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) Runtime::Get().Frame(1.0 / 60.0);

@@ -7,10 +7,9 @@ renderer turns the picture about the joint.  The same drawing can be placed insi
 a bigger picture (an assembled preview, a loading-screen frame) with `place`.
 """
 import re
-from pathlib import Path
 
 INK = "#2e2a47"
-ART = Path(__file__).resolve().parent.parent
+from content_root import ART
 
 
 class Part:

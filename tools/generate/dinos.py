@@ -3,7 +3,7 @@
 the red scarf) and dino/trike/*.svg (the triceratops enemy driver).
 
 Both share one part list and one set of joints (see dino/PARTS.md); all parts face
-right.  Run: python3 content/art/_gen/dinos.py
+right.  Run: python3 tools/generate/dinos.py
 """
 import sys
 from pathlib import Path
@@ -103,7 +103,8 @@ def head_player(look):
     cheek = '<ellipse cx="30" cy="-22" rx="14" ry="9" fill="url(#cheek)"/>'
     spots = f'<circle cx="-30" cy="-66" r="7" fill="{look.spot}"/><circle cx="-20" cy="-88" r="5" fill="{look.spot}"/>'
     shine = '<path d="M-34,-74 C-28,-92 -12,-102 6,-104" fill="none" stroke="#ffffff" stroke-width="9" stroke-linecap="round" opacity="0.6"/>'
-    return _part("head", (-86, -130, 198, 146), spikes + blob(shapes, "url(#skin)") + spots + nostrils + cheek + shine, defs,
+    return _part("head", (-86, -130, 198, 146), spikes + blob(shapes, "url(#skin)") + spots + nostrils + cheek + shine,
+                 defs,
                 "Head; pivot at the neck joint. Eyes and mouth are separate parts placed on it.")
 
 
@@ -117,7 +118,8 @@ def head_trike(look):
     bumps = "".join(f'<circle cx="{x}" cy="{y}" r="13"/>' for x, y in
                     ((-96, -62), (-102, -92), (-90, -122), (-66, -144), (-36, -152), (-8, -146)))
     frill = blob(frill_shape + bumps, "url(#frill)")
-    frill_spots = "".join(f'<circle cx="{x}" cy="{y}" r="{r}" fill="{look.frill_spot}" stroke="{INK}" stroke-width="4"/>'
+    frill_spots = "".join(f'<circle cx="{x}" cy="{y}" r="{r}" fill="{look.frill_spot}" '
+                          f'stroke="{INK}" stroke-width="4"/>'
                           for x, y, r in ((-78, -84, 8), (-60, -120, 8), (-28, -130, 7)))
     shapes = ('<ellipse cx="4" cy="-52" rx="52" ry="50"/><ellipse cx="50" cy="-30" rx="50" ry="32"/>'
               '<rect x="-20" y="-30" width="44" height="34" rx="16"/>')
@@ -162,8 +164,10 @@ def mouth_roar(look):
     svg = (f'<path d="M-26,-16 C-10,-22 14,-22 28,-18 C30,6 18,22 0,22 C-18,22 -28,6 -26,-16 Z" fill="#8e2b36" '
            f'stroke="{INK}" stroke-width="6" stroke-linejoin="round"/>'
            '<path d="M-12,12 C-6,4 8,4 14,12 C8,18 -6,18 -12,12 Z" fill="#ff8a80"/>'
-           '<path d="M-20,-16 L-15,-6 L-10,-17 Z M8,-18 L13,-7 L18,-18 Z" fill="#ffffff" stroke="#ffffff" stroke-width="2" stroke-linejoin="round"/>'
-           f'<path d="M-26,-16 C-10,-22 14,-22 28,-18" fill="none" stroke="{INK}" stroke-width="6" stroke-linecap="round"/>')
+           '<path d="M-20,-16 L-15,-6 L-10,-17 Z M8,-18 L13,-7 L18,-18 Z" fill="#ffffff" stroke="#ffffff" '
+           'stroke-width="2" stroke-linejoin="round"/>'
+           f'<path d="M-26,-16 C-10,-22 14,-22 28,-18" fill="none" stroke="{INK}" stroke-width="6" '
+           'stroke-linecap="round"/>')
     return _part("mouth_roar", (-34, -28, 68, 56), svg, "", "Wide open roar; pivot at its centre.")
 
 
@@ -184,11 +188,13 @@ def leg(look, trike=False):
     if trike:
         shapes = ('<ellipse cx="0" cy="12" rx="30" ry="30"/><rect x="-18" y="14" width="38" height="34" rx="12"/>'
                   '<rect x="-22" y="34" width="58" height="22" rx="11"/>')
-        toes = "".join(f'<circle cx="{x}" cy="52" r="5" fill="#fff1d0" stroke="{INK}" stroke-width="3"/>' for x in (12, 22, 32))
+        toes = "".join(f'<circle cx="{x}" cy="52" r="5" fill="#fff1d0" stroke="{INK}" stroke-width="3"/>'
+                       for x in (12, 22, 32))
     else:
         shapes = ('<ellipse cx="0" cy="10" rx="27" ry="28"/><rect x="-14" y="14" width="30" height="30" rx="12"/>'
                   '<ellipse cx="14" cy="42" rx="30" ry="13"/>')
-        toes = "".join(f'<circle cx="{x}" cy="50" r="4.5" fill="#ffffff" stroke="{INK}" stroke-width="3"/>' for x in (18, 28, 38))
+        toes = "".join(f'<circle cx="{x}" cy="50" r="4.5" fill="#ffffff" stroke="{INK}" stroke-width="3"/>'
+                       for x in (18, 28, 38))
     shine = '<path d="M-16,-2 C-14,-10 -8,-14 0,-16" fill="none" stroke="#ffffff" stroke-width="6" stroke-linecap="round" opacity="0.5"/>'
     return _part("leg", (-42, -30, 92, 96), blob(shapes, "url(#skin)") + toes + shine, defs,
                 "Leg with foot pointing ahead; pivot at the hip.")
@@ -198,12 +204,14 @@ def tail(look, trike=False):
     defs = grad_l("skin", [(0, look.skin[1][1]), (1, look.skin[2][1])], x2=0.2, y2=1)
     if trike:
         shape = '<path d="M10,-30 C-30,-30 -70,-26 -104,-4 C-110,2 -106,10 -98,10 C-60,14 -20,26 10,30 Z"/>'
-        deco = "".join(f'<circle cx="{x}" cy="{y}" r="{r}" fill="{look.spot}"/>' for x, y, r in ((-30, -8, 7), (-62, -4, 5)))
+        deco = "".join(f'<circle cx="{x}" cy="{y}" r="{r}" fill="{look.spot}"/>'
+                       for x, y, r in ((-30, -8, 7), (-62, -4, 5)))
         box = (-122, -50, 148, 96)
         spikes = ""
     else:
         shape = '<path d="M10,-30 C-30,-32 -76,-46 -112,-80 C-118,-84 -124,-78 -120,-70 C-100,-26 -52,22 10,30 Z"/>'
-        deco = "".join(f'<circle cx="{x}" cy="{y}" r="{r}" fill="{look.spot}"/>' for x, y, r in ((-24, -6, 8), (-58, -24, 6), (-86, -48, 4)))
+        deco = "".join(f'<circle cx="{x}" cy="{y}" r="{r}" fill="{look.spot}"/>'
+                       for x, y, r in ((-24, -6, 8), (-58, -24, 6), (-86, -48, 4)))
         spikes = (spike(-40, -36, 100, 18, 20, "url(#spike)") + spike(-74, -56, 115, 16, 18, "url(#spike)"))
         defs += grad_l("spike", look.spike)
         box = (-138, -104, 164, 150)
@@ -214,13 +222,15 @@ def tail(look, trike=False):
 def scarf(look):
     hi, mid, low = look.scarf
     defs = (grad_l("cloth", [(0, hi), (1, mid)]) + grad_l("cloth2", [(0, mid), (1, low)], x2=1, y2=1))
-    ends = (f'<path d="M-40,-2 C-60,-12 -80,-16 -104,-8 C-112,-4 -110,6 -102,8 C-82,10 -62,8 -40,6 Z" fill="url(#cloth2)" '
+    ends = ('<path d="M-40,-2 C-60,-12 -80,-16 -104,-8 C-112,-4 -110,6 -102,8 C-82,10 -62,8 -40,6 Z" '
+            'fill="url(#cloth2)" '
             f'stroke="{INK}" stroke-width="7" stroke-linejoin="round"/>'
             f'<path d="M-40,2 C-56,12 -70,26 -92,34 C-100,36 -104,28 -98,22 C-82,10 -64,2 -44,-6 Z" fill="url(#cloth)" '
             f'stroke="{INK}" stroke-width="7" stroke-linejoin="round"/>')
     band = (f'<path d="M-50,-12 C-20,4 20,6 52,-10 L54,8 C22,26 -22,24 -52,6 Z" fill="url(#cloth)" stroke="{INK}" '
             f'stroke-width="7" stroke-linejoin="round"/>'
-            '<path d="M-36,-2 C-12,8 14,10 38,0" fill="none" stroke="#ffffff" stroke-width="5" stroke-linecap="round" opacity="0.55"/>')
+            '<path d="M-36,-2 C-12,8 14,10 38,0" fill="none" stroke="#ffffff" stroke-width="5" '
+            'stroke-linecap="round" opacity="0.55"/>')
     dots = "".join(f'<circle cx="{x}" cy="{y}" r="3.5" fill="{look.scarf_dot}"/>' for x, y in
                    ((-20, 10), (4, 14), (28, 10), (-80, -4), (-72, 18)))
     knot = f'<ellipse cx="-40" cy="0" rx="14" ry="13" fill="url(#cloth)" stroke="{INK}" stroke-width="7"/>'
@@ -270,8 +280,10 @@ def assemble(kind, pose=None, eyes="open", mouth="smile", dx=0, dy=0, tag=""):
     t = tag + kind
     out = []
     out.append(place(p["tail"], dx + J["tail"][0], dy + J["tail"][1], a("tail"), prefix=f"{t}tl"))
-    out.append(f'<g filter="url(#far)">' + place(p["leg"], dx + J["hip_far"][0], dy + J["hip_far"][1], a("leg_far"), prefix=f"{t}lf")
-               + place(p["arm"], dx + J["shoulder"][0] - 34 * S, dy + J["shoulder"][1] - 4 * S, a("arm_far"), prefix=f"{t}af") + "</g>")
+    out.append(f'<g filter="url(#far)">' + place(p["leg"], dx + J["hip_far"][0], dy + J["hip_far"][1], a("leg_far"),
+                                                 prefix=f"{t}lf")
+               + place(p["arm"], dx + J["shoulder"][0] - 34 * S, dy + J["shoulder"][1] - 4 * S, a("arm_far"),
+                       prefix=f"{t}af") + "</g>")
     out.append(place(p["body"], dx, dy, 0, prefix=f"{t}bd"))
     out.append(place(p["leg"], dx + J["hip_near"][0], dy + J["hip_near"][1], a("leg_near"), prefix=f"{t}ln"))
     hx, hy = dx + J["neck"][0], dy + J["neck"][1]

@@ -11,11 +11,10 @@ out of the sea and back, drawn on one shared canvas with the waterline at the pi
 The scene plays them with SpriteAnimation (prefix "fish_jump_"); the splash of frame 1 and the
 plop of frame 6 are its frame events.
 
-Run: python3 content/art/_gen/fish.py
+Run: python3 tools/generate/fish.py
 """
-from pathlib import Path
+from content_root import ART
 
-ART = Path(__file__).resolve().parents[1]
 INK = "#2e2a47"
 WATER_LINE = "#3a8fd1"
 # Canvas in px (y down), waterline at y = 0, the leap centred on x = 0.
@@ -23,7 +22,8 @@ X0, Y0, W, H = -140, -200, 280, 250
 
 DEFS = (
     '<linearGradient id="scale" x1="0" y1="0" x2="0.35" y2="1">'
-    '<stop offset="0" stop-color="#ffc46b"/><stop offset="0.55" stop-color="#ff8f3f"/><stop offset="1" stop-color="#e0602f"/>'
+    '<stop offset="0" stop-color="#ffc46b"/><stop offset="0.55" stop-color="#ff8f3f"/>'
+    '<stop offset="1" stop-color="#e0602f"/>'
     '</linearGradient>'
     '<linearGradient id="fin" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="#ff9f5a"/>'
     '<stop offset="1" stop-color="#d9542b"/></linearGradient>'
@@ -40,8 +40,10 @@ def fish(x, y, angle, scale=1.0):
     return (
         f'<g transform="translate({x} {y}) rotate({angle}) scale({scale})">'
         # tail and fins behind the body
-        f'<path d="M-30,0 L-62,-28 Q-54,0 -62,28 Z" fill="url(#fin)" stroke="{INK}" stroke-width="8" stroke-linejoin="round"/>'
-        f'<path d="M-16,-22 Q-6,-54 30,-26 Z" fill="url(#fin)" stroke="{INK}" stroke-width="6" stroke-linejoin="round"/>'
+        f'<path d="M-30,0 L-62,-28 Q-54,0 -62,28 Z" fill="url(#fin)" stroke="{INK}" stroke-width="8" '
+        'stroke-linejoin="round"/>'
+        f'<path d="M-16,-22 Q-6,-54 30,-26 Z" fill="url(#fin)" stroke="{INK}" stroke-width="6" '
+        'stroke-linejoin="round"/>'
         # body
         f'<path d="M52,2 C50,-26 18,-34 -6,-30 C-24,-27 -36,-14 -38,0 C-36,14 -24,27 -6,30 C18,34 50,28 52,2 Z" '
         f'fill="url(#scale)" stroke="{INK}" stroke-width="8" stroke-linejoin="round"/>'
@@ -50,7 +52,8 @@ def fish(x, y, angle, scale=1.0):
         '<path d="M-4,-14 q6,8 0,16 M8,-18 q7,9 0,20" stroke="#d9542b" stroke-width="4" fill="none" '
         'stroke-linecap="round" opacity="0.6"/>'
         # side fin
-        f'<path d="M2,10 Q-6,24 -18,20 Q-10,8 2,10 Z" fill="url(#fin)" stroke="{INK}" stroke-width="5" stroke-linejoin="round"/>'
+        f'<path d="M2,10 Q-6,24 -18,20 Q-10,8 2,10 Z" fill="url(#fin)" stroke="{INK}" stroke-width="5" '
+        'stroke-linejoin="round"/>'
         # eye, blush, smile
         f'<ellipse cx="30" cy="-7" rx="10" ry="11" fill="#ffffff" stroke="{INK}" stroke-width="4.5"/>'
         f'<circle cx="33" cy="-6" r="6" fill="{INK}"/>'
@@ -123,7 +126,8 @@ def frame(i, body):
     py = (Y0 + H) / H  # the waterline, from the bottom edge
     return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{W}" height="{H}" viewBox="{X0} {Y0} {W} {H}" '
             f'data-pivot="{px:.4f} {py:.4f}">\n'
-            f'  <!-- Leaping fish, frame {i + 1} of {len(FRAMES)}; pivot on the waterline under the middle of the leap. '
+            f'  <!-- Leaping fish, frame {i + 1} of {len(FRAMES)}; pivot on the waterline under the '
+            'middle of the leap. '
             f'Frames share one canvas. -->\n'
             f'  <defs>{DEFS}</defs>\n  {body}\n</svg>\n')
 

@@ -3,7 +3,7 @@
 machine/m15/ (Star racer) and machine/m16/ (Thunder rex, with its roaring jaw).
 
 Joints are shared by every machine (see machine/PARTS.md); all parts face right.
-Run: python3 content/art/_gen/machines.py [preview.svg]
+Run: python3 tools/generate/machines.py [preview.svg]
 """
 import sys
 from pathlib import Path

@@ -7,7 +7,7 @@ centre. Feature parts sit at the suggested places of machine/PARTS.md: the fist 
 punching along +x, the barrel at (260, 70) on the ground, the laser on the cannon's muzzle.
 All parts face right.
 
-Run: python3 content/art/_gen/machines_1_10.py [preview.svg]
+Run: python3 tools/generate/machines_1_10.py [preview.svg]
 """
 import math
 import sys

@@ -8,9 +8,9 @@ without any font.  Two-digit numbers reuse exactly the same strokes side by side
 all ink layers go down before any white, so the outlines of neighbours merge into
 one sticker.
 
-Run it again after changing a stroke:  python3 content/art/_gen/digits.py
+Run it again after changing a stroke:  python3 tools/generate/digits.py
 """
-from pathlib import Path
+from content_root import ART
 
 INK = "#2e2a47"
 WHITE_W = 18          # white body of the stroke, px at 100 px/unit
@@ -84,7 +84,7 @@ def svg_for(number: int) -> str:
 
 
 def main():
-    here = Path(__file__).resolve().parent.parent / "digits"
+    here = ART / "digits"
     for n in range(21):
         (here / f"{n}.svg").write_text(svg_for(n), encoding="utf-8")
 

@@ -6,13 +6,13 @@ content/scenes/boxfield.json (the same pieces with a few piles and no level file
 The scenes differ only in the island's pictures, so they are written from one description here;
 edit this file and run it again rather than editing the six scenes by hand.
 
-Run: python3 tools/boxlevel_scenes.py
+Run: python3 tools/generate/boxlevel_scenes.py
 """
 import json
-from pathlib import Path
 
-ROOT = Path(__file__).resolve().parent.parent
-SCENES = ROOT / "content" / "scenes"
+from content_root import CONTENT
+
+SCENES = CONTENT / "scenes"
 
 # Slide trail colour of each island: its accent (content/art/STYLE.md).
 TRAIL = ["#ffd23f", "#ff7f6b", "#d7324f", "#f08a3c", "#5fb4e0", "#ffb627"]
@@ -21,8 +21,10 @@ TRAIL = ["#ffd23f", "#ff7f6b", "#d7324f", "#f08a3c", "#5fb4e0", "#ffb627"]
 def common(island, controller_fields, extra_components=()):
     objects = [
         {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
-         "components": [{"type": "Camera", "size": 7.5, "backgroundColor": "#9ED8FF"}, {"type": "UICamera", "eventReceiverMask": ["UI", "Boxes"]}]},
-        {"name": "Background", "components": [{"type": "SpriteRenderer", "sprite": f"boxes/bg_{island}", "sortingOrder": -100}]},
+         "components": [{"type": "Camera", "size": 7.5, "backgroundColor": "#9ED8FF"},
+                        {"type": "UICamera", "eventReceiverMask": ["UI", "Boxes"]}]},
+        {"name": "Background",
+         "components": [{"type": "SpriteRenderer", "sprite": f"boxes/bg_{island}", "sortingOrder": -100}]},
         # Screens narrower than 4:3 show more than the background's 15 units of height (the camera
         # keeps the field's width): sky goes on above it, ground below it.
         {"name": "Sky Above", "position": [0, 7.5], "scale": [10, 12, 1],
@@ -35,7 +37,8 @@ def common(island, controller_fields, extra_components=()):
         {"name": "Split", "id": "split",
          "components": [{"type": "LineRenderer", "startWidth": 0.32, "endWidth": 0.12, "sortingOrder": 200,
                          "startColor": TRAIL[island - 1], "endColor": TRAIL[island - 1]},
-                        {"type": "SplitMathBoxes", "_lineRender": "#split", "lineRendererColors": TRAIL, "boxLayers": ["Boxes"]}]},
+                        {"type": "SplitMathBoxes", "_lineRender": "#split", "lineRendererColors": TRAIL,
+                         "boxLayers": ["Boxes"]}]},
         {"name": "BoxLevelManage",
          "components": [dict({"type": "BoxLevelManage", "boxCanPress": False, "boxShowSign": True,
                               "maskSprite": "#mask", "rightColor": "#7CFF8A66", "wrongColor": "#FF7A6B66",
@@ -48,7 +51,8 @@ def common(island, controller_fields, extra_components=()):
 
 def level(island):
     machines = [{"name": f"Machine {k}", "id": f"machine{k}", "active": False, "position": [7.4, 1.95],
-                 "components": [{"type": "SpriteRenderer", "sprite": f"boxes/machine_{island}_{k}", "sortingOrder": -90}]}
+                 "components": [{"type": "SpriteRenderer", "sprite": f"boxes/machine_{island}_{k}",
+                                 "sortingOrder": -90}]}
                 for k in range(1, 10)]
     objects = common(island, {"backMachines": [f"#machine{k}" for k in range(1, 10)],
                               "assembleSceneName": "machineassemble_", "_PlayLevel": True})

@@ -1,15 +1,15 @@
 #!/usr/bin/env python3
 """Writes the box level files content/resources/Jsons/BoxLevelJson_<island>_<level>.json.
 
-    tools/levelgen.py --levelcheck build/levelcheck [--out content/resources/Jsons]
+    tools/generate/levelgen.py --levelcheck build/levelcheck [--out content/resources/Jsons]
 
 The files are authored content and are committed; this script is how they were written and
 how to write them again after a change of plan. It is deterministic (fixed seeds), so the
 same script gives the same bytes.
 
-Each island practises one thing (CONTENT.md); a level's five questions are drawn for that
-island and level, every candidate is checked and solved by levelcheck, and a candidate is kept
-only when its shortest answer has the moves the island practises. The five questions of a
+Each island practises one thing (`draw` below says what); a level's five questions are drawn
+for that island and level, every candidate is checked and solved by levelcheck, and a candidate
+is kept only when its shortest answer has the moves the island practises. The five questions of a
 level are then ordered from easy to hard: by the length of the shortest answer, then the
 number asked, then the boxes on the field; no two are the same.
 
@@ -23,6 +23,8 @@ import subprocess
 import sys
 import tempfile
 from pathlib import Path
+
+from content_root import CONTENT
 
 COLUMNS = 12                       # x = -8.25 + 1.5 * c
 LEVELS = [1, 2, 3, 4, 6, 7, 8, 9, 11, 12, 13, 14]
@@ -313,7 +315,7 @@ def level(island, lv, levelcheck):
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--levelcheck", required=True)
-    ap.add_argument("--out", default=str(Path(__file__).resolve().parent.parent / "content/resources/Jsons"))
+    ap.add_argument("--out", default=str(CONTENT / "resources/Jsons"))
     args = ap.parse_args()
     out = Path(args.out)
     out.mkdir(parents=True, exist_ok=True)

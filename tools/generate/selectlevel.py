@@ -7,14 +7,14 @@ that centres island k is -23 (k - 1). Each island carries its level buttons on a
 (islands 2 and 3 have 15, the others 14), a path of dots with a light-ball route between
 every two neighbours, two buildings and the highlight under level 1.
 
-Run: python3 tools/scenegen/selectlevel.py   (the output is committed; the same input writes
+Run: python3 tools/generate/selectlevel.py   (the output is committed; the same input writes
 the same bytes)
 """
 import json
 import math
-from pathlib import Path
 
-ROOT = Path(__file__).resolve().parents[2]
+from content_root import CONTENT
+
 SPACING = 23.0
 ACCENT = {1: "#FFD23F", 2: "#FF7F6B", 3: "#E04A62", 4: "#F08A3C", 5: "#5FB4E0", 6: "#FFB627"}
 BUTTONS = {1: 14, 2: 15, 3: 15, 4: 14, 5: 14, 6: 14}
@@ -51,7 +51,8 @@ def catmull(points, t):
     f = u - k
     p0, p1, p2, p3 = pts[k], pts[k + 1], pts[k + 2], pts[k + 3]
     def c(a, b, c_, d):
-        return 0.5 * ((2 * b) + (-a + c_) * f + (2 * a - 5 * b + 4 * c_ - d) * f * f + (-a + 3 * b - 3 * c_ + d) * f ** 3)
+        return 0.5 * ((2 * b) + (-a + c_) * f + (2 * a - 5 * b + 4 * c_ - d) * f * f
+                      + (-a + 3 * b - 3 * c_ + d) * f ** 3)
     return c(p0[0], p1[0], p2[0], p3[0]), c(p0[1], p1[1], p2[1], p3[1])
 
 
@@ -135,7 +136,8 @@ def island_panel(k):
             {"type": "BuildingTween", "ConstructionGo": f"#i{k}b{j}art",
              "audiosName": ["building_squash1", "building_squash2", "building_squash3"]}],
             # The squash scales the art about 1; the holder gives the building its size.
-            "children": [{"name": "Holder", "scale": 0.75, "children": [{"name": "Art", "id": f"i{k}b{j}art", "components": [
+            "children": [{"name": "Holder", "scale": 0.75,
+                          "children": [{"name": "Art", "id": f"i{k}b{j}art", "components": [
                 {"type": "SpriteRenderer", "sprite": f"selectlevel/{name}", "sortingOrder": 10}]}]}]})
     children += builds
     children.append(fish(k))
@@ -195,10 +197,12 @@ def template():
                 {"type": "UISprite", "sprite": "selectlevel/button_bottom", "color": "#A9B0C0", "sortingOrder": 20}]},
             {"name": "Body", "id": "body", "position": [0, 0.12, 0], "children": [
                 {"name": "Top", "id": "top", "components": [
-                    {"type": "UISprite", "sprite": "selectlevel/button_top", "color": "#FFFFFF00", "sortingOrder": 21}]},
+                    {"type": "UISprite", "sprite": "selectlevel/button_top", "color": "#FFFFFF00",
+                     "sortingOrder": 21}]},
                 {"name": "Num", "id": "num", "scale": 0.62, "components": [
                     {"type": "UISprite", "sprite": "digits/1", "color": "#FFFFFF80", "sortingOrder": 22}]},
-                {"name": "Lock", "id": "lock", "active": False, "position": [0.42, -0.36, 0], "scale": 0.8, "components": [
+                {"name": "Lock", "id": "lock", "active": False, "position": [0.42, -0.36, 0], "scale": 0.8,
+                 "components": [
                     {"type": "SpriteRenderer", "sprite": "selectlevel/lock", "sortingOrder": 23}]}]}]}
 
 
@@ -207,8 +211,8 @@ def dump(path, doc):
 
 
 def main():
-    dump(ROOT / "content/scenes/selectlevel.json", scene())
-    dump(ROOT / "content/resources/Prefabs/LevelButton.json", template())
+    dump(CONTENT / "scenes/selectlevel.json", scene())
+    dump(CONTENT / "resources/Prefabs/LevelButton.json", template())
 
 
 if __name__ == "__main__":

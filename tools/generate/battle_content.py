@@ -14,14 +14,11 @@
     content/scenes/machinesheet.json          all twenty machines side by side
 
 Run it after changing the table; the files it writes are committed (the content build only
-checks and copies them).  Run: python3 tools/battle_content.py
+checks and copies them).  Run: python3 tools/generate/battle_content.py
 """
 import json
-from pathlib import Path
 
-ROOT = Path(__file__).resolve().parent.parent
-CONTENT = ROOT / "content"
-ART = CONTENT / "art"
+from content_root import ART, CONTENT
 
 # key: (name, shell, weak shells, strong shells, feature, bones (world units, y up; seat,
 # driver, cannon (x, y, angle), jaw, fist, barrel relative to the root), muzzle)
@@ -420,7 +417,7 @@ def machinesheet():
 
 
 def island_backdrop(island):
-    """The island's own battle backdrop (content/art/_gen/battle_backdrops.py): the sky rides with
+    """The island's own battle backdrop (tools/generate/battle_backdrops.py): the sky rides with
     the camera; the landscape and the ground are 60 units wide, one picture each, so the camera's
     whole travel (x from -27 to 27, and its shake) never shows their ends or a repeat."""
     return ({"name": "Sky", "position": [0, 0, 20], "components": [

@@ -9,12 +9,12 @@ of machine.json) on an invisible rig (machine_assemble) whose shake and stand an
 the parts. Its four parts, in the order the levels add them: back wheel, front wheel, seat,
 cannon (with the machine's fist, laser, jaw or barrel). Each part has an outline and smoke.
 
-Run: python3 tools/scenegen/machineassemble.py   (the output is committed)
+Run: python3 tools/generate/machineassemble.py   (the output is committed)
 """
 import json
-from pathlib import Path
 
-ROOT = Path(__file__).resolve().parents[2]
+from content_root import CONTENT
+
 MACHINES = {1: (1, 2, 16), 2: (3, 4, 5), 3: (6, 7, 8), 4: (9, 10, 17), 5: (11, 12, 18), 6: (13, 14, 19)}
 SKINS = ("boxes/skin_1", "boxes/skin_2", "boxes/skin_3")  # crates, toy blocks, metal cubes
 FEATURES = ("fist", "laser", "jaw", "barrel")
@@ -32,16 +32,17 @@ def load(path):
     return json.loads(path.read_text(encoding="utf-8"))
 
 
-BASE = load(ROOT / "content/skeletons/machine.json")
+BASE = load(CONTENT / "skeletons/machine.json")
 BASE_BONES = {b["name"]: b for b in BASE["bones"]}
 
 
 def look(k):
     """Bone set-up values and part sprites of machine k."""
-    bones = {n: {"x": b.get("x", 0), "y": b.get("y", 0), "rotation": b.get("rotation", 0)} for n, b in BASE_BONES.items()}
+    bones = {n: {"x": b.get("x", 0), "y": b.get("y", 0), "rotation": b.get("rotation", 0)}
+             for n, b in BASE_BONES.items()}
     sprites = {}
     folder = f"machine/m{k}"
-    path = ROOT / f"content/skeletons/machine_{k}.json"
+    path = CONTENT / f"skeletons/machine_{k}.json"
     if path.exists():
         doc = load(path)
         for n, v in doc.get("bones", {}).items():
@@ -53,7 +54,7 @@ def look(k):
                     sprites[slot] = att["sprite"]
     for slot, part in (("body", "body"), ("wheel_back", "wheel"), ("wheel_front", "wheel"), ("seat", "seat"),
                        ("cannon", "cannon")) + tuple((f, f) for f in FEATURES):
-        if slot not in sprites and (ROOT / f"content/art/{folder}/{part}.svg").exists():
+        if slot not in sprites and (CONTENT / f"art/{folder}/{part}.svg").exists():
             sprites[slot] = f"{folder}/{part}"
     for need in ("body", "wheel_back", "seat", "cannon"):
         if need not in sprites:
@@ -80,7 +81,8 @@ def smoke(order):
 def machine(island, slot, k):
     bones, sprites = look(k)
     tag = f"m{slot}"
-    body_off = (bones["body"]["x"] - BASE_BONES["body"].get("x", 0), bones["body"]["y"] - BASE_BONES["body"].get("y", 0))
+    body_off = (bones["body"]["x"] - BASE_BONES["body"].get("x", 0),
+                bones["body"]["y"] - BASE_BONES["body"].get("y", 0))
 
     def body_child(bone):  # a bone under the body, in the body follower's space
         b = bones[bone]
@@ -109,7 +111,8 @@ def machine(island, slot, k):
                     {"name": "Smoke", "id": f"{qid}smoke", "components": [smoke(60)]}]}]
 
     wheel_back = part(0, "Back Wheel", [(sprites["wheel_back"], root_child("wheel_back"), 0)], 16)
-    wheel_front = part(1, "Front Wheel", [(sprites.get("wheel_front", sprites["wheel_back"]), root_child("wheel_front"), 0)], 18)
+    front_sprite = sprites.get("wheel_front", sprites["wheel_back"])
+    wheel_front = part(1, "Front Wheel", [(front_sprite, root_child("wheel_front"), 0)], 18)
     seat_pos, seat_rot = body_child("seat")
     seat = part(2, "Seat", [(sprites["seat"], seat_pos, seat_rot)], 20)
     cannon_pos, cannon_rot = body_child("cannon")
@@ -122,7 +125,8 @@ def machine(island, slot, k):
             import math
             lx = bones["laser"]["x"]
             a = math.radians(cannon_rot)
-            top.append((sprites[f], [r3(cannon_pos[0] + lx * math.cos(a)), r3(cannon_pos[1] + lx * math.sin(a)), 0], cannon_rot))
+            at = [r3(cannon_pos[0] + lx * math.cos(a)), r3(cannon_pos[1] + lx * math.sin(a)), 0]
+            top.append((sprites[f], at, cannon_rot))
         elif f == "barrel":
             b, body = bones["barrel"], bones["body"]
             top.append((sprites[f], [r3(b["x"] - body["x"] + body_off[0]), r3(b["y"] - body["y"] + body_off[1]), 0], 0))
@@ -134,8 +138,10 @@ def machine(island, slot, k):
     body = {"name": "Body", "components": [{"type": "BoneFollower", "bone": "body", "followRotation": True}],
             "children": [{"name": "Hull", "position": [r3(body_off[0]), r3(body_off[1]), 0],
                           "components": [sprite(sprites["body"], 12)]}] + seat + cannon}
-    wheels = [{"name": "Wheel Back", "components": [{"type": "BoneFollower", "bone": "wheel_back"}], "children": wheel_back},
-              {"name": "Wheel Front", "components": [{"type": "BoneFollower", "bone": "wheel_front"}], "children": wheel_front}]
+    wheels = [{"name": "Wheel Back", "components": [{"type": "BoneFollower", "bone": "wheel_back"}],
+               "children": wheel_back},
+              {"name": "Wheel Front", "components": [{"type": "BoneFollower", "bone": "wheel_front"}],
+               "children": wheel_front}]
     return {"name": f"Machine {slot + 1} (machine {k})", "id": tag, "active": False,
             "position": [MACHINE_POS[0], MACHINE_POS[1], 0], "scale": MACHINE_SCALE,
             "components": [
@@ -173,9 +179,9 @@ def main():
     import sys
     islands = [int(a) for a in sys.argv[1:]] or list(MACHINES)
     for island in islands:
-        dump(ROOT / f"content/scenes/machineassemble_{island}.json", scene(island))
+        dump(CONTENT / f"scenes/machineassemble_{island}.json", scene(island))
     rig = {"extends": "machine", "slots": {s["name"]: {"attachment": None} for s in BASE["slots"]}}
-    (ROOT / "content/skeletons/machine_assemble.json").write_text(json.dumps(rig, indent=2) + "\n", encoding="utf-8")
+    (CONTENT / "skeletons/machine_assemble.json").write_text(json.dumps(rig, indent=2) + "\n", encoding="utf-8")
 
 
 if __name__ == "__main__":

@@ -11,7 +11,7 @@ barrel or jaw).  Joints are those of machine/PARTS.md; a look moves some of them
 px, y down, relative to the body centre; the skeleton looks in content/skeletons/ use the same
 numbers in world units, y up).  All parts face right.
 
-Run: python3 content/art/_gen/machines_collect.py [preview.svg]
+Run: python3 tools/generate/machines_collect.py [preview.svg]
 """
 import math
 import sys

@@ -3,7 +3,7 @@
 from the player's dinosaur parts so it is the same character, and the three rolling
 boxes (loading/box_1..3.svg) in the three box skins.
 
-Run: python3 content/art/_gen/loading.py
+Run: python3 tools/generate/loading.py
 """
 import sys
 from pathlib import Path
@@ -33,7 +33,8 @@ def frame(i, spec):
     py = (Y0 + H - GROUND) / H
     return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{W}" height="{H}" viewBox="{X0} {Y0} {W} {H}" '
             f'data-pivot="{px:.4f} {py:.4f}">\n'
-            f'  <!-- Running dinosaur, frame {i + 1} of 3; pivot on the ground under its body. Frames share one canvas. -->\n'
+            f'  <!-- Running dinosaur, frame {i + 1} of 3; pivot on the ground under its body. Frames '
+            'share one canvas. -->\n'
             f'  <defs>{dinos.DARKER}</defs>\n{body}\n</svg>\n')
 
 
@@ -41,8 +42,10 @@ def logo_stack():
     rows = [("wood", 8, 210), ("block", 115, 210), ("metal", 222, 210), ("block2", 61, 107), ("wood", 168, 107),
             ("block", 115, 4)]
     boxes = "\n  ".join(box(kind, x, y, 100) for kind, x, y in rows)
-    return ('<svg xmlns="http://www.w3.org/2000/svg" width="330" height="320" viewBox="0 0 330 320" data-pivot="0.5 0.02">\n'
-            '  <!-- Number-box stack of the logo: crates, toy blocks and a metal cube; pivot at the bottom middle. -->\n'
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="330" height="320" viewBox="0 0 330 320" '
+            'data-pivot="0.5 0.02">\n'
+            '  <!-- Number-box stack of the logo: crates, toy blocks and a metal cube; pivot at the '
+            'bottom middle. -->\n'
             f'  <defs>{BOX_DEFS}  </defs>\n  {boxes}\n</svg>\n')
 
 

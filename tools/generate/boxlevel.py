@@ -6,17 +6,16 @@ screens, and nine background machines per island.
 
 World scale: 100 px per unit; a grid cell (one box) is 1.5 units, so a box picture is 150 px.
 
-Run: python3 content/art/_gen/boxlevel.py
+Run: python3 tools/generate/boxlevel.py
 """
 import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from boxes import DEFS as BOX_DEFS, box  # noqa: E402
-from parts import ART  # noqa: E402
+from content_root import write_svg  # noqa: E402
 
 INK = "#2e2a47"
-OUT = ART / "boxes"
 
 # Island looks (STYLE.md palettes): sky top/bottom, far hills, ground light/dark, accent,
 # machine silhouette dark/light.
@@ -45,9 +44,7 @@ def svg(w, h, body, pivot=None, defs="", note=""):
 
 
 def write(name, text):
-    path = OUT / f"{name}.svg"
-    path.parent.mkdir(parents=True, exist_ok=True)
-    path.write_text(text, encoding="utf-8")
+    write_svg(f"boxes/{name}", text)
 
 
 # --- Boxes, lines, sign --------------------------------------------------------------------------
@@ -60,7 +57,8 @@ def skins():
         f'<rect x="5" y="7" width="140" height="140" rx="22" fill="{INK}"/>'
         f'<rect x="5" y="3" width="140" height="140" rx="22" fill="url(#p)" stroke="{INK}" stroke-width="7"/>'
         f'<rect x="22" y="20" width="106" height="106" rx="14" fill="#ffffff" opacity="0.25"/>'
-        f'<path d="M24,60 C24,34 34,24 60,24" fill="none" stroke="#ffffff" stroke-width="9" stroke-linecap="round" opacity="0.8"/>'),
+        '<path d="M24,60 C24,34 34,24 60,24" fill="none" stroke="#ffffff" stroke-width="9" '
+        'stroke-linecap="round" opacity="0.8"/>'),
         defs='<linearGradient id="p" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#b8f2ec"/>'
              '<stop offset="1" stop-color="#2ec4c4"/></linearGradient>',
         note="A box that already stands on the cart (teal, so it reads as the cart's own)."))
@@ -68,8 +66,10 @@ def skins():
 
 def lines():
     write("line_dotted", svg(150, 16, (
-        f'<line x1="14" y1="8" x2="136" y2="8" stroke="{INK}" stroke-width="9" stroke-linecap="round" stroke-dasharray="10 16" opacity="0.55"/>'
-        '<line x1="14" y1="8" x2="136" y2="8" stroke="#ffffff" stroke-width="5" stroke-linecap="round" stroke-dasharray="10 16"/>'),
+        f'<line x1="14" y1="8" x2="136" y2="8" stroke="{INK}" stroke-width="9" stroke-linecap="round" '
+        'stroke-dasharray="10 16" opacity="0.55"/>'
+        '<line x1="14" y1="8" x2="136" y2="8" stroke="#ffffff" stroke-width="5" stroke-linecap="round" '
+        'stroke-dasharray="10 16"/>'),
         note="Dotted edge between two boxes of one pile."))
     write("line_solid", svg(150, 24, (
         f'<line x1="10" y1="12" x2="140" y2="12" stroke="{INK}" stroke-width="16" stroke-linecap="round"/>'
@@ -79,18 +79,24 @@ def lines():
     write("sign", svg(140, 112, (
         f'<rect x="7" y="12" width="126" height="92" rx="40" fill="{INK}"/>'
         f'<rect x="7" y="6" width="126" height="92" rx="40" fill="url(#s)" stroke="{INK}" stroke-width="7"/>'
-        '<path d="M30,26 C40,18 60,16 78,17" fill="none" stroke="#ffffff" stroke-width="7" stroke-linecap="round" opacity="0.6"/>'),
+        '<path d="M30,26 C40,18 60,16 78,17" fill="none" stroke="#ffffff" stroke-width="7" '
+        'stroke-linecap="round" opacity="0.6"/>'),
         defs='<linearGradient id="s" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#5c9cf0"/>'
              '<stop offset="1" stop-color="#2b57b8"/></linearGradient>',
         note="Number sign of a pile; the white digit sits on it."))
     write("shadow", svg(170, 50, '<ellipse cx="85" cy="25" rx="82" ry="22" fill="url(#g)"/>',
-                        defs='<radialGradient id="g" cx="0.5" cy="0.5" r="0.5"><stop offset="0" stop-color="#1e1a33" stop-opacity="0.4"/>'
-                             '<stop offset="0.65" stop-color="#1e1a33" stop-opacity="0.22"/><stop offset="1" stop-color="#1e1a33" stop-opacity="0"/></radialGradient>',
+                        defs='<radialGradient id="g" cx="0.5" cy="0.5" r="0.5">'
+                             '<stop offset="0" stop-color="#1e1a33" stop-opacity="0.4"/>'
+                             '<stop offset="0.65" stop-color="#1e1a33" stop-opacity="0.22"/>'
+                             '<stop offset="1" stop-color="#1e1a33" stop-opacity="0"/></radialGradient>',
                         note="Soft shadow under one box of a pile's bottom row."))
     write("mask", svg(3000, 1500, '<rect width="3000" height="1500" fill="url(#v)"/>',
-                      defs='<radialGradient id="v" cx="0.5" cy="0.5" r="0.75"><stop offset="0.45" stop-color="#ffffff" stop-opacity="0"/>'
-                           '<stop offset="0.8" stop-color="#ffffff" stop-opacity="0.7"/><stop offset="1" stop-color="#ffffff" stop-opacity="1"/></radialGradient>',
-                      note="The mask: a white glow round the screen edge, tinted right or wrong while a pile is held high."))
+                      defs='<radialGradient id="v" cx="0.5" cy="0.5" r="0.75">'
+                           '<stop offset="0.45" stop-color="#ffffff" stop-opacity="0"/>'
+                           '<stop offset="0.8" stop-color="#ffffff" stop-opacity="0.7"/>'
+                           '<stop offset="1" stop-color="#ffffff" stop-opacity="1"/></radialGradient>',
+                      note="The mask: a white glow round the screen edge, tinted right or wrong while "
+                           "a pile is held high."))
 
 
 # --- Cart ----------------------------------------------------------------------------------------
@@ -100,9 +106,11 @@ def cart():
     w, h = 680, 200
     body = (
         f'<path d="M40,72 L640,72 L600,168 L80,168 Z" fill="{INK}" transform="translate(0 6)"/>'
-        f'<path d="M40,72 L640,72 L600,168 L80,168 Z" fill="url(#side)" stroke="{INK}" stroke-width="8" stroke-linejoin="round"/>'
+        f'<path d="M40,72 L640,72 L600,168 L80,168 Z" fill="url(#side)" stroke="{INK}" stroke-width="8" '
+        'stroke-linejoin="round"/>'
         '<path d="M90,96 L590,96" stroke="#ffd23f" stroke-width="10" stroke-linecap="round"/>'
-        + "".join(f'<circle cx="{x}" cy="132" r="9" fill="#ffd23f" stroke="{INK}" stroke-width="4"/>' for x in (150, 260, 420, 530))
+        + "".join(f'<circle cx="{x}" cy="132" r="9" fill="#ffd23f" stroke="{INK}" stroke-width="4"/>'
+                  for x in (150, 260, 420, 530))
         + f'<rect x="20" y="24" width="640" height="52" rx="20" fill="{INK}" transform="translate(0 6)"/>'
         f'<rect x="20" y="24" width="640" height="52" rx="20" fill="url(#deck)" stroke="{INK}" stroke-width="8"/>'
         '<path d="M44,38 L420,38" stroke="#ffffff" stroke-width="8" stroke-linecap="round" opacity="0.6"/>'
@@ -119,18 +127,23 @@ def cart():
         + "".join(f'<circle cx="{55 + 33 * c}" cy="{55 + 33 * s}" r="5" fill="#fffdf3"/>'
                   for c, s in ((1, 0), (-1, 0), (0, 1), (0, -1)))
         + f'<circle cx="55" cy="55" r="6" fill="{INK}"/>'),
-        defs='<radialGradient id="tyre" cx="0.4" cy="0.35" r="0.7"><stop offset="0" stop-color="#6a6478"/><stop offset="1" stop-color="#3a3448"/></radialGradient>'
-             '<radialGradient id="hub" cx="0.4" cy="0.35" r="0.7"><stop offset="0" stop-color="#fff4a8"/><stop offset="1" stop-color="#ffb92e"/></radialGradient>',
+        defs='<radialGradient id="tyre" cx="0.4" cy="0.35" r="0.7"><stop offset="0" stop-color="#6a6478"/>'
+             '<stop offset="1" stop-color="#3a3448"/></radialGradient>'
+             '<radialGradient id="hub" cx="0.4" cy="0.35" r="0.7"><stop offset="0" stop-color="#fff4a8"/>'
+             '<stop offset="1" stop-color="#ffb92e"/></radialGradient>',
         note="Cart wheel; turns about its centre."))
     write("cart_board", svg(220, 330, (
         f'<rect x="98" y="150" width="24" height="176" rx="8" fill="#8592a8" stroke="{INK}" stroke-width="6"/>'
         f'<rect x="10" y="16" width="200" height="160" rx="34" fill="{INK}"/>'
         f'<rect x="10" y="10" width="200" height="160" rx="34" fill="url(#frame)" stroke="{INK}" stroke-width="8"/>'
         f'<rect x="30" y="30" width="160" height="120" rx="22" fill="url(#face)" stroke="{INK}" stroke-width="5"/>'
-        '<path d="M42,44 C60,36 90,34 120,35" fill="none" stroke="#ffffff" stroke-width="6" stroke-linecap="round" opacity="0.35"/>'),
+        '<path d="M42,44 C60,36 90,34 120,35" fill="none" stroke="#ffffff" stroke-width="6" '
+        'stroke-linecap="round" opacity="0.35"/>'),
         pivot="0.5 0.0",
-        defs='<linearGradient id="frame" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#6fc3f0"/><stop offset="1" stop-color="#3a8fd1"/></linearGradient>'
-             '<linearGradient id="face" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#34508f"/><stop offset="1" stop-color="#233a6b"/></linearGradient>',
+        defs='<linearGradient id="frame" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#6fc3f0"/>'
+             '<stop offset="1" stop-color="#3a8fd1"/></linearGradient>'
+             '<linearGradient id="face" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#34508f"/>'
+             '<stop offset="1" stop-color="#233a6b"/></linearGradient>',
         note="The cart's number board on its post; pivot at the foot of the post. The digit goes at the middle of the dark face (pivot + (0, 2.4))."))
 
 
@@ -145,17 +158,21 @@ def deco(kind, c):
     if kind == "meadow":
         out.append(f'<path d="M0,{HORIZON} C300,380 600,420 900,470 C1200,330 1600,360 1900,460 C2200,380 2600,340 3000,440 L3000,{HORIZON} Z" fill="{h1}"/>')
         out.append(f'<path d="M0,{HORIZON} C500,470 900,500 1400,520 C1900,450 2400,470 3000,510 L3000,{HORIZON} Z" fill="{h2}"/>')
-        out.append('<circle cx="2250" cy="150" r="85" fill="#ffe14d"/><circle cx="2250" cy="150" r="120" fill="#ffe14d" opacity="0.25"/>')
+        out.append('<circle cx="2250" cy="150" r="85" fill="#ffe14d"/>'
+                   '<circle cx="2250" cy="150" r="120" fill="#ffe14d" opacity="0.25"/>')
         for x, y in ((420, 170), (1300, 110), (2000, 200)):
-            out.append(f'<g fill="#ffffff" opacity="0.9"><ellipse cx="{x}" cy="{y}" rx="110" ry="42"/><ellipse cx="{x + 70}" cy="{y - 25}" rx="70" ry="45"/></g>')
+            out.append(f'<g fill="#ffffff" opacity="0.9"><ellipse cx="{x}" cy="{y}" rx="110" ry="42"/>'
+                       f'<ellipse cx="{x + 70}" cy="{y - 25}" rx="70" ry="45"/></g>')
     elif kind == "beach":
         out.append(f'<rect x="0" y="430" width="3000" height="{HORIZON - 430}" fill="{h1}"/>')
         out.append(f'<path d="M0,430 L3000,430" stroke="#ffffff" stroke-width="6" opacity="0.6"/>')
         out.append(f'<path d="M0,470 C200,460 400,480 600,470 C800,460 1000,480 1200,470 C1400,460 1600,480 1800,470 C2000,460 2200,480 2400,470 C2600,460 2800,480 3000,470" fill="none" stroke="#ffffff" stroke-width="8" opacity="0.45"/>')
         out.append('<circle cx="750" cy="160" r="85" fill="#fff08a"/>')
         for x in (2350, 2620):
-            out.append(f'<path d="M{x},{HORIZON} C{x + 10},480 {x + 30},400 {x + 60},330" fill="none" stroke="#8a5a35" stroke-width="24" stroke-linecap="round"/>')
-            out.append(f'<g fill="#3f9a36"><path d="M{x + 60},330 C{x - 40},300 {x - 90},340 {x - 110},380 C{x - 40},340 {x + 10},340 {x + 60},330 Z"/>'
+            out.append(f'<path d="M{x},{HORIZON} C{x + 10},480 {x + 30},400 {x + 60},330" fill="none" stroke="#8a5a35" '
+                       'stroke-width="24" stroke-linecap="round"/>')
+            out.append('<g fill="#3f9a36"><path '
+                       f'd="M{x + 60},330 C{x - 40},300 {x - 90},340 {x - 110},380 C{x - 40},340 {x + 10},340 {x + 60},330 Z"/>'
                        f'<path d="M{x + 60},330 C{x + 160},300 {x + 210},340 {x + 230},380 C{x + 160},340 {x + 110},340 {x + 60},330 Z"/>'
                        f'<path d="M{x + 60},330 C{x + 20},260 {x + 40},230 {x + 70},215 C{x + 60},260 {x + 70},290 {x + 60},330 Z"/></g>')
     elif kind == "forest":
@@ -164,7 +181,8 @@ def deco(kind, c):
             col = h2 if i % 2 else h1
             out.append(f'<path d="M{x},{HORIZON} L{x + 90},{HORIZON - hgt} L{x + 180},{HORIZON} Z" fill="{col}"/>')
         for x in (300, 1100, 2300):
-            out.append(f'<circle cx="{x}" cy="{HORIZON - 40}" r="16" fill="#d7324f"/><circle cx="{x + 30}" cy="{HORIZON - 30}" r="13" fill="#ff6b81"/>')
+            out.append(f'<circle cx="{x}" cy="{HORIZON - 40}" r="16" fill="#d7324f"/>'
+                       f'<circle cx="{x + 30}" cy="{HORIZON - 30}" r="13" fill="#ff6b81"/>')
     elif kind == "canyon":
         out.append(f'<path d="M0,{HORIZON} L0,330 L260,330 L300,250 L620,250 L680,360 L900,360 L960,{HORIZON} Z" fill="{h1}"/>')
         out.append(f'<path d="M1900,{HORIZON} L1960,300 L2250,300 L2300,200 L2700,200 L2760,320 L3000,320 L3000,{HORIZON} Z" fill="{h1}"/>')
@@ -180,7 +198,8 @@ def deco(kind, c):
     elif kind == "volcano":
         out.append(f'<path d="M700,{HORIZON} L1240,190 L1420,190 L2000,{HORIZON} Z" fill="{h2}"/>')
         out.append('<path d="M1240,190 C1270,230 1300,200 1330,250 C1350,210 1390,240 1420,190 Z" fill="#ffb627"/>')
-        out.append('<path d="M1310,240 C1290,320 1330,380 1300,470" fill="none" stroke="#ff7a1f" stroke-width="22" stroke-linecap="round"/>')
+        out.append('<path d="M1310,240 C1290,320 1330,380 1300,470" fill="none" stroke="#ff7a1f" stroke-width="22" '
+                   'stroke-linecap="round"/>')
         for x, y, r in ((1330, 120, 60), (1400, 60, 45), (1280, 40, 35)):
             out.append(f'<circle cx="{x}" cy="{y}" r="{r}" fill="#858aa0" opacity="0.55"/>')
         out.append(f'<path d="M0,{HORIZON} C400,470 700,500 900,{HORIZON} Z M2000,{HORIZON} C2300,460 2700,480 3000,500 L3000,{HORIZON} Z" fill="{h1}"/>')
@@ -206,7 +225,8 @@ def background(i, c):
     defs = (f'<linearGradient id="sky" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="{s1}"/>'
             f'<stop offset="1" stop-color="{s2}"/></linearGradient>')
     write(f"bg_{i}", svg(3000, 1500, "\n  ".join(parts), defs=defs,
-                         note=f"Box level background, island {i}: sky and scenery above the field, the field's cells below (world y 1.75 down)."))
+                         note=f"Box level background, island {i}: sky and scenery above the field, the "
+                              "field's cells below (world y 1.75 down)."))
 
 
 def bands(i, c):
@@ -223,7 +243,8 @@ def bands(i, c):
 # --- Background machines -------------------------------------------------------------------------
 
 def wheels(xs, y, r, dark, light):
-    return "".join(f'<circle cx="{x}" cy="{y}" r="{r}" fill="{dark}"/><circle cx="{x}" cy="{y}" r="{r * 0.45:.0f}" fill="{light}"/>'
+    return "".join(f'<circle cx="{x}" cy="{y}" r="{r}" fill="{dark}"/>'
+                   f'<circle cx="{x}" cy="{y}" r="{r * 0.45:.0f}" fill="{light}"/>'
                    for x in xs)
 
 
@@ -232,11 +253,13 @@ def machine(kind, dark, light):
     cab = f'<rect x="40" y="70" width="110" height="110" rx="18" fill="{dark}"/><rect x="62" y="90" width="66" height="46" rx="10" fill="{light}"/>'
     if kind == 1:  # digger
         return (cab + f'<rect x="30" y="170" width="260" height="40" rx="18" fill="{dark}"/>'
-                f'<path d="M150,120 L250,40 L320,110" fill="none" stroke="{dark}" stroke-width="26" stroke-linecap="round" stroke-linejoin="round"/>'
+                f'<path d="M150,120 L250,40 L320,110" fill="none" stroke="{dark}" stroke-width="26" '
+                'stroke-linecap="round" stroke-linejoin="round"/>'
                 f'<path d="M300,100 L350,110 L340,170 L290,150 Z" fill="{dark}"/>' + W((70, 160, 250)))
     if kind == 2:  # dump truck
         return (f'<path d="M120,90 L330,60 L320,180 L120,180 Z" fill="{dark}"/>' +
-                f'<rect x="20" y="100" width="100" height="90" rx="16" fill="{dark}"/><rect x="38" y="116" width="60" height="38" rx="8" fill="{light}"/>'
+                f'<rect x="20" y="100" width="100" height="90" rx="16" fill="{dark}"/>'
+                f'<rect x="38" y="116" width="60" height="38" rx="8" fill="{light}"/>'
                 f'<rect x="20" y="175" width="310" height="25" rx="10" fill="{dark}"/>' + W((70, 230, 295)))
     if kind == 3:  # bulldozer
         return (cab + f'<rect x="20" y="170" width="250" height="60" rx="30" fill="{dark}"/>'
@@ -244,34 +267,42 @@ def machine(kind, dark, light):
                 f'<path d="M270,110 C330,120 340,200 300,235 L280,235 L280,110 Z" fill="{dark}"/>')
     if kind == 4:  # crane
         return (f'<rect x="40" y="150" width="240" height="50" rx="16" fill="{dark}"/>'
-                f'<path d="M120,150 L170,20 L340,20" fill="none" stroke="{dark}" stroke-width="18" stroke-linecap="round" stroke-linejoin="round"/>'
-                f'<line x1="320" y1="20" x2="320" y2="110" stroke="{dark}" stroke-width="6"/><path d="M305,110 L335,110 L320,135 Z" fill="{dark}"/>'
-                f'<rect x="60" y="100" width="80" height="60" rx="12" fill="{dark}"/><rect x="74" y="112" width="46" height="28" rx="6" fill="{light}"/>' + W((80, 170, 250)))
+                f'<path d="M120,150 L170,20 L340,20" fill="none" stroke="{dark}" stroke-width="18" '
+                'stroke-linecap="round" stroke-linejoin="round"/>'
+                f'<line x1="320" y1="20" x2="320" y2="110" stroke="{dark}" stroke-width="6"/>'
+                f'<path d="M305,110 L335,110 L320,135 Z" fill="{dark}"/>'
+                f'<rect x="60" y="100" width="80" height="60" rx="12" fill="{dark}"/>'
+                f'<rect x="74" y="112" width="46" height="28" rx="6" fill="{light}"/>' + W((80, 170, 250)))
     if kind == 5:  # tractor
         return (f'<rect x="60" y="130" width="200" height="60" rx="20" fill="{dark}"/>'
-                f'<rect x="150" y="50" width="100" height="100" rx="14" fill="{dark}"/><rect x="168" y="68" width="64" height="48" rx="8" fill="{light}"/>'
+                f'<rect x="150" y="50" width="100" height="100" rx="14" fill="{dark}"/>'
+                f'<rect x="168" y="68" width="64" height="48" rx="8" fill="{light}"/>'
                 f'<rect x="90" y="80" width="14" height="60" fill="{dark}"/>'
                 f'<circle cx="220" cy="200" r="50" fill="{dark}"/><circle cx="220" cy="200" r="20" fill="{light}"/>' + W((90,), 215, 30))
     if kind == 6:  # drill
         return (cab + f'<rect x="30" y="170" width="220" height="40" rx="18" fill="{dark}"/>'
                 f'<rect x="150" y="110" width="90" height="50" rx="12" fill="{dark}"/>'
                 f'<path d="M240,100 L345,135 L240,170 Z" fill="{dark}"/>'
-                f'<path d="M260,118 L280,150 M290,125 L305,145" stroke="{light}" stroke-width="6" stroke-linecap="round"/>' + W((70, 160, 230)))
+                f'<path d="M260,118 L280,150 M290,125 L305,145" stroke="{light}" stroke-width="6" '
+                'stroke-linecap="round"/>' + W((70, 160, 230)))
     if kind == 7:  # rocket car
         return (f'<path d="M20,180 C40,110 140,90 240,110 L330,150 L330,190 L20,190 Z" fill="{dark}"/>'
                 f'<path d="M110,108 C130,70 190,70 210,105 Z" fill="{light}"/>'
                 f'<path d="M20,130 L-10,110 L-10,190 L20,175 Z" fill="{dark}" transform="translate(30 0)"/>' + W((90, 260), 210, 30))
     if kind == 8:  # fire engine
         return (f'<rect x="20" y="100" width="310" height="100" rx="16" fill="{dark}"/>'
-                f'<rect x="240" y="70" width="90" height="60" rx="12" fill="{dark}"/><rect x="256" y="84" width="58" height="34" rx="6" fill="{light}"/>'
+                f'<rect x="240" y="70" width="90" height="60" rx="12" fill="{dark}"/>'
+                f'<rect x="256" y="84" width="58" height="34" rx="6" fill="{light}"/>'
                 f'<path d="M40,88 L220,52" stroke="{dark}" stroke-width="14" stroke-linecap="round"/>'
-                + "".join(f'<line x1="{60 + 36 * k}" y1="{84 - 7 * k}" x2="{66 + 36 * k}" y2="{96 - 7 * k}" stroke="{light}" stroke-width="5"/>' for k in range(5))
+                + "".join(f'<line x1="{60 + 36 * k}" y1="{84 - 7 * k}" x2="{66 + 36 * k}" y2="{96 - 7 * k}" '
+                          f'stroke="{light}" stroke-width="5"/>' for k in range(5))
                 + f'<circle cx="285" cy="60" r="12" fill="{light}"/>' + W((80, 200, 280)))
     # 9: mixer truck
     return (f'<rect x="20" y="170" width="310" height="28" rx="12" fill="{dark}"/>'
             f'<ellipse cx="150" cy="120" rx="120" ry="62" fill="{dark}" transform="rotate(-12 150 120)"/>'
             f'<path d="M70,100 L220,140 M60,130 L200,165" stroke="{light}" stroke-width="10" stroke-linecap="round"/>'
-            f'<rect x="250" y="90" width="80" height="90" rx="14" fill="{dark}"/><rect x="266" y="104" width="48" height="36" rx="6" fill="{light}"/>'
+            f'<rect x="250" y="90" width="80" height="90" rx="14" fill="{dark}"/>'
+            f'<rect x="266" y="104" width="48" height="36" rx="6" fill="{light}"/>'
             + W((70, 170, 290)))
 
 
@@ -281,7 +312,8 @@ def machines():
         for k in range(1, 10):
             body = f'<g opacity="0.82">{machine(k, dark, light)}</g>'
             write(f"machine_{i}_{k}", svg(360, 260, body, pivot="0.5 0.04",
-                                          note=f"Background machine {k} of island {i}: a silhouette in the island palette; pivot on its wheels."))
+                                          note=f"Background machine {k} of island {i}: a silhouette in the island "
+                                               "palette; pivot on its wheels."))
 
 
 def main():

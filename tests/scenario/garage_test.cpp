@@ -365,8 +365,12 @@ TEST_F(Garage, ContentHasEveryAnimationAndTheCataloguesNeeds) {
     for (int k = 1; k <= 20; ++k) {
         auto* stage = Button(k)->stageMachine.get();
         ASSERT_NE(stage, nullptr) << k;
+        // The stage sets are hidden, so their skeletons are not loaded yet: ask a loaded copy.
+        auto* probe = engine::GameObject::Create("Probe")->AddComponent<engine::SkeletonAnimation>();
+        ASSERT_TRUE(probe->SetSkeleton(stage->dinosaurDriver->skeletonName())) << k;
         for (const char* a : {"5_kaixin", "7_shengli", "3_idle", "3_idle2", "3_idle3"})
-            EXPECT_TRUE(stage->dinosaurDriver->HasAnimation(a)) << k << " " << a;
+            EXPECT_TRUE(probe->HasAnimation(a)) << k << " " << a;
+        engine::GameObject::DestroyImmediate(&probe->gameObject());
         const int need = game::MachineCatalogue::PartsNeeded(k);
         EXPECT_EQ(bool(stage->dialogBox), need > 0) << k;
         if (stage->dialogBox) EXPECT_EQ(stage->dialogBox->needPartsNumber, need) << k;

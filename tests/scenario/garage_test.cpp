@@ -8,6 +8,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/physics/RigidBody2D.h"
+#include "engine/ui/UIWidget.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/skeleton/SkeletonAnimation.h"
@@ -17,6 +19,7 @@
 #include "game/flow/DialogBox.h"
 #include "game/flow/MgrLevel.h"
 #include "game/input/DragObject.h"
+#include "game/input/GuideButton.h"
 #include "game/input/MyDragObject2D.h"
 #include "game/machines/CarportManage.h"
 #include "game/machines/MachineCatalogue.h"
@@ -375,6 +378,58 @@ TEST_F(Garage, ContentHasEveryAnimationAndTheCataloguesNeeds) {
         EXPECT_EQ(bool(stage->dialogBox), need > 0) << k;
         if (stage->dialogBox) EXPECT_EQ(stage->dialogBox->needPartsNumber, need) << k;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The hint button fades in at the bottom right; an enemy in its trigger changes nothing, the
+// player's machine sends it away for good (through the trigger's Collider2DEvent relay).
+TEST_F(Garage, GuideButtonGoesWhenThePlayersMachineReachesItsTrigger) {
+    OpenSized("rendertest", 1024, 768);
+    auto* area = engine::GameObject::Create("Area");
+    area->transform().SetPosition({5, 0, 0});
+    auto* box = area->AddComponent<engine::BoxCollider2D>();
+    box->SetSize({2, 4});
+    box->SetTrigger(true);
+    ASSERT_TRUE(box->SetLayer("Scenery"));
+    auto* hint = engine::GameObject::Create("Hint");
+    hint->AddComponent<engine::SpriteRenderer>()->SetColor({1, 1, 1, 0});
+    hint->AddComponent<engine::BoxCollider2D>()->SetEnabled(false);
+    auto* guide = hint->AddComponent<game::GuideButton>();
+    guide->disappearTrigger = area;
+    Run(0.7);
+    EXPECT_NEAR(hint->transform().position().x, 10 - 2.2f, 1e-3) << "bottom right at 4:3: (10, -7.5) + (-2.2, 2)";
+    EXPECT_NEAR(hint->transform().position().y, -7.5f + 2, 1e-3);
+    EXPECT_NEAR(engine::UIRect::AlphaOf(*hint), 1, 1e-3);
+    EXPECT_TRUE(hint->GetComponent<engine::BoxCollider2D>()->enabled());
+
+    auto mover = [](const char* tag) {
+        auto* m = engine::GameObject::Create(tag);
+        m->SetTag(tag);
+        m->transform().SetPosition({-5, 0, 0});
+        m->AddComponent<engine::RigidBody2D>()->SetBodyType(engine::BodyType::Kinematic);
+        auto* c = m->AddComponent<engine::BoxCollider2D>();
+        c->SetSize({1, 1});
+        c->SetTrigger(true);
+        c->SetLayer("Machines");
+        return m;
+    };
+    auto* enemy = mover("Enemy");
+    Run(0.1);
+    enemy->transform().SetPosition({5, 0, 0});
+    Run(0.3);
+    EXPECT_TRUE(hint->activeSelf());
+    EXPECT_TRUE(area->activeSelf());
+    auto* player = mover("Player");
+    Run(0.1);
+    player->transform().SetPosition({5, 0, 0});
+    Run(0.2);
+    EXPECT_FALSE(area->activeSelf()) << "the trigger goes at once";
+    EXPECT_TRUE(hint->activeSelf()) << "the button fades first";
+    Run(0.5);
+    EXPECT_FALSE(hint->activeSelf());
 }
 
 }  // namespace

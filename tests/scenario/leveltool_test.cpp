@@ -166,7 +166,7 @@ TEST_F(LevelTool, ABoxTouchingTwoPilesJoinsTheFirstFoundAndThePilesStayApart) {
     }
 }
 
-TEST_F(LevelTool, TapsOutsideTheAreaOrOnButtonsPlaceNothing) {
+TEST_F(LevelTool, TapsOutsideTheAreaOrOnButtonsPlaceNothingAndTiesGoToTheLaterCell) {
     OpenTool();
     for (Vec2 w : {Vec2{8.9f, 0}, Vec2{-8.9f, 0}, Vec2{0, -7.0f}, Vec2{0, 9.0f}, Vec2{9.5f, 3}, Vec2{0, -7.3f}})
         EXPECT_FALSE(tool->PlaceBox(w)) << w.x << ", " << w.y;
@@ -176,10 +176,13 @@ TEST_F(LevelTool, TapsOutsideTheAreaOrOnButtonsPlaceNothing) {
     // Just inside the edges: the outermost cells.
     EXPECT_TRUE(tool->PlaceBox({8.85f, -6.95f}));
     EXPECT_TRUE(tool->PlaceBox({-8.85f, 8.95f}));
+    // Halfway between two columns and two rows: the later of each.
+    EXPECT_TRUE(tool->PlaceBox({4.5f, -2.75f}));
     Layout l = Now();
-    ASSERT_EQ(l.piles.size(), 2u);
+    ASSERT_EQ(l.piles.size(), 3u);
     EXPECT_EQ(l.piles[0][0], (Vec2{8.25f, -6.5f}));
     EXPECT_EQ(l.piles[1][0], (Vec2{-8.25f, 8.5f}));
+    EXPECT_EQ(l.piles[2][0], (Vec2{5.25f, -2.0f}));
 }
 
 TEST_F(LevelTool, CountersStopAtTheirBounds) {

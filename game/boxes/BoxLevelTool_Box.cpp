@@ -2,7 +2,6 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/Registry.h"
-#include "engine/core/Time.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/ui/UIEventListener.h"
 #include "game/boxes/BoxLevelTool_Manage.h"
@@ -23,13 +22,12 @@ void BoxLevelTool_Box::Read(engine::Fields& f) {
 }
 
 void BoxLevelTool_Box::Awake() {
-    bornFrame_ = engine::Time::frameCount();
     pressSub_ = engine::UIEventListener::Get(gameObject()).onPress().Subscribe(
         *this, [this](engine::GameObject&, bool down) { OnPress(down); });
 }
 
 void BoxLevelTool_Box::OnPress(bool down) {
-    if (!down || engine::Time::frameCount() == bornFrame_) return;
+    if (!down) return;
     if (BoxLevelTool_Manage* m = BoxLevelTool_Manage::instance()) m->RemoveBox(*this);
 }
 

@@ -6,7 +6,6 @@
 // The template's three marks show how the box touches its neighbours: the first when no box
 // stands directly below it (it rests on the ground), the second when a box stands directly to
 // its left, the third when one stands below.
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -38,8 +37,6 @@ public:
 
 private:
     void OnPress(bool down);
-    // The frame the box was made in: the touch that placed it is not also a tap on it.
-    std::int64_t bornFrame_ = -1;
     engine::Subscription pressSub_;
 };
 

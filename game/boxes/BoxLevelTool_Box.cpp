@@ -43,7 +43,13 @@ void BoxLevelTool_Box::UpdateMarks(const std::vector<engine::Vec2>& boxes) {
 void BoxLevelTool_Box::SetLabel(const std::string& text, bool show) {
     if (!textMesh) return;
     textMesh->SetText(text);
+    ShowLabel(show);
+}
+
+void BoxLevelTool_Box::ShowLabel(bool show) {
+    if (!textMesh) return;
     textMesh->SetEnabled(show);
+    textMesh->gameObject().SetActive(show);  // with the plate under it
 }
 
 }  // namespace game

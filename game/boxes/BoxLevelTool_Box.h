@@ -34,6 +34,7 @@ public:
     // Shows each mark for the boxes standing at `boxes` (world positions of every tool box).
     void UpdateMarks(const std::vector<engine::Vec2>& boxes);
     void SetLabel(const std::string& text, bool show);
+    void ShowLabel(bool show);
 
 private:
     void OnPress(bool down);

@@ -46,9 +46,12 @@ bool BoxLevelTool_BoxPile::SettingParentNewPosition(bool showLabels) {
 }
 
 void BoxLevelTool_BoxPile::ShowLabels(bool show) {
-    if (textMesh) textMesh->SetEnabled(show);
+    if (textMesh) {
+        textMesh->SetEnabled(show);
+        textMesh->gameObject().SetActive(show);  // with the plate under it
+    }
     for (auto& b : sonTestBox)
-        if (b && b->textMesh) b->textMesh->SetEnabled(show);
+        if (b) b->ShowLabel(show);
 }
 
 }  // namespace game

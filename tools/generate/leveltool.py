@@ -139,8 +139,10 @@ def box_template():
             {"name": "Left Seam", "id": "left", "position": [-0.71, 0], "rotation": 90,
              "components": [sprite("boxes/line_dotted", 101)]},
             {"name": "Below Seam", "id": "below", "position": [0, -0.71], "components": [sprite("boxes/line_dotted", 101)]},
-            plate("Label Plate", (0, -0.42), 1.36, 0.34, "#FFFDF3D9", 102),
-            {"name": "Label", "id": "label", "position": [0, -0.42], "components": [text("(0.00,0.00)", 0.25, 103, fit=[1.3, 0.32])]},
+            # The label sits at the top of the box: the pile's sign and label go at the pile's
+            # position, which is a box centre or the seam between boxes, never a box's top.
+            {"name": "Label", "id": "label", "position": [0, 0.47], "components": [text("(0.00,0.00)", 0.25, 103, fit=[1.3, 0.28])],
+             "children": [plate("Plate", (0, 0), 1.36, 0.3, "#FFFDF3D9", 102)]},
         ],
     }
 
@@ -151,11 +153,12 @@ def pile_template():
         "components": [{"type": "BoxLevelTool_BoxPile", "textMesh": "#label", "signNumberSprite": "#digit",
                         "numberSprites": DIGITS}],
         "children": [
-            {"name": "Sign", "position": [0, 0.33], "scale": 0.42, "components": [sprite("boxes/sign", 104)],
+            # Below the label; drawn under the boxes' labels, which matter more to an author.
+            {"name": "Sign", "position": [0, -0.36], "scale": 0.36, "components": [sprite("boxes/sign", 101)],
              "children": [{"name": "Digit", "id": "digit", "position": [0, 0.05], "scale": 0.86,
-                           "components": [sprite("digits/1", 105)]}]},
-            plate("Label Plate", (0, -0.04), 1.36, 0.34, "#FFD23FE6", 101),
-            {"name": "Label", "id": "label", "position": [0, -0.04], "components": [text("(0.00,0.00)", 0.25, 102, fit=[1.3, 0.32])]},
+                           "components": [sprite("digits/1", 102)]}]},
+            {"name": "Label", "id": "label", "position": [0, 0.0], "components": [text("(0.00,0.00)", 0.25, 102, fit=[1.3, 0.28])],
+             "children": [plate("Plate", (0, 0), 1.36, 0.3, "#FFD23FE6", 101)]},
         ],
     }
 
@@ -166,7 +169,8 @@ def scene():
         {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0.75, -10],
          "components": [{"type": "Camera", "size": 9.5, "backgroundColor": "#D8F3FF"},
                         {"type": "UICamera", "eventReceiverMask": ["UI", "Boxes"]}]},
-        {"name": "Background", "components": [sprite("boxes/bg_1", -100)]},
+        # Plain sky over plain ground (the field rows), so nothing but the grid lines marks the cells.
+        plate("Ground", (0, -3.5), 40.0, 10.5, "#A6E67C", -100),
         lattice(),
         cart(),
         plate("Left Panel", (LEFT_X, 0.75), 2.5, 19.0, "#FFFDF3B3", 790),

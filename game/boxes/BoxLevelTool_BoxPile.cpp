@@ -7,6 +7,7 @@
 #include "engine/render/TextRenderer.h"
 #include "game/boxes/BoxLevelTool_Box.h"
 #include "game/boxes/BoxQuestionJson.h"
+#include "game/services/SpriteFields.h"
 
 namespace game {
 
@@ -15,11 +16,7 @@ ENGINE_REGISTER_COMPONENT(BoxLevelTool_BoxPile);
 void BoxLevelTool_BoxPile::Read(engine::Fields& f) {
     f.Ref("textMesh", textMesh);
     f.Ref("signNumberSprite", signNumberSprite);
-    std::vector<std::string> names;
-    if (f.Read("numberSprites", names)) {
-        numberSprites.clear();
-        for (auto& n : names) numberSprites.push_back(n.empty() ? nullptr : engine::Sprites::Load(n));
-    }
+    ReadSprites(f, "numberSprites", numberSprites);
 }
 
 bool BoxLevelTool_BoxPile::SettingParentNewPosition(bool showLabels) {

@@ -29,6 +29,7 @@
 #include "game/boxes/BoxQuestionJson.h"
 #include "game/boxes/BoxSolver.h"
 #include "game/services/MyTween.h"
+#include "game/services/SpriteFields.h"
 
 namespace game {
 
@@ -66,11 +67,7 @@ int BoxLevelIndex(int level) { return level % 5 == 0 ? 0 : level - level / 5; }
 
 void BoxLevelTool_Manage::Read(engine::Fields& f) {
     f.Ref("numSprite", numSprite);
-    std::vector<std::string> names;
-    if (f.Read("num", names)) {
-        num.clear();
-        for (auto& s : names) num.push_back(s.empty() ? nullptr : engine::Sprites::Load(s));
-    }
+    ReadSprites(f, "num", num);
     f.Read("n", n);
     f.Ref("leftButton", leftButton);
     f.Ref("rightButton", rightButton);
@@ -232,33 +229,34 @@ void BoxLevelTool_Manage::OnFingerDown(const engine::FingerEvent& e) {
     PlaceBox(cam->ScreenToWorldPoint({e.position.x, e.position.y, 10}).xy());
 }
 
-BoxLevelTool_Box* BoxLevelTool_Manage::MakeBox(Vec2 at, engine::GameObject* pile) {
-    engine::GameObject* go = engine::ContentLoader::Instantiate(box);
+// An object of `templateName` at `at` with its component T, or nothing (logged) when the
+// template cannot be made or lacks T.
+template <typename T>
+T* BoxLevelTool_Manage::Make(const std::string& templateName, Vec2 at) {
+    engine::GameObject* go = engine::ContentLoader::Instantiate(templateName);
     if (!go) return nullptr;
-    auto* b = go->GetComponent<BoxLevelTool_Box>();
-    if (!b) {
-        App::LogError(box + ": the tool box template has no BoxLevelTool_Box");
+    T* made = go->GetComponent<T>();
+    if (!made) {
+        App::LogError(templateName + ": the template has no " + std::string(T::kTypeName));
         engine::GameObject::Destroy(go);
         return nullptr;
     }
-    go->SetName("Box");
     go->transform().SetPosition({at.x, at.y, 0});
-    if (pile) go->SetParent(pile, true);
+    return made;
+}
+
+BoxLevelTool_Box* BoxLevelTool_Manage::MakeBox(Vec2 at, engine::GameObject* pile) {
+    auto* b = Make<BoxLevelTool_Box>(box, at);
+    if (!b) return nullptr;
+    b->gameObject().SetName("Box");
+    if (pile) b->gameObject().SetParent(pile, true);
     boxTran.emplace_back(b);
     return b;
 }
 
 BoxLevelTool_BoxPile* BoxLevelTool_Manage::MakePile(Vec2 at) {
-    engine::GameObject* go = engine::ContentLoader::Instantiate(boxParent);
-    if (!go) return nullptr;
-    auto* p = go->GetComponent<BoxLevelTool_BoxPile>();
-    if (!p) {
-        App::LogError(boxParent + ": the tool pile template has no BoxLevelTool_BoxPile");
-        engine::GameObject::Destroy(go);
-        return nullptr;
-    }
-    go->transform().SetPosition({at.x, at.y, 0});
-    boxTranParent.emplace_back(p);
+    auto* p = Make<BoxLevelTool_BoxPile>(boxParent, at);
+    if (p) boxTranParent.emplace_back(p);
     return p;
 }
 
@@ -509,7 +507,6 @@ bool BoxLevelTool_Manage::WriteQuestion() {
         }
     }
     SetStatus(verdict + "\n" + written, fault || !ok);
-    if (!ok) App::LogError(fileName + " " + written);
     return ok;
 }
 

@@ -135,6 +135,8 @@ private:
     // Empty when `outDir` is a folder the tool can write to; else what is wrong with it.
     std::string OutFolderProblem() const;
     std::vector<engine::Vec2> BoxPositions() const;
+    template <typename T>
+    T* Make(const std::string& templateName, engine::Vec2 at);
     BoxLevelTool_Box* MakeBox(engine::Vec2 at, engine::GameObject* pile);
     BoxLevelTool_BoxPile* MakePile(engine::Vec2 at);
 

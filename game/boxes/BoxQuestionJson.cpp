@@ -25,11 +25,23 @@ std::string TwoDecimals(float value) {
     return buf;
 }
 
+// Built by appending: GCC 12 warns falsely (-Wrestrict) on "(" + a + "," + b + ")" when optimising.
+std::string Pair(const std::string& x, const std::string& y) {
+    std::string s;
+    s.reserve(x.size() + y.size() + 3);
+    s += '(';
+    s += x;
+    s += ',';
+    s += y;
+    s += ')';
+    return s;
+}
+
 }  // namespace
 
-std::string VectorText(engine::Vec2 v) { return "(" + ShortNumber(v.x) + "," + ShortNumber(v.y) + ")"; }
+std::string VectorText(engine::Vec2 v) { return Pair(ShortNumber(v.x), ShortNumber(v.y)); }
 
-std::string CoordinateLabel(engine::Vec2 v) { return "(" + TwoDecimals(v.x) + "," + TwoDecimals(v.y) + ")"; }
+std::string CoordinateLabel(engine::Vec2 v) { return Pair(TwoDecimals(v.x), TwoDecimals(v.y)); }
 
 engine::Vec2 PileAnchor(const std::vector<engine::Vec2>& boxes) {
     if (boxes.empty()) return {};

@@ -31,6 +31,9 @@ const std::vector<engine::CommandLine::Option> kOptions = {
     {"asset-type", true, "take scenes and templates from 'resource' folders or 'bundle' archives"},
     {"renderer", true, "draw with 'software', 'accelerated' or 'auto' (default: software when the graphics driver is itself software)"},
     {"console", false, "show the on-screen log console in every scene"},
+    {"out", true, "the level layout tool (--scene leveltool) writes its screenshots and JSON to DIR (default: the data folder)"},
+    {"level", true, "the level layout tool opens a question of the level file FILE"},
+    {"question", true, "with --level: the question to open, 1 to 5 (default 1)"},
     {"help", false, "show this help"},
     {"version", false, "show the version"},
 };

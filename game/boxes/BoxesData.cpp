@@ -451,6 +451,13 @@ bool CheckBoxLevel(const BoxLevelData& level, std::string_view file, const Level
     return faults.size() == before;
 }
 
+bool CheckBoxQuestion(const BoxQuestionData& q, int n, std::string_view file, const LevelCheckOptions& options,
+                      std::vector<LevelFault>& faults) {
+    const std::size_t before = faults.size();
+    CheckQuestion(q, n, file, options, faults);
+    return faults.size() == before;
+}
+
 LevelCheckResult LoadBoxLevel(std::string_view text, std::string_view file, const LevelCheckOptions& options) {
     LevelCheckResult r;
     if (!ParseBoxLevel(text, file, r.level, r.faults)) {

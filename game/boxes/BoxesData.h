@@ -141,6 +141,10 @@ struct LevelCheckOptions {
 // per problem found; returns true when there was none.
 bool CheckBoxLevel(const BoxLevelData& level, std::string_view file, const LevelCheckOptions& options,
                    std::vector<LevelFault>& faults);
+// The same tests for one question, named Question_<n> in the faults (the layout tool checks the
+// question an author is building on its own).
+bool CheckBoxQuestion(const BoxQuestionData& q, int n, std::string_view file, const LevelCheckOptions& options,
+                      std::vector<LevelFault>& faults);
 
 // Parse, then check what parsed: the one call the game and the tools make.
 struct LevelCheckResult {

@@ -6,10 +6,8 @@ House style: content/art/STYLE.md (100 px per unit, ink outlines, top-left light
 
 Run: python3 tools/generate/garage_art.py   (the output is committed)
 """
-from pathlib import Path
 
-ROOT = Path(__file__).resolve().parents[2]
-ART = ROOT / "content/art"
+from content_root import ART  # noqa: E402
 INK = "#2e2a47"
 
 

@@ -14,9 +14,8 @@ collectable machine, the start button, and two draggable rows of ten machine but
 Run: python3 tools/generate/garage_scenes.py   (the output is committed)
 """
 import json
-from pathlib import Path
 
-ROOT = Path(__file__).resolve().parents[2]
+from content_root import CONTENT  # noqa: E402
 PARTS_NEEDED = {16: 10, 17: 10, 18: 20, 19: 25, 20: 30}
 KEYS = range(1, 21)
 
@@ -203,7 +202,7 @@ def selectmachine():
 
 def main():
     for name, scene in (("carport", carport()), ("selectmachine", selectmachine())):
-        (ROOT / f"content/scenes/{name}.json").write_text(json.dumps(scene, indent=1, ensure_ascii=False) + "\n",
+        (CONTENT / f"scenes/{name}.json").write_text(json.dumps(scene, indent=1, ensure_ascii=False) + "\n",
                                                           encoding="utf-8")
 
 

@@ -12,11 +12,11 @@ of its four columns at three heights.
 Run: python3 tools/generate/leveltool.py   (the output is committed)
 """
 import json
-from pathlib import Path
 
-ROOT = Path(__file__).resolve().parents[2]
-SCENES = ROOT / "content" / "scenes"
-PREFABS = ROOT / "content" / "resources" / "Prefabs"
+from content_root import CONTENT  # noqa: E402
+
+SCENES = CONTENT / "scenes"
+PREFABS = CONTENT / "resources" / "Prefabs"
 
 INK = "#2E2A47"
 COLUMNS = [-8.25 + 1.5 * c for c in range(12)]

@@ -46,6 +46,7 @@ GENERATORS = [
     "loading",
     "boxlevel",
     "fish",
+    "garage_art",
     # Machine skeletons and templates, the battle board and the battle scenes.
     "battle_content",
     # Reads the battle board and pkscene_1 written just above.
@@ -54,6 +55,8 @@ GENERATORS = [
     "machineassemble",
     "selectlevel",
     "boxlevel_scenes",
+    "garage_scenes",
+    "leveltool",
     # Level files, solved by the level checker.
     "levelgen",
 ]

@@ -163,8 +163,11 @@ void GameData::SetMachinePartNumber(int machineKey, int partNumber) {
 int GameData::GetMachinePartNumber(int machineKey) { return GetInt(Key("MachinePartNumber", machineKey)); }
 
 void GameData::UnlockAllMachine() {
+    // Machines 1-14 open together: a kill part-way must not leave some of them locked.
+    Batch batch;
     for (int key = 1; key <= 14; ++key)
         if (GetMachineLock(key) <= 0) SetMachineLock(key, 1);
+    batch.Commit();
 }
 
 }  // namespace game

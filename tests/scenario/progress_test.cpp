@@ -223,6 +223,14 @@ TEST_F(Progress, ALevelChoiceIsStoredWholeOrNotAtAll) {
         {"EnterGameNum", "BoxSceneTheme", "BoxThemeLevel"}, {{"1", "1", "1"}, {"2", "2", "3"}});
 }
 
+// The garage's first visit opens machines 1-14 at once: never some of them.
+TEST_F(Progress, TheGaragesFirstVisitOpensEveryIslandMachineOrNone) {
+    std::vector<std::string> keys, before(14, "-"), after(14, "1");
+    for (int k = 1; k <= 14; ++k) keys.push_back("MachineLock" + std::to_string(k));
+    EveryKillLeavesAWholeState([&] { Open("rendertest"); }, [] { GameData::UnlockAllMachine(); }, keys,
+                               {before, after});
+}
+
 // What finishing an island's newest level opens: the next level, and the one after it when
 // the next is a battle level with a level behind it; never past the island's last button.
 TEST(MapOpening, TheNextLevelAndPastABattleLevel) {

@@ -8,6 +8,7 @@ Run: python3 tools/generate/garage_art.py   (the output is committed)
 """
 
 from content_root import ART  # noqa: E402
+
 INK = "#2e2a47"
 
 

@@ -38,6 +38,29 @@ TEXT_TABLE = {
         "ja": "2本の指で 2つの丸を\n同時に3秒間 押してください。",
         "ko": "두 손가락으로 두 점을\n동시에 3초 동안 누르세요.",
     },
+    "promo.title": {
+        "en": "More games",
+        "zh-Hans": "更多游戏",
+        "zh-Hant": "更多遊戲",
+        "ja": "ほかの ゲーム",
+        "ko": "다른 게임",
+    },
+    "rate.sign": {
+        "en": "Rate us!",
+        "zh-Hans": "给我们评分！",
+        "zh-Hant": "給我們評分！",
+        "ja": "ひょうか してね！",
+        "ko": "평가해 주세요!",
+    },
+    "rate.ask": {
+        "en": "Does your child enjoy Twenty Isles?\nPlease rate it in the store.",
+        "zh-Hans": "孩子喜欢二十岛吗？\n请到应用商店给我们评分。",
+        "zh-Hant": "孩子喜歡二十島嗎？\n請到應用商店給我們評分。",
+        "ja": "にじゅうのしまは たのしいですか？\nストアで ひょうかを おねがいします。",
+        "ko": "아이가 스무 개의 섬을 좋아하나요?\n스토어에서 평가해 주세요.",
+    },
+    "rate.ok": {"en": "Rate", "zh-Hans": "去评分", "zh-Hant": "去評分", "ja": "ひょうか", "ko": "평가하기"},
+    "rate.later": {"en": "Later", "zh-Hans": "以后再说", "zh-Hant": "以後再說", "ja": "あとで", "ko": "나중에"},
 }
 
 
@@ -69,6 +92,24 @@ def gate_art():
     write(ART / "gate" / "track.svg", svg(620, 60,
         f'  <rect x="4" y="4" width="612" height="52" rx="26" fill="#dfe6ef" stroke="{GATE_EDGE}" stroke-width="6"/>\n',
         "The groove the progress bar fills."))
+
+
+def promo_art():
+    write(ART / "promo" / "loading.svg", svg(120, 120,
+        '  <circle cx="60" cy="60" r="44" fill="none" stroke="#c9d2de" stroke-width="14"/>\n'
+        '  <path d="M60,16 A44,44 0 0 1 104,60" fill="none" stroke="#3a8fd1" stroke-width="14" stroke-linecap="round"/>\n',
+        "The turning ring shown while a picture of the panel loads."))
+    # Three shop bags, one per store the build may sell in; only shapes and colours, no marks.
+    bags = {"google": ("#8ee07a", "#2f9b43"), "amazon": ("#ffd27a", "#e38a1a"), "huawei": ("#ff9a94", "#cf3a37")}
+    for name, (light, dark) in bags.items():
+        write(ART / "promo" / f"badge_{name}.svg", svg(140, 140,
+            f'  <defs><linearGradient id="g" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="{light}"/>'
+            f'<stop offset="1" stop-color="{dark}"/></linearGradient></defs>\n'
+            f'  <path d="M48,46 C48,22 92,22 92,46" fill="none" stroke="{INK}" stroke-width="8" stroke-linecap="round"/>\n'
+            f'  <rect x="20" y="50" width="100" height="80" rx="16" fill="{INK}"/>\n'
+            f'  <rect x="20" y="44" width="100" height="80" rx="16" fill="url(#g)" stroke="{INK}" stroke-width="8"/>\n'
+            f'  <path d="M58,84 L70,72 L82,84 L70,100 Z" fill="#ffffff" opacity="0.85"/>\n',
+            f"The store badge of the rating dialog ({name} flavours): a shop bag."))
 
 
 def sprite(name, sprite_name, order, pos=None, scale=None, color=None, collider=None, children=None, extra=None):
@@ -125,6 +166,90 @@ def gate_template():
     write(RES / "Gate" / "ParentGate.json", json.dumps(o, indent=1, ensure_ascii=False) + "\n")
 
 
+def ad_templates():
+    view = {
+        "name": "AdView", "id": "root",
+        "components": [{"type": "AdView", "_Root": "#root", "_Close": "#close", "_MoveView": "#move", "_BG": "#bg",
+                        "_AdItem": "Ad/AdItem", "_AdSpace": "Ad/AdSpace"}],
+        "children": [
+            # The background takes every tap that misses a picture: nothing under the panel answers.
+            dict(sprite("Background", "common/white", 800, scale=[4000, 2000, 1], color=[1, 1, 1, 1], collider=[1, 1]), id="bg"),
+            {"name": "Content", "id": "move", "position": [0, 6.3, 0]},
+            {"name": "Title Bar", "components": [{"type": "FixAdView", "m_TitleHeight": 60}], "children": [
+                sprite("Bar", "common/white", 830, pos=[0, 6.9, 0], scale=[4000, 120, 1], color=[0.23, 0.56, 0.82, 1]),
+                label("Title", "promo.title", [0, 6.9, 0], 0.6, [10, 1.0], 835, color="#ffffff"),
+                dict(sprite("Close", "common/button_close", 840, pos=[8.9, 6.2, 0], collider=[1.6, 1.6]), id="close"),
+            ]},
+        ],
+    }
+    item = {
+        "name": "AdItem", "id": "self",
+        "components": [
+            {"type": "SpriteRenderer", "sortingOrder": 810},
+            {"type": "BoxCollider2D", "layer": "UI", "size": [17.6, 7.8]},
+            {"type": "AdItem", "_Empty": "#empty", "_Loading": "#loading", "m_Tex": "#self"},
+        ],
+        "children": [
+            dict(sprite("Placeholder", "common/white", 805, scale=[1760, 780, 1], color=[0.89, 0.92, 0.95, 1]), id="empty"),
+            dict(sprite("Loading", "promo/loading", 806), id="loading"),
+        ],
+    }
+    space = {"name": "AdSpace"}
+    write(RES / "Ad" / "AdView.json", json.dumps(view, indent=1, ensure_ascii=False) + "\n")
+    write(RES / "Ad" / "AdItem.json", json.dumps(item, indent=1, ensure_ascii=False) + "\n")
+    write(RES / "Ad" / "AdSpace.json", json.dumps(space, indent=1, ensure_ascii=False) + "\n")
+    button = {
+        "name": "AdButton", "position": [-8.3, 2.4, 0],
+        "components": [{"type": "AdButton", "_Button": "#button", "_Tween": "#button"}],
+        "children": [dict(sprite("Button", "common/white", 60, collider=[2, 1], extra=[
+            {"type": "TweenPosition", "from": [-6, 0, 0], "to": [0, 0, 0], "duration": 0.5, "method": "EaseOut",
+             "enabled": False}]), id="button")],
+    }
+    write(RES / "Ad" / "AdButton.json", json.dumps(button, indent=1, ensure_ascii=False) + "\n")
+
+
+def rate_templates():
+    def dino(name, oid):
+        return {"name": name, "id": oid, "active": False, "components": [
+            {"type": "SkeletonAnimation", "skeleton": "rating", "animation": "xipaizi", "loop": True, "sortingOrder": 70}]}
+    rate = {
+        "name": "Rate", "position": [8.2, -7.3, 0],
+        "components": [{"type": "Rate", "OK": "#ok", "Chinese": "#zh", "English": "#en"}],
+        "children": [
+            dino("Chinese", "zh"), dino("English", "en"),
+            {"name": "Prompt", "id": "ok", "active": False, "components": [
+                {"type": "BoxCollider2D", "layer": "UI", "size": [2.6, 2.8], "offset": [0, 1.4]}], "children": [
+                sprite("Bubble", "common/bubble", 72, pos=[-2.6, 2.4, 0], scale=[1.0, 0.8, 1]),
+                label("Sign", "rate.sign", [-2.6, 2.45, 0], 0.45, [2.4, 0.9], 74),
+            ]},
+        ],
+    }
+    write(RES / "Rate" / "Rate.json", json.dumps(rate, indent=1, ensure_ascii=False) + "\n")
+    button = lambda name, oid, art, key, x: dict(sprite(name, art, 930, pos=[x, -1.6, 0], collider=[3.0, 1.6], children=[
+        label("Label", key, [0, -1.0, 0], 0.45, [2.8, 0.7], 935)]), id=oid)
+    center = {
+        "name": "CenterRate",
+        "components": [{"type": "CenterRate", "All": "#all", "OK": "#ok", "Late": "#late",
+                        "Platforms": ["#google", "#amazon", "#huawei"], "Chinese": [], "ChineseTr": [], "English": [],
+                        "Num": 2}],
+        "children": [{"name": "All", "id": "all", "active": False, "children": [
+            sprite("Shade", "common/white", 900, scale=[4000, 2000, 1], color=[0.18, 0.16, 0.28, 0.45], collider=[1, 1]),
+            sprite("Board", "dialog/board", 910, children=[
+                {"name": "Dinosaur", "position": [-3.1, -2.2, 0], "scale": [0.8, 0.8, 1], "components": [
+                    {"type": "SkeletonAnimation", "skeleton": "rating", "animation": "xipaizi", "loop": True,
+                     "sortingOrder": 920}]},
+                label("Ask", "rate.ask", [1.0, 1.2, 0], 0.42, [6.0, 2.2], 925),
+                dict(sprite("Google", "promo/badge_google", 925, pos=[3.4, -0.5, 0]), id="google"),
+                dict(sprite("Amazon", "promo/badge_amazon", 925, pos=[3.4, -0.5, 0]), id="amazon"),
+                dict(sprite("HuaWei", "promo/badge_huawei", 925, pos=[3.4, -0.5, 0]), id="huawei"),
+                button("Later", "late", "common/button_close", "rate.later", -0.4),
+                button("OK", "ok", "common/button_ok", "rate.ok", 2.0),
+            ]),
+        ]}],
+    }
+    write(RES / "Rate" / "CenterRate.json", json.dumps(center, indent=1, ensure_ascii=False) + "\n")
+
+
 def texts():
     for lang in LANGS:
         path = TEXTS / f"{lang}.json"
@@ -137,4 +262,7 @@ def texts():
 if __name__ == "__main__":
     gate_art()
     gate_template()
+    promo_art()
+    ad_templates()
+    rate_templates()
     texts()

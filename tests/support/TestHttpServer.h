@@ -121,7 +121,8 @@ private:
                 if (mode_ == Mode::Serve && slow_.count(path)) {
                     c.trickle = true;
                     c.every = std::chrono::milliseconds(1000);
-                    Write(c.fd, "HTTP/1.1 200 OK\r\nContent-Length: 100000000\r\nConnection: close\r\n\r\n");
+                    // No length: the client cannot tell the size, only that the bytes are slow.
+                    Write(c.fd, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
                 } else if (mode_ == Mode::Serve) {
                     Answer(c, path);
                     ::close(c.fd);

@@ -48,7 +48,10 @@ protected:
     // Loads `scene` again (or for the first time) and lets it settle.
     void Visit(const std::string& scene, double settle = 1.0, bool waitDownloads = true) {
         const size_t before = runner->Report()["scenes"].size();
-        ASSERT_TRUE(game::App::MgrLevel().Load(scene, 0, game::LoadType::Default));
+        // The loader takes a request once the last change has ended.
+        bool asked = false;
+        for (int i = 0; i < 600 && !(asked = game::App::MgrLevel().Load(scene, 0, game::LoadType::Default)); ++i) runner->Step();
+        ASSERT_TRUE(asked);
         for (int i = 0; i < 600 && runner->Report()["scenes"].size() == before; ++i) runner->Step();
         ASSERT_EQ(SceneName(), scene);
         Settle(settle, waitDownloads);

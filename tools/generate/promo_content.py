@@ -178,7 +178,7 @@ def ad_templates():
             {"name": "Title Bar", "components": [{"type": "FixAdView", "m_TitleHeight": 60}], "children": [
                 sprite("Bar", "common/white", 830, pos=[0, 6.9, 0], scale=[4000, 120, 1], color=[0.23, 0.56, 0.82, 1]),
                 label("Title", "promo.title", [0, 6.9, 0], 0.6, [10, 1.0], 835, color="#ffffff"),
-                dict(sprite("Close", "common/button_close", 840, pos=[8.9, 6.2, 0], collider=[1.6, 1.6]), id="close"),
+                dict(sprite("Close", "common/button_close", 840, pos=[9.2, 6.9, 0], scale=[0.8, 0.8, 1], collider=[2, 2]), id="close"),
             ]},
         ],
     }
@@ -213,20 +213,20 @@ def rate_templates():
         return {"name": name, "id": oid, "active": False, "components": [
             {"type": "SkeletonAnimation", "skeleton": "rating", "animation": "xipaizi", "loop": True, "sortingOrder": 70}]}
     rate = {
-        "name": "Rate", "position": [8.2, -7.3, 0],
+        "name": "Rate", "position": [8.2, -7.0, 0],
         "components": [{"type": "Rate", "OK": "#ok", "Chinese": "#zh", "English": "#en"}],
         "children": [
             dino("Chinese", "zh"), dino("English", "en"),
             {"name": "Prompt", "id": "ok", "active": False, "components": [
                 {"type": "BoxCollider2D", "layer": "UI", "size": [2.6, 2.8], "offset": [0, 1.4]}], "children": [
-                sprite("Bubble", "common/bubble", 72, pos=[-2.6, 2.4, 0], scale=[1.0, 0.8, 1]),
-                label("Sign", "rate.sign", [-2.6, 2.45, 0], 0.45, [2.4, 0.9], 74),
+                sprite("Bubble", "common/bubble", 72, pos=[-2.9, 1.7, 0], scale=[1.0, 0.8, 1]),
+                label("Sign", "rate.sign", [-2.9, 1.75, 0], 0.5, [2.4, 0.9], 74),
             ]},
         ],
     }
     write(RES / "Rate" / "Rate.json", json.dumps(rate, indent=1, ensure_ascii=False) + "\n")
-    button = lambda name, oid, art, key, x: dict(sprite(name, art, 930, pos=[x, -1.6, 0], collider=[3.0, 1.6], children=[
-        label("Label", key, [0, -1.0, 0], 0.45, [2.8, 0.7], 935)]), id=oid)
+    button = lambda name, oid, art, key, x: dict(sprite(name, art, 930, pos=[x, -1.1, 0], collider=[2.0, 2.0], children=[
+        label("Label", key, [0, -0.95, 0], 0.42, [2.2, 0.6], 935)]), id=oid)
     center = {
         "name": "CenterRate",
         "components": [{"type": "CenterRate", "All": "#all", "OK": "#ok", "Late": "#late",
@@ -239,11 +239,11 @@ def rate_templates():
                     {"type": "SkeletonAnimation", "skeleton": "rating", "animation": "xipaizi", "loop": True,
                      "sortingOrder": 920}]},
                 label("Ask", "rate.ask", [1.0, 1.2, 0], 0.42, [6.0, 2.2], 925),
-                dict(sprite("Google", "promo/badge_google", 925, pos=[3.4, -0.5, 0]), id="google"),
-                dict(sprite("Amazon", "promo/badge_amazon", 925, pos=[3.4, -0.5, 0]), id="amazon"),
-                dict(sprite("HuaWei", "promo/badge_huawei", 925, pos=[3.4, -0.5, 0]), id="huawei"),
-                button("Later", "late", "common/button_close", "rate.later", -0.4),
-                button("OK", "ok", "common/button_ok", "rate.ok", 2.0),
+                dict(sprite("Google", "promo/badge_google", 925, pos=[3.4, -1.1, 0]), id="google"),
+                dict(sprite("Amazon", "promo/badge_amazon", 925, pos=[3.4, -1.1, 0]), id="amazon"),
+                dict(sprite("HuaWei", "promo/badge_huawei", 925, pos=[3.4, -1.1, 0]), id="huawei"),
+                button("Later", "late", "common/button_close", "rate.later", -0.5),
+                button("OK", "ok", "common/button_ok", "rate.ok", 1.6),
             ]),
         ]}],
     }

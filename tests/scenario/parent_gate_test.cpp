@@ -116,6 +116,16 @@ TEST_F(Gate, TheBackButtonClosesItAndNothingPasses) {
     EXPECT_EQ(engine::Runtime::Get().activeScene().FindComponent<game::SelectGameManage>(), menu);
 }
 
+TEST_F(Gate, TheBackKeyLeavesNothingFromUnderIt) {
+    AskGate();
+    runner->PressKey(engine::Key::Escape);
+    Run(1.5);
+    EXPECT_EQ(SceneName(), "selectgame") << "the menu's back key leads to the title";
+    EXPECT_TRUE(ParentGate::Open());
+    HoldGate(3.2);
+    EXPECT_EQ(passed, 1);
+}
+
 TEST_F(Gate, AGateWhoseOwnerIsGoneClosesAndNeverCallsBack) {
     AskGate();
     const engine::Vec2 left = Dot(true), right = Dot(false);

@@ -2,20 +2,18 @@
 """Writes the parent gate, the promotion panel and the rating prompts: their art (SVG), their
 templates and their texts in the five text tables.
 
-    python3 tools/generate/promo_content.py [repository root]
+    python3 tools/generate/promo_content.py
 
 Deterministic: the same script writes the same bytes. Texts already in a table keep their place;
 this script's keys are set to its own wording.
 """
 import json
-import sys
-from pathlib import Path
+
+from content_root import ART, CONTENT
 
 INK = "#2e2a47"
-ROOT = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parents[2]
-ART = ROOT / "content" / "art"
-RES = ROOT / "content" / "resources"
-TEXTS = ROOT / "content" / "texts"
+RES = CONTENT / "resources"
+TEXTS = CONTENT / "texts"
 LANGS = ["en", "zh-Hans", "zh-Hant", "ja", "ko"]
 
 # The grown-ups' panel: calm greys and one blue, no reward colours.

@@ -56,6 +56,8 @@ GENERATORS = [
     "selectlevel",
     "boxlevel_scenes",
     "garage_scenes",
+    # The gate, promotion and rating art, templates and texts (the map and menu place them).
+    "promo_content",
     "leveltool",
     # Level files, solved by the level checker.
     "levelgen",

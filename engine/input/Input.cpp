@@ -24,6 +24,7 @@ void Input::BeginFrame() {
     }
     std::fill(std::begin(down_), std::end(down_), false);
     anyDown_ = false;
+    typed_.clear();
 }
 
 void Input::FingerDown(int fingerId, Vec2 pos) {
@@ -65,12 +66,17 @@ void Input::KeyDown(Key k) {
 
 void Input::KeyUp(Key k) { held_[int(k)] = false; }
 
+void Input::Type(char c) {
+    if ((c >= '0' && c <= '9') || c == '\b') typed_ += c;
+}
+
 void Input::Reset() {
     touches_.clear();
     mouse_ = {};
     std::fill(std::begin(held_), std::end(held_), false);
     std::fill(std::begin(down_), std::end(down_), false);
     anyDown_ = false;
+    typed_.clear();
 }
 
 }  // namespace engine

@@ -1,9 +1,11 @@
 #pragma once
-// Touches, the mouse as finger 0, the back key and "any key or tap just went down".
+// Touches, the mouse as finger 0, the back key, "any key or tap just went down" and the digits
+// typed on a keyboard.
 //
 // Backends (SDL events, a headless script, tests) feed events; the state advances once per
 // frame in BeginFrame, before the frame's first phase, so a touch that went down reads as
 // Began for exactly one frame.
+#include <string>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -42,6 +44,9 @@ public:
     static bool backKeyDown() { return down_[int(Key::Escape)] || down_[int(Key::Back)]; }
     // Any key or tap went down this frame.
     static bool anyKeyDown() { return anyDown_; }
+    // What was typed on a keyboard this frame, in order: the digits '0'-'9' (top row or number
+    // pad) and '\b' for the delete key. Keys keep their `Key` reading as well (a digit is `Other`).
+    static const std::string& typed() { return typed_; }
 
     // Finger reports for the gesture recogniser and the UI: (finger, screen position).
     static Event<int, Vec2>& fingerDown() { return fingerDownEvent_; }
@@ -55,6 +60,8 @@ public:
     static void FingerUp(int fingerId, Vec2 pos);
     static void KeyDown(Key k);
     static void KeyUp(Key k);
+    // Only digits and '\b' are kept; anything else is ignored.
+    static void Type(char c);
     static void Reset();
 
 private:
@@ -63,6 +70,7 @@ private:
     static inline Vec2 mouse_{};
     static inline bool held_[6] = {}, down_[6] = {};
     static inline bool anyDown_ = false;
+    static inline std::string typed_;
     static inline Event<int, Vec2> fingerDownEvent_, fingerUpEvent_;
     static inline Event<int, Vec2, Vec2> fingerMoveEvent_;
 };

@@ -37,7 +37,7 @@ public:
     // A finger down or a key held may matter to someone every frame (a hold, a drag standing
     // still); anything else comes as an event, which wakes the window.
     double IdleSeconds() const override {
-        if (!Input::touches().empty() || Input::anyKeyDown()) return 0;
+        if (!Input::touches().empty() || Input::anyKeyDown() || !Input::typed().empty()) return 0;
         for (Key k : {Key::Escape, Key::Back, Key::Space, Key::Enter, Key::F11, Key::Other})
             if (Input::GetKey(k) || Input::GetKeyDown(k)) return 0;
         return kIdleForever;
@@ -288,6 +288,7 @@ void Runner::Apply(const ScriptAction& a) {
         case ScriptAction::Kind::Up: Input::FingerUp(a.finger, a.pos); break;
         case ScriptAction::Kind::Key:
             Input::KeyDown(a.key);
+            if (a.typed) Input::Type(a.typed);
             feed_->pendingKeyUps_.push_back(a.key);
             break;
         case ScriptAction::Kind::Screenshot:
@@ -315,10 +316,11 @@ void Runner::Tap(Vec2 pos) { feed_->queued_.push_back(TouchAction(ScriptAction::
 void Runner::Down(int f, Vec2 pos) { feed_->queued_.push_back(TouchAction(ScriptAction::Kind::Down, f, pos)); }
 void Runner::Move(int f, Vec2 pos) { feed_->queued_.push_back(TouchAction(ScriptAction::Kind::Move, f, pos)); }
 void Runner::Up(int f, Vec2 pos) { feed_->queued_.push_back(TouchAction(ScriptAction::Kind::Up, f, pos)); }
-void Runner::PressKey(Key key) {
+void Runner::PressKey(Key key, char typed) {
     ScriptAction a;
     a.kind = ScriptAction::Kind::Key;
     a.key = key;
+    a.typed = typed;
     feed_->queued_.push_back(a);
 }
 

@@ -65,7 +65,9 @@ public:
     void Down(int finger, Vec2 pos);
     void Move(int finger, Vec2 pos);
     void Up(int finger, Vec2 pos);
-    void PressKey(Key key);
+    // A key that types a digit or '\b' (delete) reads as `Other`, as from a keyboard.
+    void PressKey(Key key, char typed = 0);
+    void TypeKey(char typed) { PressKey(Key::Other, typed); }
 
     // A window that shows a still screen sleeps until input comes or something is due: how long
     // it may wait after the frame that just ran, in real seconds from that frame's start. 0 when

@@ -54,11 +54,13 @@ std::optional<std::vector<ScriptAction>> ParseScript(const std::string& text, co
             a.kind = act == "down" ? ScriptAction::Kind::Down : act == "move" ? ScriptAction::Kind::Move : ScriptAction::Kind::Up;
             a.pos = {float(x), float(y)};
         } else if (act == "key") {
-            if (w.size() != 4) return fail("expected 'key escape' or 'key any'");
+            if (w.size() != 4) return fail("expected 'key escape', 'key any', 'key 0'..'key 9' or 'key delete'");
             a.kind = ScriptAction::Kind::Key;
             if (w[3] == "escape" || w[3] == "back") a.key = Key::Escape;
             else if (w[3] == "any") a.key = Key::Space;
-            else return fail("unknown key '" + w[3] + "' (escape, any)");
+            else if (w[3].size() == 1 && w[3][0] >= '0' && w[3][0] <= '9') a.typed = w[3][0];
+            else if (w[3] == "delete") a.typed = '\b';
+            else return fail("unknown key '" + w[3] + "' (escape, any, 0-9, delete)");
         } else if (act == "screenshot") {
             if (w.size() != 4) return fail("expected 'screenshot FILE'");
             a.kind = ScriptAction::Kind::Screenshot;

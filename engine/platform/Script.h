@@ -6,7 +6,8 @@
 //   at 1.0 down 1 100 200       finger 1 down at (100, 200) screen pixels
 //   at 1.2 move 1 300 200
 //   at 1.4 up 1 300 200
-//   at 2.0 key escape           the back key, pressed for one frame ("key any": any key)
+//   at 2.0 key escape           the back key, pressed for one frame ("key any": any key;
+//                               "key 0".."key 9": a digit typed; "key delete": delete)
 //   at 3.0 screenshot out.png   the rendered screen to a PNG file
 // Blank lines and lines starting with # are skipped.
 #include <optional>
@@ -25,6 +26,7 @@ struct ScriptAction {
     int finger = 0;
     Vec2 pos;
     Key key = Key::Other;
+    char typed = 0;  // a key that types: a digit, or '\b' for delete
     std::string file;
     int line = 0;
 };

@@ -125,6 +125,16 @@ Key Window::KeyOf(SDL_Keycode key) {
     }
 }
 
+// The character a key types for the game: a digit of the top row or the number pad, '\b' for
+// the delete keys, 0 for any other key.
+static char TypedOf(SDL_Keycode key) {
+    if (key >= SDLK_0 && key <= SDLK_9) return char('0' + (key - SDLK_0));
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return char('1' + (key - SDLK_KP_1));
+    if (key == SDLK_KP_0) return '0';
+    if (key == SDLK_BACKSPACE || key == SDLK_DELETE || key == SDLK_KP_BACKSPACE) return '\b';
+    return 0;
+}
+
 bool Window::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
 
 void Window::ToggleFullscreen() {
@@ -190,6 +200,7 @@ void Window::Handle(const SDL_Event& e) {
             Key k = KeyOf(e.key.keysym.sym);
             if (k == Key::F11) ToggleFullscreen();
             Input::KeyDown(k);
+            if (char c = TypedOf(e.key.keysym.sym)) Input::Type(c);
             if (std::find(keysHeld_.begin(), keysHeld_.end(), k) == keysHeld_.end()) keysHeld_.push_back(k);
             break;
         }

@@ -4,12 +4,15 @@
 
 #include "engine/core/ContentLoader.h"
 #include "engine/core/Fields.h"
+#include "engine/core/Random.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/render/TextRenderer.h"
 #include "engine/ui/UIEventListener.h"
 #include "game/app/App.h"
+#include "game/flow/LocalizedText.h"
 #include "game/flow/UiRootFinder.h"
 #include "game/services/MgrAudio.h"
 
@@ -19,7 +22,12 @@ ENGINE_REGISTER_COMPONENT(ParentGate);
 
 namespace {
 constexpr const char* kTemplate = "Gate/ParentGate";
+constexpr int kSmallest = 11, kLargest = 99;  // two digits, so every answer is two taps
+
+void SetLabel(const engine::Ref<engine::GameObject>& go, const std::string& text) {
+    if (auto* label = go ? go->GetComponent<engine::TextRenderer>() : nullptr) label->SetText(text);
 }
+}  // namespace
 
 void ParentGate::Read(engine::Fields& f) {
     f.Ref("_DotLeft", _DotLeft);
@@ -30,6 +38,24 @@ void ParentGate::Read(engine::Fields& f) {
     f.Read("_HoldSeconds", _HoldSeconds);
     if (!(_DotRadius > 0)) f.Fail("_DotRadius", "expected a radius above 0");
     if (!(_HoldSeconds >= 1)) f.Fail("_HoldSeconds", "expected at least 1 second");
+    f.Ref("_Keys", _Keys);
+    f.Ref("_Delete", _Delete);
+    f.Ref("_Ask", _Ask);
+    f.Ref("_Typed", _Typed);
+    f.Read("_RestSeconds", _RestSeconds);
+    f.Read("_Tries", _Tries);
+    if (!_Keys.empty() && _Keys.size() != 10) f.Fail("_Keys", "expected the ten keys of 0 to 9, in that order");
+    if (!(_RestSeconds >= 0)) f.Fail("_RestSeconds", "expected 0 seconds or more");
+    if (_Tries < 1) f.Fail("_Tries", "expected at least 1");
+}
+
+std::optional<std::string> ParentGate::NumberWords(const std::string& language, int n) {
+    auto ask = LocalizedText::Lookup(language, "gate.type");
+    auto words = LocalizedText::Lookup(language, "gate.number." + std::to_string(n));
+    if (!ask || !words) return std::nullopt;
+    const auto at = ask->find("{number}");
+    if (at == std::string::npos) return *ask + " " + *words;
+    return ask->replace(at, 8, *words);
 }
 
 ParentGate* ParentGate::Ask(engine::Component& owner, std::function<void()> onPassed) {
@@ -69,6 +95,60 @@ void ParentGate::Start() {
         if (std::find(fingers_.begin(), fingers_.end(), finger) == fingers_.end()) fingers_.push_back(finger);
     });
     upSub_ = engine::Input::fingerUp().Subscribe(*this, [this](int finger, engine::Vec2) { std::erase(fingers_, finger); });
+    if (_Keys.empty()) return;
+    for (size_t digit = 0; digit < _Keys.size(); ++digit)
+        if (_Keys[digit])
+            keySubs_.push_back(engine::UIEventListener::Get(*_Keys[digit]).onClick().Subscribe(
+                *this, [this, digit](engine::GameObject&) { Type(char('0' + digit)); }));
+    if (_Delete)
+        deleteSub_ = engine::UIEventListener::Get(*_Delete).onClick().Subscribe(*this, [this](engine::GameObject&) { Type('\b'); });
+    DrawNumber();
+}
+
+void ParentGate::DrawNumber() {
+    // Never the same number twice in a row, so a wrong answer always changes what is asked.
+    int n = number_;
+    while (n == number_) n = engine::Random::Range(kSmallest, kLargest + 1);
+    const auto words = NumberWords(LocalizedText::DeviceLanguage(), n);
+    if (!words) {
+        // Digits in place of words would be easy for a child who can read them: without the
+        // words the keypad stays silent and only the dots pass the gate.
+        App::LogError("The parent gate has no words for " + std::to_string(n) + ": only the dots pass it");
+        number_ = 0;
+        SetLabel(_Ask, "");
+        return;
+    }
+    number_ = n;
+    SetLabel(_Ask, *words);
+}
+
+void ParentGate::ShowTyped() { SetLabel(_Typed, typed_); }
+
+void ParentGate::Type(char c) {
+    if (done_ || number_ == 0 || engine::Time::unscaledTime() < restUntil_) return;
+    App::MgrAudio().MultPlay("button_press", 1, 1);
+    if (c == '\b') {
+        if (!typed_.empty()) typed_.pop_back();
+        ShowTyped();
+        return;
+    }
+    typed_ += c;
+    ShowTyped();
+    if (typed_.size() < 2) return;
+    if (std::stoi(typed_) == number_) {
+        Pass();
+        return;
+    }
+    // Wrong: a fresh number after a short rest, so that tapping at random gets few tries; a
+    // few wrong numbers in a row send the gate away.
+    typed_.clear();
+    ShowTyped();
+    if (++wrong_ >= _Tries) {
+        Close();
+        return;
+    }
+    restUntil_ = engine::Time::unscaledTime() + _RestSeconds;
+    DrawNumber();
 }
 
 int ParentGate::FingerOn(const engine::GameObject& dot, int except) const {
@@ -100,7 +180,19 @@ void ParentGate::Update() {
     // Real time: the gate may be asked while game time stands still.
     held_ = both ? held_ + engine::Time::unscaledDeltaTime() : 0;
     SetFill(held_ / _HoldSeconds);
-    if (held_ + engine::Time::kEpsilon < _HoldSeconds) return;
+    if (held_ + engine::Time::kEpsilon >= _HoldSeconds) {
+        Pass();
+        return;
+    }
+    // A keyboard's digits, for a desktop with no touch screen.
+    if (!_Keys.empty())
+        for (char c : std::string(engine::Input::typed())) {
+            Type(c);
+            if (done_) return;
+        }
+}
+
+void ParentGate::Pass() {
     done_ = true;
     App::MgrAudio().MultPlay("button_press", 1, 1);
     // Closed before the callback runs, so that a callback that asks again finds no gate open.

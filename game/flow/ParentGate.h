@@ -1,7 +1,12 @@
 #pragma once
 // A short task for a grown-up before anything leaves the game (a store page, a rating page, a
-// saved report): two dots to hold with two fingers, together, for three seconds. A child's tap,
-// a swipe or one hand on one dot never passes it; the back button closes it and nothing happens.
+// saved report). Two ways through, either one passes:
+//  - two dots to hold with two fingers, together, for three seconds (a touch screen);
+//  - a number from 11 to 99 written out in words ("Type fourteen"), typed on the gate's keypad
+//    or on a keyboard's digits (one finger, or a mouse). A wrong number clears the box and a new
+//    one is drawn, after a short rest; the third wrong number in a row closes the gate.
+// A child's tap, a swipe or one hand on one dot never passes it; the back button closes it and
+// nothing happens.
 //
 //     ParentGate::Ask(*this, [this] { OpenThePage(); });
 //
@@ -10,6 +15,8 @@
 // template "Gate/ParentGate", added under the scene's UI root, above everything else, and it
 // keeps working while game time stands still (it counts real time).
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -29,6 +36,13 @@ public:
     engine::Ref<engine::GameObject> _Back;                // closes the gate
     float _DotRadius = 1.1f;                              // world units
     double _HoldSeconds = 3;
+    // The typed way; without keys the gate has only the dots.
+    std::vector<engine::Ref<engine::GameObject>> _Keys;  // the keys of 0 to 9, in that order
+    engine::Ref<engine::GameObject> _Delete;              // takes back the last digit
+    engine::Ref<engine::GameObject> _Ask;                 // label: the number in words
+    engine::Ref<engine::GameObject> _Typed;               // label: the digits typed so far
+    double _RestSeconds = 1;  // after a wrong number, the keys wait this long (real time)
+    int _Tries = 3;           // wrong numbers in a row that close the gate
 
     // Shows the gate; null (logged) when its template cannot be made.
     static ParentGate* Ask(engine::Component& owner, std::function<void()> onPassed);
@@ -39,6 +53,11 @@ public:
 
     // Seconds both dots have been held so far.
     double heldSeconds() const { return held_; }
+    // The number to type (11-99), 0 when the gate has no typed way; the digits typed so far.
+    int number() const { return number_; }
+    const std::string& typed() const { return typed_; }
+    // The number written out in words in `language` ("fourteen"); nothing when the texts lack it.
+    static std::optional<std::string> NumberWords(const std::string& language, int n);
 
     void Read(engine::Fields& f) override;
     void Awake() override;
@@ -50,6 +69,11 @@ private:
     // Whether one of the fingers that went down on this gate is on `dot`, other than `except`.
     int FingerOn(const engine::GameObject& dot, int except) const;
     void SetFill(double share);
+    void Pass();
+    // A digit from the keypad or the keyboard; '\b' takes one back.
+    void Type(char c);
+    void DrawNumber();
+    void ShowTyped();
 
     static inline engine::Ref<ParentGate> s_open;
     // The caller's callback, subscribed through its owner: it dies with the owner.
@@ -59,7 +83,12 @@ private:
     std::vector<int> fingers_;  // fingers that went down while the gate was shown
     double held_ = 0;
     bool done_ = false;
-    engine::Subscription backSub_, downSub_, upSub_;
+    int number_ = 0;
+    std::string typed_;
+    int wrong_ = 0;          // wrong numbers in a row
+    double restUntil_ = -1;  // real time before which the keys wait
+    engine::Subscription backSub_, downSub_, upSub_, deleteSub_;
+    std::vector<engine::Subscription> keySubs_;
 };
 
 }  // namespace game

@@ -34,6 +34,7 @@ public:
                            std::to_string(int(t.position.x)));
         }
         if (Input::backKey()) seen.push_back(std::to_string(Time::frameCount()) + " back");
+        for (char c : Input::typed()) seen.push_back(std::to_string(Time::frameCount()) + " typed " + (c == '\b' ? "delete" : std::string(1, c)));
     }
 };
 ENGINE_REGISTER_COMPONENT(TouchLog);
@@ -51,6 +52,7 @@ TEST(Script, BadLinesAreReportedWithTheirNumbers) {
         {"at 1 tap 10\n", 1, "tap X Y"},
         {"at 1 down a 1 2\n", 1, "finger number"},
         {"at 1 key enter\n", 1, "unknown key"},
+        {"at 1 key 12\n", 1, "unknown key"},
         {"tap 1 2\n", 1, "at <seconds>"},
         {"at -1 tap 1 2\n", 1, "not a time"},
         // Non-finite numbers: "at nan" would stop every later action, "tap nan nan" hit a button.
@@ -67,9 +69,13 @@ TEST(Script, BadLinesAreReportedWithTheirNumbers) {
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
     }
     std::string error;
-    auto ok = ParseScript("at 0.5 tap 1 2\nat 0.1 down 3 4 5\nat 2 screenshot a.png\nat 1 key any\n", "s.txt", error);
+    auto ok = ParseScript("at 0.5 tap 1 2\nat 0.1 down 3 4 5\nat 2 screenshot a.png\nat 1 key any\nat 3 key 7\nat 4 key delete\n",
+                          "s.txt", error);
     ASSERT_TRUE(ok.has_value()) << error;
-    ASSERT_EQ(ok->size(), 4u);
+    ASSERT_EQ(ok->size(), 6u);
+    EXPECT_EQ((*ok)[4].typed, '7');
+    EXPECT_EQ((*ok)[5].typed, '\b');
+    EXPECT_EQ((*ok)[3].typed, 0) << "'any' types nothing";
     EXPECT_EQ((*ok)[0].kind, ScriptAction::Kind::Down) << "sorted by time";
     EXPECT_EQ((*ok)[0].finger, 3);
 }
@@ -77,7 +83,8 @@ TEST(Script, BadLinesAreReportedWithTheirNumbers) {
 TEST(Runner, FeedsScriptedTouchesAndKeysThroughTheInputPath) {
     testing_support::TempAssets assets;
     assets.Scene("probe", R"({"objects": [{"name": "Log", "components": [{"type": "TouchLog"}]}]})");
-    assets.Write("script.txt", "at 0.1 tap 100 50\nat 0.2 key escape\nat 0.3 down 2 10 10\nat 0.35 up 2 30 10\n");
+    assets.Write("script.txt", "at 0.1 tap 100 50\nat 0.2 key escape\nat 0.25 key 4\nat 0.25 key delete\nat 0.3 down 2 10 10\n"
+                               "at 0.35 up 2 30 10\n");
     RunOptions o;
     o.headless = true;
     o.assets = assets.root();
@@ -89,7 +96,7 @@ TEST(Runner, FeedsScriptedTouchesAndKeysThroughTheInputPath) {
     ASSERT_TRUE(runner.Open("probe"));
     EXPECT_EQ(runner.Run(), 0);
     // 0.1 s is frame 6; a tap lasts one frame and a key press too.
-    std::vector<std::string> expected = {"6 began 0 100", "7 ended 0 100", "12 back", "18 began 2 10", "19 held 2 10", "20 held 2 10", "21 ended 2 30"};
+    std::vector<std::string> expected = {"6 began 0 100", "7 ended 0 100", "12 back", "15 typed 4", "15 typed delete", "18 began 2 10", "19 held 2 10", "20 held 2 10", "21 ended 2 30"};
     EXPECT_EQ(TouchLog::seen, expected);
     auto report = runner.Report();
     EXPECT_EQ(report["scene"], "probe");

@@ -1,9 +1,14 @@
-// The parent gate on the real mode menu: only two fingers held on both dots for three seconds
-// pass it; taps, swipes, one finger, a hand resting before it opened or the back button never do.
+// The parent gate on the real mode menu: two fingers held on both dots for three seconds, or the
+// number in words typed on its keypad or a keyboard, pass it; taps, swipes, one finger, a hand
+// resting before it opened, a child's random taps on the keypad or the back button never do.
+#include <random>
 #include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
+#include "engine/render/TextRenderer.h"
+#include "game/flow/LocalizedText.h"
+#include "game/promo/StoreLink.h"
 #include "game/flow/ParentGate.h"
 #include "game/flow/SelectGameManage.h"
 #include "scenario/PromoFixture.h"
@@ -33,6 +38,16 @@ protected:
         return engine::Camera::main()->WorldToScreen((left ? gate->_DotLeft : gate->_DotRight)->transform().position());
     }
     engine::Vec2 Screen(engine::Vec2 world) const { return engine::Camera::main()->WorldToScreen({world.x, world.y, 0}); }
+    // Taps `digits` on the keypad ('d' for delete), a little apart, as a grown-up does.
+    void TypeOnPad(const std::string& digits) {
+        for (char c : digits) {
+            TapObject(c == 'd' ? gate->_Delete.get() : gate->_Keys[size_t(c - '0')].get());
+            Run(0.2);
+        }
+    }
+    std::string AskText() const { return gate->_Ask->GetComponent<engine::TextRenderer>()->text(); }
+    std::string TypedText() const { return gate->_Typed->GetComponent<engine::TextRenderer>()->text(); }
+    static std::string Wrong(int n) { return std::to_string(n == 99 ? 98 : n + 1); }
     game::SelectGameManage* menu = nullptr;
     engine::Ref<ParentGate> gate;
     int passed = 0;
@@ -147,6 +162,129 @@ TEST_F(Gate, ItCountsRealTimeWhileGameTimeStandsStill) {
     HoldGate(3.2);
     engine::Time::SetTimeScale(1);
     EXPECT_EQ(passed, 1);
+}
+
+TEST_F(Gate, AGrownUpTypesTheNumberInWordsOnTheKeypadAndTheLinkOpensOnce) {
+    const std::string url = "https://example.org/page";
+    ASSERT_TRUE(game::OpenOutsideAddress(*menu, url));
+    runner->Step();
+    gate = FindComponent<ParentGate>();
+    ASSERT_TRUE(gate);
+    const int n = gate->number();
+    ASSERT_GE(n, 11);
+    ASSERT_LE(n, 99);
+    EXPECT_EQ(AskText(), ParentGate::NumberWords(game::LocalizedText::DeviceLanguage(), n));
+    EXPECT_EQ(AskText().find(std::to_string(n)), std::string::npos) << "words, not digits";
+    // A slip taken back with the delete key, then the number.
+    const std::string digits = std::to_string(n);
+    TypeOnPad(std::string(1, char('0' + (digits[0] - '0' + 1) % 10)));
+    EXPECT_EQ(TypedText().size(), 1u) << "the digit typed shows in the box";
+    TypeOnPad("d");
+    EXPECT_EQ(TypedText(), "");
+    TypeOnPad(digits.substr(0, 1));
+    EXPECT_EQ(TypedText(), digits.substr(0, 1));
+    EXPECT_TRUE(opened.empty());
+    const engine::Vec2 last = engine::Camera::main()->WorldToScreen(gate->_Keys[size_t(digits[1] - '0')]->transform().position());
+    TypeOnPad(digits.substr(1));
+    EXPECT_EQ(opened, std::vector<std::string>{url});
+    EXPECT_FALSE(ParentGate::Open());
+    EXPECT_FALSE(gate);
+    // The second tap of a quick double tap finds no gate, and nothing opens again.
+    runner->Tap(last);
+    Run(0.5);
+    EXPECT_EQ(opened.size(), 1u);
+}
+
+TEST_F(Gate, AWrongNumberClearsTheBoxAndDrawsANewOneAndThreeInARowCloseIt) {
+    AskGate();
+    std::vector<int> asked{gate->number()};
+    for (int wrong = 1; wrong <= 2; ++wrong) {
+        const std::string before = AskText();
+        TypeOnPad(Wrong(gate->number()));
+        EXPECT_EQ(TypedText(), "");
+        EXPECT_NE(gate->number(), asked.back()) << "a new number after wrong number " << wrong;
+        EXPECT_NE(AskText(), before);
+        asked.push_back(gate->number());
+        // Right after a wrong number the keys rest: the right answer typed at once is not taken.
+        const std::string right = std::to_string(gate->number());
+        TapObject(gate->_Keys[size_t(right[0] - '0')].get());
+        runner->Step();
+        EXPECT_EQ(TypedText(), "");
+        Run(1);
+    }
+    EXPECT_TRUE(ParentGate::Open());
+    TypeOnPad(Wrong(gate->number()));
+    EXPECT_FALSE(ParentGate::Open()) << "the third wrong number in a row closes the gate";
+    EXPECT_EQ(passed, 0);
+    // A new gate starts with three tries and passes with the right number.
+    AskGate();
+    TypeOnPad(Wrong(gate->number()));
+    Run(1);
+    TypeOnPad(std::to_string(gate->number()));
+    EXPECT_EQ(passed, 1);
+}
+
+TEST_F(Gate, TheKeyboardsDigitsTypeTheNumberEvenWhileGameTimeStandsStill) {
+    AskGate();
+    engine::Time::SetTimeScale(0);
+    const std::string digits = std::to_string(gate->number());
+    for (char c : {digits[0], '\b', digits[0]}) {
+        runner->TypeKey(c);
+        Run(0.2);
+    }
+    EXPECT_EQ(TypedText(), digits.substr(0, 1));
+    runner->PressKey(engine::Key::Space);  // a key that types nothing
+    Run(0.2);
+    runner->TypeKey(digits[1]);
+    Run(0.2);
+    engine::Time::SetTimeScale(1);
+    EXPECT_EQ(passed, 1);
+    EXPECT_FALSE(ParentGate::Open());
+}
+
+TEST_F(Gate, TheNumberIsWrittenOutAsAGrownUpReadsItInEveryLanguage) {
+    struct Case {
+        const char* lang;
+        int n;
+        const char* says;
+    };
+    for (const Case& c : {Case{"en", 11, "Type eleven"}, Case{"en", 14, "Type fourteen"}, Case{"en", 40, "Type forty"},
+                          Case{"en", 97, "Type ninety-seven"}, Case{"zh-Hans", 14, "输入“十四”"},
+                          Case{"zh-Hans", 20, "输入“二十”"}, Case{"zh-Hant", 14, "輸入「十四」"},
+                          Case{"zh-Hant", 99, "輸入「九十九」"}, Case{"ja", 14, "「十四」を入力"},
+                          Case{"ja", 56, "「五十六」を入力"}, Case{"ko", 14, "열넷 입력"}, Case{"ko", 20, "스물 입력"},
+                          Case{"ko", 73, "일흔셋 입력"}})
+        EXPECT_EQ(ParentGate::NumberWords(c.lang, c.n), c.says) << c.lang << " " << c.n;
+    for (const char* lang : {"en", "zh-Hans", "zh-Hant", "ja", "ko"})
+        for (int n = 11; n <= 99; ++n) EXPECT_TRUE(ParentGate::NumberWords(lang, n)) << lang << " " << n;
+}
+
+// A child at the keypad: a seeded run of 200 taps on the keys, the dots and the panel, quick
+// and slow, who taps the link again whenever the gate goes away. Nothing ever opens.
+TEST_F(Gate, AChildsRandomTapsOnTheKeypadAndDotsNeverPassIt) {
+    const std::string url = "https://example.org/page";
+    std::mt19937 pick(20);
+    int gates = 0, wrong = 0;
+    for (int tap = 0; tap < 200; ++tap) {
+        if (!ParentGate::Open()) {
+            ASSERT_TRUE(game::OpenOutsideAddress(*menu, url));
+            runner->Step();
+            gate = FindComponent<ParentGate>();
+            ASSERT_TRUE(gate);
+            ++gates;
+        }
+        const int asked = gate->number();
+        const int target = int(pick() % 14);
+        if (target < 10) TapObject(gate->_Keys[size_t(target)].get());
+        else if (target == 10) TapObject(gate->_Delete.get());
+        else if (target < 13) runner->Tap(Dot(target == 11));
+        else runner->Tap(Screen({float(pick() % 17) - 8.5f, float(pick() % 12) - 6.0f}));
+        Run(0.1 + 0.1 * double(pick() % 5));
+        if (gate && gate->number() != asked) ++wrong;
+    }
+    EXPECT_TRUE(opened.empty());
+    EXPECT_GT(wrong, 10) << "the child typed many numbers";
+    EXPECT_GT(gates, 3) << "and the gate closed on them again and again";
 }
 
 }  // namespace

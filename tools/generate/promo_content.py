@@ -36,6 +36,14 @@ TEXT_TABLE = {
         "ja": "2本の指で 2つの丸を\n同時に3秒間 押してください。",
         "ko": "두 손가락으로 두 점을\n동시에 3초 동안 누르세요.",
     },
+    # The typed way through the gate: {number} is a number from 11 to 99 in words (below).
+    "gate.type": {
+        "en": "Type {number}",
+        "zh-Hans": "输入“{number}”",
+        "zh-Hant": "輸入「{number}」",
+        "ja": "「{number}」を入力",
+        "ko": "{number} 입력",
+    },
     "promo.title": {
         "en": "More games",
         "zh-Hans": "更多游戏",
@@ -60,6 +68,31 @@ TEXT_TABLE = {
     "rate.ok": {"en": "Rate", "zh-Hans": "去评分", "zh-Hant": "去評分", "ja": "ひょうか", "ko": "평가하기"},
     "rate.later": {"en": "Later", "zh-Hans": "以后再说", "zh-Hant": "以後再說", "ja": "あとで", "ko": "나중에"},
 }
+
+
+EN_ONES = ["", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"]
+EN_TEENS = ["ten", "eleven", "twelve", "thirteen", "fourteen", "fifteen", "sixteen", "seventeen", "eighteen",
+            "nineteen"]
+EN_TENS = ["", "", "twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"]
+HAN_DIGITS = ["", "一", "二", "三", "四", "五", "六", "七", "八", "九"]  # the same in all three scripts
+KO_ONES = ["", "하나", "둘", "셋", "넷", "다섯", "여섯", "일곱", "여덟", "아홉"]
+KO_TENS = ["", "열", "스물", "서른", "마흔", "쉰", "예순", "일흔", "여든", "아흔"]
+
+
+def number_words(lang, n):
+    """The number n (11-99) written out as a grown-up reads it in lang."""
+    tens, ones = divmod(n, 10)
+    if lang == "en":
+        if tens == 1:
+            return EN_TEENS[ones]
+        return EN_TENS[tens] + ("-" + EN_ONES[ones] if ones else "")
+    if lang == "ko":
+        return KO_TENS[tens] + KO_ONES[ones]
+    return (HAN_DIGITS[tens] if tens > 1 else "") + "十" + HAN_DIGITS[ones]
+
+
+for _n in range(11, 100):
+    TEXT_TABLE[f"gate.number.{_n}"] = {lang: number_words(lang, _n) for lang in LANGS}
 
 
 def write(path, text):
@@ -90,6 +123,25 @@ def gate_art():
     write(ART / "gate" / "track.svg", svg(620, 60,
         f'  <rect x="4" y="4" width="612" height="52" rx="26" fill="#dfe6ef" stroke="{GATE_EDGE}" stroke-width="6"/>\n',
         "The groove the progress bar fills."))
+    # The keypad: plain keys as large as the answer buttons, a box for what was typed, and a line
+    # between the two ways through.
+    write(ART / "gate" / "key.svg", svg(170, 170,
+        f'  <rect x="8" y="14" width="154" height="150" rx="26" fill="{GATE_EDGE}"/>\n'
+        f'  <rect x="8" y="8" width="154" height="150" rx="26" fill="#ffffff" stroke="{GATE_EDGE}" stroke-width="8"/>\n',
+        "One key of the grown-ups' keypad: a plain white key; the digit is a label on it."))
+    write(ART / "gate" / "key_delete.svg", svg(350, 170,
+        f'  <rect x="8" y="14" width="334" height="150" rx="26" fill="{GATE_EDGE}"/>\n'
+        f'  <rect x="8" y="8" width="334" height="150" rx="26" fill="#e3e8ef" stroke="{GATE_EDGE}" stroke-width="8"/>\n'
+        f'  <path d="M118,83 L150,50 L240,50 L240,116 L150,116 Z" fill="#ffffff" stroke="{INK}" stroke-width="8" '
+        f'stroke-linejoin="round"/>\n'
+        f'  <path d="M174,68 L210,98 M210,68 L174,98" stroke="{INK}" stroke-width="8" stroke-linecap="round"/>\n',
+        "The keypad's delete key: a wide grey key with a back arrow."))
+    write(ART / "gate" / "entry.svg", svg(420, 130,
+        f'  <rect x="6" y="6" width="408" height="118" rx="20" fill="#ffffff" stroke="{GATE_BLUE}" stroke-width="8"/>\n',
+        "The box that shows the digits typed."))
+    write(ART / "gate" / "divider.svg", svg(12, 900,
+        '  <rect x="2" y="0" width="8" height="900" rx="4" fill="#c9d2de"/>\n',
+        "The quiet line between holding the dots and typing the number."))
 
 
 def promo_art():
@@ -140,22 +192,50 @@ def label(name, key, pos, size, fit, order, color=INK, oid=None):
     return o
 
 
+def keypad():
+    """The typed way: the number in words, the box of what was typed, and 0-9 with delete in
+    three rows of four, right of the divider."""
+    cx = 4.3
+    key_x = [cx - 2.7, cx - 0.9, cx + 0.9, cx + 2.7]
+    key_y = [-0.2, -2.0, -3.8]
+    order = [1, 2, 3, 4, 5, 6, 7, 8, 9, 0]
+    keys = {}
+    for slot, digit in enumerate(order):
+        key = sprite(f"Key{digit}", "gate/key", 960, pos=[key_x[slot % 4], key_y[slot // 4], 0], collider=[1.7, 1.7],
+                     children=[{"name": "Digit", "position": [0, 0.04, 0], "components": [
+                         {"type": "TextRenderer", "text": str(digit), "size": 0.9, "color": INK, "sortingOrder": 962}]}])
+        keys[digit] = dict(key, id=f"key{digit}")
+    delete = dict(sprite("Delete", "gate/key_delete", 960, pos=[(key_x[2] + key_x[3]) / 2, key_y[2], 0],
+                         collider=[3.5, 1.7]), id="delete")
+    typed = sprite("Entry", "gate/entry", 958, pos=[cx, 1.55, 0], children=[
+        {"name": "Typed", "id": "typed", "position": [0, 0.02, 0], "components": [
+            {"type": "TextRenderer", "text": "", "size": 0.8, "color": INK, "fit": [3.8, 1.0], "sortingOrder": 960}]}])
+    ask = {"name": "Ask", "id": "ask", "position": [cx, 3.25, 0], "components": [
+        {"type": "TextRenderer", "text": "", "size": 0.6, "color": INK, "fit": [7.6, 1.2], "sortingOrder": 960}]}
+    return [ask, typed] + [keys[d] for d in range(10)] + [delete]
+
+
 def gate_template():
     o = {
         "name": "ParentGate",
         "components": [{"type": "ParentGate", "_DotLeft": "#left", "_DotRight": "#right", "_Fill": "#fill",
-                        "_Back": "#back", "_DotRadius": 1.3, "_HoldSeconds": 3}],
+                        "_Back": "#back", "_DotRadius": 1.3, "_HoldSeconds": 3,
+                        "_Keys": [f"#key{d}" for d in range(10)], "_Delete": "#delete", "_Ask": "#ask",
+                        "_Typed": "#typed", "_RestSeconds": 1, "_Tries": 3}],
         "children": [
             # Nearly opaque: what lies under the gate hardly shows, and no tap reaches it.
             sprite("Shade", "common/white", 950, scale=[4000, 2000, 1], color=[0.86, 0.89, 0.93, 0.96], collider=[1, 1]),
             sprite("Panel", "gate/panel", 955, children=[
                 label("Title", "gate.title", [0, 4.85, 0], 0.8, [11, 1.1], 960),
-                label("Hold", "gate.hold", [0, 2.6, 0], 0.6, [15, 2.2], 960),
-                dict(sprite("Left", "gate/dot", 960, pos=[-5.5, -1.2, 0]), id="left"),
-                dict(sprite("Right", "gate/dot", 960, pos=[5.5, -1.2, 0]), id="right"),
-                sprite("Track", "gate/track", 958, pos=[0, -4.1, 0]),
-                {"name": "Fill", "id": "fill", "position": [-3, -4.1, 0], "children": [
+                # Left of the divider: the two dots to hold.
+                label("Hold", "gate.hold", [-4.3, 2.5, 0], 0.5, [7.4, 2.0], 960),
+                dict(sprite("Left", "gate/dot", 960, pos=[-6.3, -1.0, 0]), id="left"),
+                dict(sprite("Right", "gate/dot", 960, pos=[-2.3, -1.0, 0]), id="right"),
+                sprite("Track", "gate/track", 958, pos=[-4.3, -3.8, 0]),
+                {"name": "Fill", "id": "fill", "position": [-7.3, -3.8, 0], "children": [
                     sprite("Bar", "gate/bar", 959)]},
+                sprite("Divider", "gate/divider", 956, pos=[0, -0.6, 0]),
+                *keypad(),
                 dict(sprite("Back", "common/button_back", 962, pos=[-7.3, 4.85, 0], scale=[0.55, 0.55, 1],
                             collider=[3, 3]), id="back"),
             ]),

@@ -5,13 +5,16 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/platform/CommandLine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/TextRenderer.h"
 #include "game/flow/LocalizedText.h"
 #include "game/promo/StoreLink.h"
 #include "game/flow/ParentGate.h"
 #include "game/flow/SelectGameManage.h"
+#include "scenario/LabelFaults.h"
 #include "scenario/PromoFixture.h"
+#include "scenario/ShotCheck.h"
 
 using namespace scenario;
 using game::ParentGate;
@@ -285,6 +288,43 @@ TEST_F(Gate, AChildsRandomTapsOnTheKeypadAndDotsNeverPassIt) {
     EXPECT_TRUE(opened.empty());
     EXPECT_GT(wrong, 10) << "the child typed many numbers";
     EXPECT_GT(gates, 3) << "and the gate closed on them again and again";
+}
+
+// In every language and on both screen shapes, with a digit typed: every label fits its board,
+// nothing covers it, and the longest number in words is not shrunk out of reach. The pictures
+// go to <build>/screenshots/ for people to look at.
+TEST_F(Gate, ItsTextsFitInEveryLanguageOnBothScreenShapes) {
+    std::vector<std::string> faults;
+    for (const char* lang : {"en", "zh-Hans", "zh-Hant", "ja", "ko"})
+        for (auto [w, h] : {std::pair{1024, 768}, std::pair{1280, 720}}) {
+            const std::string where = std::string(lang) + " " + std::to_string(w) + "x" + std::to_string(h);
+            runner.reset();
+            engine::Settings::Close();
+            engine::CommandLine::Clear();
+            engine::CommandLine::Set("lang", lang);
+            OpenSized("selectgame", w, h, true);
+            Run(0.5);
+            menu = FindComponent<game::SelectGameManage>();
+            ASSERT_NE(menu, nullptr) << where;
+            AskGate();
+            TypeOnPad(std::to_string(gate->number()).substr(0, 1));
+            auto f = LabelFaults("gate (" + where + ")", &gate->gameObject());
+            faults.insert(faults.end(), f.begin(), f.end());
+            const auto file = ShotFolder() / ("gate_typed_" + std::string(lang) + "_" + std::to_string(w) + ".png");
+            ASSERT_TRUE(engine::Runner::screenshotHook()(file.string()));
+            runner->Step();
+            int sw = 0, sh = 0;
+            EXPECT_GE(DistinctColours(file, sw, sh), 4) << file;
+            auto* ask = gate->_Ask->GetComponent<engine::TextRenderer>();
+            for (int n = 11; n <= 99; ++n) {
+                ask->SetText(ParentGate::NumberWords(game::LocalizedText::DeviceLanguage(), n).value_or(""));
+                if (ask->shownSize() < 0.8f * ask->size()) faults.push_back(where + ": \"" + ask->text() + "\" is shrunk to " + std::to_string(ask->shownSize()));
+            }
+        }
+    engine::CommandLine::Clear();
+    std::string all;
+    for (auto& f : faults) all += f + "\n";
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << all;
 }
 
 }  // namespace

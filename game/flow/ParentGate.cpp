@@ -1,6 +1,7 @@
 #include "game/flow/ParentGate.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/ContentLoader.h"
 #include "engine/core/Fields.h"
@@ -9,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/ui/UIEventListener.h"
 #include "game/app/App.h"
@@ -23,6 +25,9 @@ ENGINE_REGISTER_COMPONENT(ParentGate);
 namespace {
 constexpr const char* kTemplate = "Gate/ParentGate";
 constexpr int kSmallest = 11, kLargest = 99;  // two digits, so every answer is two taps
+constexpr double kLongestRest = 60;   // seconds
+constexpr double kForgetAfter = 600;  // a wrong number this long ago no longer lengthens the rest
+constexpr float kRestingAlpha = 0.35f;
 
 void SetLabel(const engine::Ref<engine::GameObject>& go, const std::string& text) {
     if (auto* label = go ? go->GetComponent<engine::TextRenderer>() : nullptr) label->SetText(text);
@@ -124,8 +129,30 @@ void ParentGate::DrawNumber() {
 
 void ParentGate::ShowTyped() { SetLabel(_Typed, typed_); }
 
+// A rest that ends further away than the longest is left from an earlier clock (a new run).
+static bool Resting(double now, double until) { return now < until && until - now <= kLongestRest; }
+
+void ParentGate::ShowResting(bool resting) {
+    resting_ = resting;
+    auto dim = [resting](const engine::Ref<engine::GameObject>& key) {
+        if (!key) return;
+        std::vector<engine::SpriteRenderer*> sprites;
+        std::vector<engine::TextRenderer*> labels;
+        key->GetComponentsInChildren(sprites);
+        key->GetComponentsInChildren(labels);
+        for (auto* s : sprites) {
+            engine::Color c = s->color();
+            c.a = resting ? kRestingAlpha : 1;
+            s->SetColor(c);
+        }
+        for (auto* l : labels) l->SetAlpha(resting ? kRestingAlpha : 1);
+    };
+    for (auto& key : _Keys) dim(key);
+    dim(_Delete);
+}
+
 void ParentGate::Type(char c) {
-    if (done_ || number_ == 0 || engine::Time::unscaledTime() < restUntil_) return;
+    if (done_ || number_ == 0 || Resting(engine::Time::unscaledTime(), s_restUntil)) return;
     App::MgrAudio().MultPlay("button_press", 1, 1);
     if (c == '\b') {
         if (!typed_.empty()) typed_.pop_back();
@@ -139,15 +166,20 @@ void ParentGate::Type(char c) {
         Pass();
         return;
     }
-    // Wrong: a fresh number after a short rest, so that tapping at random gets few tries; a
-    // few wrong numbers in a row send the gate away.
+    // Wrong: a fresh number after a rest that doubles with every wrong number in a row, so that
+    // tapping at random gets few tries; a few wrong numbers in a row send the gate away.
     typed_.clear();
     ShowTyped();
+    const double now = engine::Time::unscaledTime();
+    if (now < s_lastWrong || now - s_lastWrong > kForgetAfter) s_wrongInRow = 0;
+    s_lastWrong = now;
+    ++s_wrongInRow;
+    s_restUntil = now + std::min(kLongestRest, _RestSeconds * std::pow(2.0, std::min(s_wrongInRow - 1, 16)));
     if (++wrong_ >= _Tries) {
         Close();
         return;
     }
-    restUntil_ = engine::Time::unscaledTime() + _RestSeconds;
+    ShowResting(true);
     DrawNumber();
 }
 
@@ -184,16 +216,19 @@ void ParentGate::Update() {
         Pass();
         return;
     }
+    if (_Keys.empty()) return;
+    if (const bool resting = Resting(engine::Time::unscaledTime(), s_restUntil); resting != resting_) ShowResting(resting);
     // A keyboard's digits, for a desktop with no touch screen.
-    if (!_Keys.empty())
-        for (char c : std::string(engine::Input::typed())) {
-            Type(c);
-            if (done_) return;
-        }
+    for (char c : std::string(engine::Input::typed())) {
+        Type(c);
+        if (done_) return;
+    }
 }
 
 void ParentGate::Pass() {
     done_ = true;
+    s_wrongInRow = 0;
+    s_restUntil = 0;
     App::MgrAudio().MultPlay("button_press", 1, 1);
     // Closed before the callback runs, so that a callback that asks again finds no gate open.
     if (s_open.get() == this) s_open.Reset();

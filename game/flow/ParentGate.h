@@ -4,7 +4,10 @@
 //  - two dots to hold with two fingers, together, for three seconds (a touch screen);
 //  - a number from 11 to 99 written out in words ("Type fourteen"), typed on the gate's keypad
 //    or on a keyboard's digits (one finger, or a mouse). A wrong number clears the box and a new
-//    one is drawn, after a short rest; the third wrong number in a row closes the gate.
+//    one is drawn; the keys then rest, a second after the first wrong number and twice as long
+//    after each further one (a minute at most), across gates, until the gate is passed. The
+//    third wrong number in a row closes the gate. So a child tapping at random gets a few
+//    numbers a minute at first and soon one a minute, while a grown-up who slips waits a second.
 // A child's tap, a swipe or one hand on one dot never passes it; the back button closes it and
 // nothing happens.
 //
@@ -41,7 +44,7 @@ public:
     engine::Ref<engine::GameObject> _Delete;              // takes back the last digit
     engine::Ref<engine::GameObject> _Ask;                 // label: the number in words
     engine::Ref<engine::GameObject> _Typed;               // label: the digits typed so far
-    double _RestSeconds = 1;  // after a wrong number, the keys wait this long (real time)
+    double _RestSeconds = 1;  // after the first wrong number the keys wait this long (real time)
     int _Tries = 3;           // wrong numbers in a row that close the gate
 
     // Shows the gate; null (logged) when its template cannot be made.
@@ -74,6 +77,7 @@ private:
     void Type(char c);
     void DrawNumber();
     void ShowTyped();
+    void ShowResting(bool resting);
 
     static inline engine::Ref<ParentGate> s_open;
     // The caller's callback, subscribed through its owner: it dies with the owner.
@@ -85,8 +89,12 @@ private:
     bool done_ = false;
     int number_ = 0;
     std::string typed_;
-    int wrong_ = 0;          // wrong numbers in a row
-    double restUntil_ = -1;  // real time before which the keys wait
+    int wrong_ = 0;  // wrong numbers in a row on this gate
+    bool resting_ = false;
+    // Kept across gates, so that asking again does not skip a rest: wrong numbers in a row
+    // since the last pass, the real time of the last one, and the end of the keys' rest.
+    static inline int s_wrongInRow = 0;
+    static inline double s_lastWrong = 0, s_restUntil = 0;
     engine::Subscription backSub_, downSub_, upSub_, deleteSub_;
     std::vector<engine::Subscription> keySubs_;
 };

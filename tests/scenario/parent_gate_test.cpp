@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/platform/CommandLine.h"
 #include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextRenderer.h"
 #include "game/flow/LocalizedText.h"
 #include "game/promo/StoreLink.h"
@@ -198,33 +199,47 @@ TEST_F(Gate, AGrownUpTypesTheNumberInWordsOnTheKeypadAndTheLinkOpensOnce) {
     EXPECT_EQ(opened.size(), 1u);
 }
 
-TEST_F(Gate, AWrongNumberClearsTheBoxAndDrawsANewOneAndThreeInARowCloseIt) {
+TEST_F(Gate, AWrongNumberDrawsANewOneTheKeysRestLongerEachTimeAndThreeCloseIt) {
     AskGate();
+    // Right after a wrong number the keys rest, a second and then twice as long: the right
+    // answer typed during the rest is not taken, and the keys show that they wait.
+    auto typedDuring = [&](double wait) {
+        Run(wait);
+        TapObject(gate->_Keys[size_t(std::to_string(gate->number())[0] - '0')].get());
+        Run(0.1);  // a tap is taken when the finger lifts, the frame after
+        const std::string shown = TypedText();
+        if (!shown.empty()) TypeOnPad("d");
+        return shown;
+    };
+    auto keyAlpha = [&] { return gate->_Keys[5]->GetComponent<engine::SpriteRenderer>()->color().a; };
     std::vector<int> asked{gate->number()};
-    for (int wrong = 1; wrong <= 2; ++wrong) {
+    for (double rest : {1.0, 2.0}) {
         const std::string before = AskText();
         TypeOnPad(Wrong(gate->number()));
         EXPECT_EQ(TypedText(), "");
-        EXPECT_NE(gate->number(), asked.back()) << "a new number after wrong number " << wrong;
+        EXPECT_NE(gate->number(), asked.back()) << "a new number after a wrong one";
         EXPECT_NE(AskText(), before);
         asked.push_back(gate->number());
-        // Right after a wrong number the keys rest: the right answer typed at once is not taken.
-        const std::string right = std::to_string(gate->number());
-        TapObject(gate->_Keys[size_t(right[0] - '0')].get());
-        runner->Step();
-        EXPECT_EQ(TypedText(), "");
-        Run(1);
+        EXPECT_LT(keyAlpha(), 0.5f) << "the keys are dimmed while they rest";
+        EXPECT_EQ(typedDuring(rest - 0.6), "") << "during a rest of " << rest << " s";
+        EXPECT_NE(typedDuring(0.6), "") << "after a rest of " << rest << " s";
+        EXPECT_EQ(keyAlpha(), 1.0f);
     }
     EXPECT_TRUE(ParentGate::Open());
     TypeOnPad(Wrong(gate->number()));
     EXPECT_FALSE(ParentGate::Open()) << "the third wrong number in a row closes the gate";
     EXPECT_EQ(passed, 0);
-    // A new gate starts with three tries and passes with the right number.
+    // Asking again does not skip the rest, which is now four seconds; after it, the right
+    // number passes.
     AskGate();
-    TypeOnPad(Wrong(gate->number()));
-    Run(1);
+    EXPECT_EQ(typedDuring(3.0), "");
+    Run(1.2);
     TypeOnPad(std::to_string(gate->number()));
     EXPECT_EQ(passed, 1);
+    // A pass forgets the wrong numbers: the next slip rests one second again.
+    AskGate();
+    TypeOnPad(Wrong(gate->number()));
+    EXPECT_NE(typedDuring(1.0), "");
 }
 
 TEST_F(Gate, TheKeyboardsDigitsTypeTheNumberEvenWhileGameTimeStandsStill) {
@@ -286,8 +301,8 @@ TEST_F(Gate, AChildsRandomTapsOnTheKeypadAndDotsNeverPassIt) {
         if (gate && gate->number() != asked) ++wrong;
     }
     EXPECT_TRUE(opened.empty());
-    EXPECT_GT(wrong, 10) << "the child typed many numbers";
-    EXPECT_GT(gates, 3) << "and the gate closed on them again and again";
+    EXPECT_GE(wrong, 4) << "the child typed many numbers";
+    EXPECT_GE(gates, 2) << "and the gate closed on them";
 }
 
 // In every language and on both screen shapes, with a digit typed: every label fits its board,

@@ -53,6 +53,11 @@ public:
     static bool Open() { return bool(s_open); }
     // Closes the gate that is shown, if any, without passing it.
     static void Close();
+    // Forgets the wrong numbers typed and ends the keys' rest (a new run in the same process).
+    static void ForgetWrongNumbers() {
+        s_wrongInRow = 0;
+        s_lastWrong = s_restUntil = 0;
+    }
 
     // Seconds both dots have been held so far.
     double heldSeconds() const { return held_; }

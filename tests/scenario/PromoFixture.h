@@ -43,6 +43,7 @@ protected:
         game::AdView::Message.reset();
         game::AdView::RandomList.clear();
         game::AdView::AdUrlRoot.clear();
+        game::ParentGate::ForgetWrongNumbers();
     }
 
     // Loads `scene` again (or for the first time) and lets it settle.

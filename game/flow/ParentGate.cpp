@@ -29,6 +29,9 @@ constexpr double kLongestRest = 60;   // seconds
 constexpr double kForgetAfter = 600;  // a wrong number this long ago no longer lengthens the rest
 constexpr float kRestingAlpha = 0.35f;
 
+// A rest that ends further away than the longest is left from an earlier clock (a new run).
+bool Resting(double now, double until) { return now < until && until - now <= kLongestRest; }
+
 void SetLabel(const engine::Ref<engine::GameObject>& go, const std::string& text) {
     if (auto* label = go ? go->GetComponent<engine::TextRenderer>() : nullptr) label->SetText(text);
 }
@@ -128,9 +131,6 @@ void ParentGate::DrawNumber() {
 }
 
 void ParentGate::ShowTyped() { SetLabel(_Typed, typed_); }
-
-// A rest that ends further away than the longest is left from an earlier clock (a new run).
-static bool Resting(double now, double until) { return now < until && until - now <= kLongestRest; }
 
 void ParentGate::ShowResting(bool resting) {
     resting_ = resting;

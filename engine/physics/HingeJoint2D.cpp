@@ -35,23 +35,26 @@ void HingeJoint2D::Read(Fields& f) {
 }
 
 bool HingeJoint2D::Holds() const {
-    if (!joint_) return false;
+    if (!joint_ || !bodyA_) return false;
     // Box2D destroys a joint with either of its bodies; ours may have gone (or been made anew)
     // since, so the joint is looked for on the body before it is touched.
     auto* own = gameObject().GetComponent<RigidBody2D>();
     if (!own || own->body() != bodyA_) return false;
-    b2Body* b = connectedBody ? connectedBody->body() : nullptr;
-    if (connectedBody && b != bodyB_) return false;
     for (b2JointEdge* e = bodyA_->GetJointList(); e; e = e->next)
         if (e->joint == joint_) return true;
     return false;
 }
 
-bool HingeJoint2D::connected() const { return Holds(); }
+bool HingeJoint2D::Current() const {
+    if (!Holds() || connectedTo_ != connectedBody.get()) return false;
+    return !connectedBody || connectedBody->body() == bodyB_;
+}
+
+bool HingeJoint2D::connected() const { return Current(); }
 
 void HingeJoint2D::Connect() {
-    if (Holds()) return;
-    joint_ = nullptr;
+    if (Current()) return;
+    Disconnect();
     auto* own = gameObject().GetComponent<RigidBody2D>();
     if (!own || !own->body()) return;
     physics::World& w = physics::World::Get();
@@ -70,9 +73,10 @@ void HingeJoint2D::Connect() {
         b = bodyB_;
     }
     const Vec3 anchorWorld = transform().TransformPoint({anchor.x, anchor.y, 0});
-    if (autoConnectedAnchor && !anchored_) {
+    if (autoConnectedAnchor && (!anchored_ || anchoredFor_ != connectedBody.get())) {
         connectedAnchor = connectedBody ? connectedBody->transform().InverseTransformPoint(anchorWorld).xy() : anchorWorld.xy();
         anchored_ = true;
+        anchoredFor_ = connectedBody.get();
     }
     const Vec3 otherWorld = connectedBody
                                 ? connectedBody->transform().TransformPoint({connectedAnchor.x, connectedAnchor.y, 0})
@@ -89,6 +93,7 @@ void HingeJoint2D::Connect() {
     def.collideConnected = collideConnected;
     joint_ = w.world.CreateJoint(&def);
     bodyA_ = a;
+    connectedTo_ = connectedBody.get();
     if (connectedBody) bodyB_ = b;
 }
 
@@ -96,21 +101,21 @@ void HingeJoint2D::Disconnect() {
     physics::World& w = physics::World::Get();
     if (Holds()) w.world.DestroyJoint(joint_);
     joint_ = nullptr;
-    if (!connectedBody && bodyB_) {
-        w.world.DestroyBody(bodyB_);
-    }
+    // The fixed point of the world is ours alone.
+    if (!connectedTo_ && bodyB_) w.world.DestroyBody(bodyB_);
     bodyB_ = nullptr;
     bodyA_ = nullptr;
+    connectedTo_ = nullptr;
 }
 
-void HingeJoint2D::OnEnable() { Connect(); }
+void HingeJoint2D::Start() { Connect(); }
 void HingeJoint2D::OnDisable() { Disconnect(); }
 void HingeJoint2D::OnDestroy() { Disconnect(); }
 
 double HingeJoint2D::IdleSeconds() const { return kIdleForever; }  // the bodies ask for frames
 
 void HingeJoint2D::FixedUpdate() {
-    if (!Holds()) {
+    if (!Current()) {
         Connect();
         lastForce_ = 0;
         return;

@@ -39,7 +39,7 @@ public:
     bool collideConnected = false;
 
     void Read(Fields& f) override;
-    void OnEnable() override;
+    void Start() override;
     void OnDisable() override;
     void OnDestroy() override;
     void FixedUpdate() override;
@@ -55,13 +55,16 @@ public:
 private:
     void Connect();
     void Disconnect();
-    bool Holds() const;
+    bool Holds() const;    // the Box2D joint still exists
+    bool Current() const;  // and joins what the fields say
 
     b2Joint* joint_ = nullptr;
     b2Body* bodyA_ = nullptr;
     b2Body* bodyB_ = nullptr;
     float lastForce_ = 0;
+    const void* anchoredFor_ = nullptr;  // the connected body the automatic anchor was taken for
     bool anchored_ = false;
+    const RigidBody2D* connectedTo_ = nullptr;
     Event<float> broke_;
 };
 

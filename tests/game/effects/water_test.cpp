@@ -88,6 +88,19 @@ TEST_F(WaterRun, TheSurfaceFreezesFarFromTheCameraAndResumesWhenItComesBack) {
     Frames(30);
     EXPECT_GT(w->simulatedNodes(), 0);
     EXPECT_NE(w->_NodeYs, frozen) << "coming back resumes the waves";
+
+    // A body narrower than the window is simulated whole, until the camera is more than half
+    // a window (here 50 units) beyond one of its ends.
+    GameObject::DestroyImmediate(&w->gameObject());
+    Water* pond = Make(40, 20);
+    pond->_IdleWaveNum = 2;
+    pond->_IdleWaveForce = 0.05f;
+    pond->_IdleWavesSpeed = 20;
+    for (const float x : {-10 - 49.0f, 10 + 49.0f, -10 - 50.5f, 10 + 50.5f}) {
+        MoveCamera(x);
+        Frames(2);  // at least one physics step
+        EXPECT_EQ(pond->simulatedNodes(), std::fabs(x) < 60 ? 41 : 0) << "camera at " << x;
+    }
 }
 
 TEST_F(WaterRun, IdleWavesNeedACountAndAForce) {

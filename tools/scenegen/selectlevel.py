@@ -111,9 +111,9 @@ def fish(k):
 def sea(k):
     """The moving edge of the sea along the foot of the island: a translucent band over the
     painted sea, rippling with slow idle waves, lifted and pulled where the fish leaps."""
-    return build_water.build({"name": "Sea Surface", "id": f"i{k}sea", "position": [0, -6.85, 0], "components": [
+    return build_water.build({"name": "Sea Surface", "id": f"i{k}sea", "position": [0, -6.6, 0], "components": [
         {"type": "MeshRenderer", "sortingOrder": -65},
-        {"type": "Water", "_Size": [SPACING, 1.5], "_EdgeCount": 60, "_IdleWaveNum": 3, "_IdleWaveForce": 0.02,
+        {"type": "Water", "_Size": [SPACING, 0.8], "_EdgeCount": 60, "_MaxActiveNodes": 90, "_IdleWaveNum": 3, "_IdleWaveForce": 0.02,
          "_IdleWavesSpeed": 12, "surfaceColor": "#E8FBFFD8", "deepColor": "#3FA7E000", "_Splash": "Prefabs/WaterSplash",
          "_SplashColor": "#E6FAFF", "_SplashRate": 1, "_MaxVelocity": [4, 4], "_UseFloatingPhysics": False}]})
 

@@ -1,6 +1,7 @@
 #include "game/effects/Clouds.h"
 
 #include "engine/core/Fields.h"
+#include "engine/core/Idle.h"
 #include "engine/core/Random.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
@@ -42,6 +43,12 @@ void CloudSmartMove::FixedUpdate() {
         ReEnter(0.5f);
 }
 
+// Clouds drift on game time: still while it stands (under the back key's dialog), and a
+// hidden one waits for its timer, which the timer's owner asks frames for.
+double CloudSmartMove::IdleSeconds() const {
+    return m_HideFlag || engine::Time::timeScale() <= 0 ? engine::kIdleForever : 0;
+}
+
 void CloudSmartMove::Place(float side) {
     const engine::Vec3 cam = m_Camera->transform().position();
     transform().SetPosition({cam.x + _MoveWidth * side, cam.y + m_Y, transform().position().z});
@@ -71,6 +78,8 @@ void CloudMove::Read(engine::Fields& f) {
 }
 
 void CloudMove::Start() { m_Speed = engine::Random::Range(_MinSpeed, _MaxSpeed); }
+
+double CloudMove::IdleSeconds() const { return engine::Time::timeScale() <= 0 ? engine::kIdleForever : 0; }
 
 void CloudMove::Update() {
     auto& tr = transform();

@@ -34,6 +34,7 @@ public:
     void Read(engine::Fields& f) override;
     void Start() override;
     void FixedUpdate() override;
+    double IdleSeconds() const override;
 
 private:
     void ReEnter(float side);
@@ -55,6 +56,7 @@ public:
     void Read(engine::Fields& f) override;
     void Start() override;
     void Update() override;
+    double IdleSeconds() const override;
 };
 
 // On a marker with a renderer (as big as the area to watch): its target exists only while the

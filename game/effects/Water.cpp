@@ -298,7 +298,8 @@ void Water::FixedUpdate() {
 }
 
 double Water::IdleSeconds() const {
-    if (!ready_ || m_NodeTo <= m_NodeFrom) return engine::kIdleForever;
+    // Nothing steps while game time stands still (under the back key's dialog).
+    if (!ready_ || m_NodeTo <= m_NodeFrom || engine::Time::timeScale() <= 0) return engine::kIdleForever;
     const bool waves = m_NodeCount >= 10 * _IdleWaveNum && _IdleWaveNum >= 1 && _IdleWaveForce > 0;
     if (waves) return 0;
     // A calm surface with no idle waves changes nothing until something crosses it.

@@ -12,6 +12,7 @@ run's report the time from launch to its first drawn frame (`startup.firstFrameS
 run interleaved, `--runs` times each; medians are printed.
 
     menu      the mode menu, the airship moving
+    map       the island map, its sea rippling and the fish leaping
     title     the title screen
     dialog    the island map under the back key's dialog, after its tween has ended (nothing moves;
               the mode menu's back key goes straight to the title, so the map is where it opens)
@@ -168,6 +169,7 @@ def main():
     cases = {
         "menu": (ours("menu", ["--scene", "selectgame"]), args.settle, args.sample, 15),
         "title": (ours("title", ["--scene", "title"]), args.settle, args.sample, 15),
+        "map": (ours("map", ["--scene", "selectlevel"]), args.settle, args.sample, 15),
         "dialog": (ours("dialog", ["--scene", "selectlevel"], "at 2 key escape\n"), args.settle, args.sample, 15),
         "leveldialog": (ours("leveldialog", ["--scene", "boxlevel_1"], "at 3 key escape\n"), args.settle, args.sample, 15),
         "garage": (ours("garage", ["--scene", "carport"], None, end, os.path.join(tmp, "garage-data")),

@@ -451,9 +451,24 @@ def value(name, id_, pos):
         {"type": "TextRenderer", "size": 0.7, "color": "#2e2a47", "sortingOrder": 312, "text": ""}]}
 
 
+def battle_clouds():
+    """Clouds drifting over the island's sky, behind the landscape. Their layer trails the camera
+    (a follower that eases after it), so they slide a little against the sky as the camera
+    moves; a cloud that drifts or is left out of view comes back from the other side."""
+    kids = []
+    for i, (x, y, sprite, scale) in enumerate(((-7.5, 5.6, "title/cloud_1", 0.75), (0.5, 6.4, "title/cloud_3", 0.55),
+                                               (8.0, 4.4, "title/cloud_2", 0.65), (15.0, 5.9, "title/cloud_1", 0.5))):
+        kids.append({"name": f"Cloud {i + 1}", "position": [x, y, 0], "scale": scale, "components": [
+            {"type": "SpriteRenderer", "sprite": sprite, "sortingOrder": -90},
+            {"type": "CloudSmartMove", "_MoveWidth": 40, "_MinSpeed": 0.15, "_MaxSpeed": 0.45}]})
+    return {"name": "Clouds", "components": [
+        {"type": "MyCameraFollow", "trackingTarget": "#camera", "offset": [0, 0, 0], "isSmooth": True, "smoothTime": 1.2,
+         "targetLimit": [8, 6]}], "children": kids}
+
+
 def pkscene(island):
     sky, land = island_backdrop(island)
-    objs = backdrop({"type": "PKCameraFollow", "smoothRatio": 2, "xRange": [-27, 27]})[:1] + land
+    objs = backdrop({"type": "PKCameraFollow", "smoothRatio": 2, "xRange": [-27, 27]})[:1] + [battle_clouds()] + land
     cam = objs[0]
     stars = []
     for i, x in enumerate((-2.0, 0, 2.0)):

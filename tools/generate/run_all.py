@@ -47,6 +47,7 @@ GENERATORS = [
     "boxlevel",
     "fish",
     "garage_art",
+    "harbour_art",
     # Machine skeletons and templates, the battle board and the battle scenes.
     "battle_content",
     # Reads the battle board and pkscene_1 written just above.
@@ -58,10 +59,15 @@ GENERATORS = [
     "garage_scenes",
     # The gate, promotion and rating art, templates and texts (the map and menu place them).
     "promo_content",
+    # The mode menu's harbour water, duck and clouds, put into the menu scene.
+    "harbour",
     "leveltool",
     # Level files, solved by the level checker.
     "levelgen",
 ]
+# Helpers the generators import that also run on their own on files they are given; they
+# write nothing unless asked, so the run does not call them.
+HELPERS = {"build_water"}
 # Needs the level checker; skipped without it.
 NEEDS_LEVELCHECK = {"levelgen"}
 
@@ -70,7 +76,7 @@ def unlisted_generators():
     """Scripts in this folder that run as a program but are not in GENERATORS."""
     found = []
     for path in sorted(HERE.glob("*.py")):
-        if path.stem in GENERATORS or path == Path(__file__).resolve():
+        if path.stem in GENERATORS or path.stem in HELPERS or path == Path(__file__).resolve():
             continue
         if 'if __name__ == "__main__"' in path.read_text(encoding="utf-8"):
             found.append(path.name)

@@ -13,6 +13,7 @@ the same bytes)
 import json
 import math
 
+import build_water  # noqa: E402
 from content_root import CONTENT
 
 SPACING = 23.0
@@ -97,8 +98,23 @@ def fish(k):
         {"type": "SpriteAnimation", "m_Prefix": "fish_jump_", "m_StartHide": True, "m_Delay": r2(1.0 + 0.7 * (k - 1)),
          "m_FixedDeltas": FISH_DELTAS,
          "m_FrameEvents": [["fish_jump_1", "AE_PlayRandomAudio", "water_splash1 water_splash2 water_splash3"],
-                           ["fish_jump_6", "AE_PlayRandomAudio", "into_water1 into_water2"]]},
-        {"type": "AE_Audio"}]}
+                           ["fish_jump_1", "AE_WaterSplash", "out"],
+                           ["fish_jump_6", "AE_PlayRandomAudio", "into_water1 into_water2"],
+                           ["fish_jump_6", "AE_WaterSplash", "in"]]},
+        {"type": "AE_Audio"},
+        # The leap lifts the sea's surface where it breaks it, and the dive pulls it down.
+        {"type": "WaterSplashEvent", "water": f"#i{k}sea", "outVelocity": [6 if right else -6, 40],
+         "inVelocity": [6 if right else -6, -40]}]}
+
+
+def sea(k):
+    """The moving edge of the sea along the foot of the island: a translucent band over the
+    painted sea, rippling with slow idle waves, lifted and pulled where the fish leaps."""
+    return build_water.build({"name": "Sea Surface", "id": f"i{k}sea", "position": [0, -6.6, 0], "components": [
+        {"type": "MeshRenderer", "sortingOrder": -65},
+        {"type": "Water", "_Size": [SPACING, 0.8], "_EdgeCount": 60, "_MaxActiveNodes": 90, "_IdleWaveNum": 3, "_IdleWaveForce": 0.02,
+         "_IdleWavesSpeed": 12, "surfaceColor": "#E8FBFFD8", "deepColor": "#3FA7E000", "_Splash": "Prefabs/WaterSplash",
+         "_SplashColor": "#E6FAFF", "_SplashRate": 1, "_MaxVelocity": [4, 4], "_UseFloatingPhysics": False}]})
 
 
 def island_panel(k):
@@ -141,6 +157,7 @@ def island_panel(k):
                 {"type": "SpriteRenderer", "sprite": f"selectlevel/{name}", "sortingOrder": 10}]}]}]})
     children += builds
     children.append(fish(k))
+    children.append(sea(k))
     children += [level_button(k, l) for l in range(1, n + 1)]
     return {
         "name": f"Island {k}", "id": f"island{k}", "position": [SPACING * (k - 1), 0, 0],

@@ -347,6 +347,59 @@ TEST(StorageFolder, AnUnwritableStoreIsReadAndTheRunsChangesStayInMemory) {
     }
 }
 
+// A store from a newer game: its progress is shown, nothing of this run is written into it, and
+// one line says so. A store of this version or an older one is marked with this version's format.
+int StoreFormat(const fs::path& file) {
+    sqlite3* db = nullptr;
+    int format = -1;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            format = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close_v2(db);
+    return format;
+}
+
+void SetStoreFormat(const fs::path& file, int format) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, ("PRAGMA user_version = " + std::to_string(format)).c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close_v2(db);
+}
+
+TEST(StorageFile, AStoreFromANewerGameIsReadButNeverWritten) {
+    TempDir dir;
+    const fs::path file = dir.path() / Settings::kFileName;
+    {
+        auto s = Settings::OpenFolder(dir.path());
+        s->SetInt("EnterGameNum", 5);
+    }
+    EXPECT_EQ(StoreFormat(file), 1) << "a new store carries its format";
+    SetStoreFormat(file, 0);  // as the first versions left it
+    Settings::OpenFolder(dir.path());
+    EXPECT_EQ(StoreFormat(file), 1) << "an older store is taken over and marked";
+
+    SetStoreFormat(file, 7);
+    {
+        ErrorLines errors;
+        auto s = Settings::OpenFolder(dir.path());
+        EXPECT_FALSE(s->durable());
+        EXPECT_EQ(s->GetInt("EnterGameNum"), 5);
+        ASSERT_EQ(errors.lines.size(), 1u) << errors.Joined();
+        EXPECT_NE(errors.lines[0].find("newer version"), std::string::npos) << errors.lines[0];
+        EXPECT_NE(errors.lines[0].find("will not be kept"), std::string::npos) << errors.lines[0];
+        EXPECT_TRUE(s->SetInt("EnterGameNum", 6));
+        EXPECT_EQ(s->GetInt("EnterGameNum"), 6);
+    }
+    EXPECT_EQ(StoreFormat(file), 7);
+    for (auto& e : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(e.path().filename().string().find(".corrupt-"), std::string::npos) << "a newer store is not moved aside";
+    SetStoreFormat(file, 1);
+    EXPECT_EQ(Settings::OpenFolder(dir.path())->GetInt("EnterGameNum"), 5) << "nothing of that run was written";
+}
+
 // The game's store follows the data folder; one that cannot be created still gives a store.
 TEST(StorageFolder, GameStoreOpensInTheDataFolderOnFirstUse) {
     TempDir dir;

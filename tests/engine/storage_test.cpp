@@ -349,27 +349,9 @@ TEST(StorageFolder, AnUnwritableStoreIsReadAndTheRunsChangesStayInMemory) {
 
 // A store from a newer game: its progress is shown, nothing of this run is written into it, and
 // one line says so. A store of this version or an older one is marked with this version's format.
-int StoreFormat(const fs::path& file) {
-    sqlite3* db = nullptr;
-    int format = -1;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-            format = sqlite3_column_int(st, 0);
-        sqlite3_finalize(st);
-    }
-    sqlite3_close_v2(db);
-    return format;
-}
-
-void SetStoreFormat(const fs::path& file, int format) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, ("PRAGMA user_version = " + std::to_string(format)).c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close_v2(db);
-}
-
 TEST(StorageFile, AStoreFromANewerGameIsReadButNeverWritten) {
+    using storage_test::SetStoreFormat;
+    using storage_test::StoreFormat;
     TempDir dir;
     const fs::path file = dir.path() / Settings::kFileName;
     {

@@ -19,15 +19,18 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <sqlite3.h>
 
 #include "engine/storage/Settings.h"
 #include "engine/storage/SqliteSettings.h"
+#include "engine/storage_support.h"
 #include "support/TempAssets.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using storage_test::ReadOnlyForAll;
+using storage_test::SetStoreFormat;
+using storage_test::StoreFormat;
 
 // The title scene's play button, and when to press it (the road is the same on every run).
 constexpr const char* kPlayTap = "at 12.9 tap 512 374\n";
@@ -106,38 +109,12 @@ std::vector<std::string> Scenes(const Outcome& o) {
     return out;
 }
 
-int StoreFormat(const fs::path& file) {
-    sqlite3* db = nullptr;
-    int format = -1;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-            format = sqlite3_column_int(st, 0);
-        sqlite3_finalize(st);
-    }
-    sqlite3_close_v2(db);
-    return format;
-}
-
-void SetStoreFormat(const fs::path& file, int format) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, ("PRAGMA user_version = " + std::to_string(format)).c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close_v2(db);
-}
-
 // A child who has finished the teaching scene: the title's play button leads to the menu.
 void StoreProgress(const fs::path& data) {
     auto s = engine::Settings::OpenFolder(data);
     ASSERT_TRUE(s->durable());
     s->SetInt("EnterGameNum", 1);
     s->SetString("FirstRun", "false");
-}
-
-void ReadOnlyForAll(const fs::path& folder) {
-    for (auto& e : fs::directory_iterator(folder)) fs::permissions(e.path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
-                                fs::perms::others_read | fs::perms::others_exec);
 }
 
 const std::string kGarbage(6000, 'x');

@@ -64,8 +64,8 @@ bench: build
 
 # Every content loader under libFuzzer (clang), FUZZ_SECONDS each; findings land in $(FUZZ_BUILD)/findings.
 fuzz: deps
-	@CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTI_FUZZ=ON -DTI_TESTS=OFF -DTI_BENCH=OFF >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_scene fuzz_template fuzz_skeleton fuzz_texts fuzz_root
+	@CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTI_FUZZ=ON -DTI_FUZZ_LEVELFILE=ON -DTI_TESTS=OFF -DTI_BENCH=OFF >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_scene fuzz_template fuzz_skeleton fuzz_texts fuzz_root fuzz_adconfig fuzz_clip fuzz_picture fuzz_bundle levelfile_fuzz
 	@scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:

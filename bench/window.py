@@ -22,6 +22,10 @@ run interleaved, `--runs` times each; medians are printed.
     road      splash → logo → title → mode menu, memory at the menu
     direct    the mode menu opened directly, memory at the same moment as `road`
 
+With --watch NAME (e.g. --watch pulseaudio --watch Xvfb) the CPU share of every process of that
+command name over the same sampling window is shown apart, in its own column: the sound server's
+and the X server's part of what a case costs.
+
 A peer is any other program measured the same way (its menu is whatever it shows on launch), e.g.
     --peer 'tuxmath=/usr/games/tuxmath --windowed' --peer 'gcompris=/usr/games/gcompris-qt'
 """
@@ -56,7 +60,30 @@ def memory_mb(pid):
     return out
 
 
-def measure(argv, settle, sample, memory_at, env=None, report=None):
+def pids_named(name):
+    out = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/comm") as f:
+                    if f.read().strip() == name:
+                        out.append(int(entry))
+            except OSError:
+                pass
+    return out
+
+
+def cpu_of(pids):
+    total = 0.0
+    for pid in pids:
+        try:
+            total += cpu_seconds(pid)
+        except OSError:
+            pass  # it ended meanwhile
+    return total
+
+
+def measure(argv, settle, sample, memory_at, env=None, report=None, watch=()):
     """CPU share over [settle, settle + sample] and peak memory at `memory_at` s after launch;
     with `report`, the first drawn frame from the report the run writes there at exit."""
     t0 = time.monotonic()
@@ -74,8 +101,12 @@ def measure(argv, settle, sample, memory_at, env=None, report=None):
             now = time.monotonic()
             if what == "start":
                 c0, w0 = cpu_seconds(p.pid), now
+                watched = {name: pids_named(name) for name in watch}
+                w_c0 = {name: cpu_of(pids) for name, pids in watched.items()}
             elif what == "stop":
                 out["cpu"] = 100 * (cpu_seconds(p.pid) - c0) / (now - w0)
+                for name, pids in watched.items():
+                    out["watch:" + name] = 100 * (cpu_of(pids) - w_c0[name]) / (now - w0)
             else:
                 m = memory_mb(p.pid)
                 out["peak"], out["rss"], out["anon"] = m["VmHWM"], m["VmRSS"], m["RssAnon"]
@@ -143,6 +174,7 @@ def main():
     ap.add_argument("--sample", type=float, default=10)
     ap.add_argument("--peer", action="append", default=[], help="NAME=COMMAND")
     ap.add_argument("--cases", default="menu,title,dialog,leveldialog,road,direct")
+    ap.add_argument("--watch", action="append", default=[], help="a command name whose CPU share is shown apart")
     args = ap.parse_args()
     if not os.environ.get("DISPLAY"):
         sys.exit("no display: run it under xvfb-run -a -s '-screen 0 1280x720x24'")
@@ -197,7 +229,7 @@ def main():
             if report and os.path.exists(report):
                 os.remove(report)
             try:
-                results[name].append(measure(argv, settle, sample, memory_at, report=report))
+                results[name].append(measure(argv, settle, sample, memory_at, report=report, watch=args.watch))
             except RuntimeError as e:
                 print(f"{name}: {e}", file=sys.stderr)
         print(f"run {run + 1} of {args.runs} done", file=sys.stderr)
@@ -218,8 +250,10 @@ def main():
         firsts = [r["first"] for r in rs if "first" in r]
         first = statistics.median(firsts) if firsts else None
         shown = f"{first:8.3f}" if first is not None else f"{'-':>8}"
-        print(f"{name:10} {cpu:16.2f} {peak:9.1f} {rss:9.1f} {anon:9.1f} {shown}   (CPU {lo:.2f}-{hi:.2f})")
-        summary[name] = {"cpu": cpu, "peak": peak, "rss": rss, "anon": anon, "first": first}
+        watched = {w: statistics.median(r["watch:" + w] for r in rs) for w in args.watch}
+        extra = "".join(f"  {w} {v:.2f} %" for w, v in watched.items())
+        print(f"{name:10} {cpu:16.2f} {peak:9.1f} {rss:9.1f} {anon:9.1f} {shown}   (CPU {lo:.2f}-{hi:.2f}){extra}")
+        summary[name] = {"cpu": cpu, "peak": peak, "rss": rss, "anon": anon, "first": first, **watched}
     print(json.dumps(summary))
 
 

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 #include <map>
+#include <string_view>
 #include <mutex>
 
 #include <physfs.h>
@@ -255,12 +256,26 @@ std::optional<std::vector<std::string>> SearchPath::List(const std::string& dir,
                                                          std::vector<std::string>* damaged) {
     std::vector<std::string> out;
     std::vector<std::pair<std::string, std::string>> todo{{Virtual(dir), ""}};
+    size_t folders = 0;
     while (!todo.empty()) {
         auto [d, prefix] = todo.back();
         todo.pop_back();
+        // Every folder of an archive is named by one of its entries, so an archive within the
+        // entry limit has no more folders than that either.
+        if (++folders > limit) {
+            if (error) *error = "it holds more than " + std::to_string(limit) + " folders";
+            return std::nullopt;
+        }
         char** list = PHYSFS_enumerateFiles(d.c_str());
         if (!list) continue;
         for (char** i = list; *i; ++i) {
+            // An archive's entry named "a//b" lists an empty name inside "a", which is "a" again:
+            // followed, it would be listed for ever.
+            const std::string_view name(*i);
+            if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos) {
+                if (damaged) damaged->push_back((prefix.empty() ? std::string(name) : Join(prefix, *i)) + " (not a valid name)");
+                continue;
+            }
             std::string full = Join(d, *i);
             std::string rel = prefix.empty() ? std::string(*i) : Join(prefix, *i);
             PHYSFS_Stat st;

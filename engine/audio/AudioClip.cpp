@@ -70,7 +70,8 @@ std::shared_ptr<AudioClip> AudioClip::Decode(const std::string& name, const void
     Mix_Chunk* decoded = Mix_LoadWAV_RW(rw, 1);
     if (!decoded) return fail(Mix_GetError());
     std::vector<std::int16_t> samples(decoded->alen / sizeof(std::int16_t));
-    std::memcpy(samples.data(), decoded->abuf, samples.size() * sizeof(std::int16_t));
+    // A sound of no samples has no buffer at all.
+    if (!samples.empty()) std::memcpy(samples.data(), decoded->abuf, samples.size() * sizeof(std::int16_t));
     Mix_FreeChunk(decoded);
     return FromSamples(name, std::move(samples));
 }

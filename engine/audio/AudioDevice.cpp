@@ -15,6 +15,8 @@ namespace {
 struct State {
     bool open = false;
     bool initedSubsystem = false;
+    bool streaming = false;      // the mixer's stream to the driver is open
+    double silentSince = -1.0;   // run time since which no channel played; -1 while one plays
     int channels = 0;
     std::uint64_t nextTicket = 1;
     std::vector<std::uint64_t> owner;  // ticket of the voice that holds each channel
@@ -38,11 +40,36 @@ bool TryOpen() {
     return Mix_OpenAudioDevice(AudioDevice::kRate, AUDIO_S16SYS, AudioDevice::kChannels,
                                silent ? AudioDevice::kSilentBufferFrames : AudioDevice::kBufferFrames, nullptr, 0) == 0;
 }
+// Opens the mixer's stream with the channels the device had before.
+bool StartStream() {
+    State& s = S();
+    if (s.streaming) return true;
+    if (!TryOpen()) {
+        Log::Warning(std::string("The sound device could not start again: ") + Mix_GetError());
+        return false;
+    }
+    s.channels = Mix_AllocateChannels(std::max(AudioDevice::kInitialMixChannels, s.channels));
+    s.owner.assign(size_t(s.channels), 0);
+    s.streaming = true;
+    s.silentSince = -1.0;
+    return true;
+}
+
+void StopStream() {
+    State& s = S();
+    if (!s.streaming) return;
+    Mix_HaltChannel(-1);
+    Mix_CloseAudio();
+    // No channel plays, so no voice owns one any more: old tickets find nothing.
+    std::fill(s.owner.begin(), s.owner.end(), 0);
+    s.streaming = false;
+}
 }  // namespace
 
 bool AudioDevice::Open() {
     State& s = S();
-    if (s.open) return true;
+    // Decoding needs the stream too (the mixer converts to what the stream takes).
+    if (s.open) return StartStream();
     bool ok = false;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         s.initedSubsystem = true;
@@ -63,6 +90,8 @@ bool AudioDevice::Open() {
         }
     }
     s.open = true;
+    s.streaming = true;
+    s.silentSince = -1.0;
     s.channels = Mix_AllocateChannels(kInitialMixChannels);
     s.owner.assign(size_t(s.channels), 0);
     return true;
@@ -71,8 +100,7 @@ bool AudioDevice::Open() {
 void AudioDevice::Close() {
     State& s = S();
     if (!s.open) return;
-    Mix_HaltChannel(-1);
-    Mix_CloseAudio();
+    StopStream();
     if (s.initedSubsystem && SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     s.initedSubsystem = false;
     s.open = false;
@@ -90,9 +118,25 @@ std::string AudioDevice::driver() {
 
 int AudioDevice::mixChannels() { return S().channels; }
 
+bool AudioDevice::streaming() { return S().open && S().streaming; }
+
+void AudioDevice::Tick(double now) {
+    State& s = S();
+    if (!s.open || !s.streaming) return;
+    // A paused channel counts as playing: its sound goes on where it stopped.
+    if (Mix_Playing(-1) > 0 || Mix_PlayingMusic()) {
+        s.silentSince = -1.0;
+        return;
+    }
+    if (s.silentSince < 0.0 || now < s.silentSince) s.silentSince = now;
+    else if (now - s.silentSince >= kIdleStopSeconds) StopStream();
+}
+
 AudioDevice::Voice AudioDevice::Play(Mix_Chunk* chunk, bool loop, float volume) {
     State& s = S();
     if (!chunk || (!s.open && !Open())) return {};
+    if (!StartStream()) return {};
+    s.silentSince = -1.0;
     int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     if (ch < 0) {
         // Every channel is busy: double them rather than cut a sound off.
@@ -131,7 +175,8 @@ void AudioDevice::SetVolume(Voice v, float volume) {
 
 void AudioDevice::HaltChunk(const Mix_Chunk* chunk) {
     State& s = S();
-    if (!s.open || !chunk) return;
+    // A stopped stream plays nothing (and the mixer has no channels to ask then).
+    if (!s.open || !s.streaming || !chunk) return;
     for (int i = 0; i < s.channels; ++i)
         if (Mix_GetChunk(i) == chunk) {
             Mix_HaltChannel(i);

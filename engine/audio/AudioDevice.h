@@ -5,8 +5,14 @@
 // so a clip can be resampled for pitch without asking the device what it took. When no real
 // sound device can be opened (a machine without one, or a headless run with
 // SDL_AUDIODRIVER=dummy) SDL's dummy driver takes its place: everything plays, nothing is heard.
-// A real device mixes in blocks short enough for a tap's sound to follow the tap; the dummy one,
-// which nobody hears, in longer blocks, so that its thread wakes a quarter as often.
+// A real device mixes in blocks of 46 ms: a tap's sound is heard within 50 ms of the tap, and the
+// sound server wakes half as often as it would for the 23 ms block. The dummy one, which nobody
+// hears, mixes in longer blocks still.
+//
+// While nothing plays, the stream to the sound server costs it as much as a sound would (the
+// device keeps sending silence), so once nothing has played for kIdleStopSeconds of the run's
+// clock the stream stops; the next sound starts it again. The device stays open for its users
+// meanwhile: only the stream goes.
 //
 // Channels are handed out with a ticket, so that a source that lost its channel (it ended in
 // the mixer and someone else took it) can never stop another source's sound. When every
@@ -23,10 +29,12 @@ public:
     static constexpr int kRate = 44100;
     static constexpr int kChannels = 2;  // interleaved stereo frames
     static constexpr int kInitialMixChannels = 32;
-    static constexpr int kBufferFrames = 1024;        // 23 ms at kRate
+    static constexpr int kBufferFrames = 2048;        // 46 ms at kRate
     static constexpr int kSilentBufferFrames = 4096;  // the dummy driver's
+    static constexpr double kIdleStopSeconds = 2.0;
 
-    // Idempotent. False only when even the dummy driver cannot be opened.
+    // Idempotent; starts the stream again when it had stopped. False only when even the dummy
+    // driver cannot be opened.
     static bool Open();
     static void Close();
     static bool isOpen();
@@ -49,6 +57,12 @@ public:
     static void HaltChunk(const Mix_Chunk* chunk);
 
     static int mixChannels();
+
+    // Once a frame, with the run's unscaled clock: stops the stream after kIdleStopSeconds in
+    // which no channel played.
+    static void Tick(double now);
+    // True while the stream to the sound server runs (it starts with the first sound).
+    static bool streaming();
 };
 
 }  // namespace engine

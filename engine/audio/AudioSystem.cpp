@@ -5,6 +5,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Idle.h"
+#include "engine/core/Time.h"
 #include "engine/platform/Backends.h"
 #include "engine/platform/Runner.h"
 
@@ -15,7 +16,10 @@ class AudioSystem : public System {
 public:
     AudioSystem() { AudioDevice::Open(); }
     ~AudioSystem() override { AudioDevice::Close(); }
-    void EndFrame() override { AudioSource::SweepEnded(); }
+    void EndFrame() override {
+        AudioSource::SweepEnded();
+        AudioDevice::Tick(Time::unscaledTime());
+    }
     // Sounds play on the device's own thread; sweeping the ended ones can wait.
     double IdleSeconds() const override { return kIdleForever; }
 };

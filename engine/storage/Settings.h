@@ -12,8 +12,9 @@
 //
 // Opening never fails: a settings file that is not a database, or fails its integrity check,
 // is moved aside as settings.db.corrupt-<UTC time> and a fresh store starts; a data folder
-// that cannot be written gives a store that lives in memory for this run. Each case logs
-// one error line.
+// that cannot be written gives a store that lives in memory for this run, and so does a file
+// a newer version of the game wrote (its values are read, it is left as it is). Each case
+// logs one error line.
 #include <cstdint>
 #include <filesystem>
 #include <map>

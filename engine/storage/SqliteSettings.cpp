@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <system_error>
 
@@ -228,6 +229,16 @@ SqliteOpen OpenSqliteSettings(const std::filesystem::path& file) {
         out.why = "integrity check failed: " + check;
         return out;
     }
+    // A store a newer version of the game wrote may hold what this version cannot know, in a
+    // shape it cannot know: it is neither changed nor moved aside, so that the newer game
+    // finds it as it left it. Its values are still read where they can be.
+    std::string format;
+    if ((rc = Pragma(db, "PRAGMA user_version", &format)) != SQLITE_OK) return error(rc, "reading the file");
+    const long long stored = std::atoll(format.c_str());
+    if (stored > kSettingsFormat) {
+        return fail(SQLITE_READONLY, "it was written by a newer version of the game (store format " + std::to_string(stored) +
+                                         "; this version knows " + std::to_string(kSettingsFormat) + ")");
+    }
     // A database of another shape is not a settings file: treat it like damage, before
     // changing anything in it, so that it is kept aside as it was rather than reused.
     {
@@ -253,6 +264,10 @@ SqliteOpen OpenSqliteSettings(const std::filesystem::path& file) {
     rc = sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID",
                       nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return error(rc, "creating the table");
+    if (stored < kSettingsFormat) {
+        const std::string mark = "PRAGMA user_version = " + std::to_string(kSettingsFormat);
+        if ((rc = sqlite3_exec(db, mark.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK) return error(rc, "marking the store's format");
+    }
     // Best effort: some file systems cannot sync a folder, and the store still works there.
     if (created) SyncFolder(file.parent_path());
 

@@ -11,11 +11,15 @@
 
 namespace engine {
 
+// The layout of the settings file this version writes, kept in the file's user_version. A file
+// of a higher number came from a newer game: it is read but never written.
+inline constexpr int kSettingsFormat = 1;
+
 struct SqliteOpen {
     enum class Outcome {
         Open,      // ready; `backend` and `values` are set
         Damaged,   // the file is not a settings database or fails its integrity check
-        Unusable,  // the file cannot be created, opened or written
+        Unusable,  // the file cannot be created, opened or written (or a newer game wrote it)
     };
     Outcome outcome = Outcome::Unusable;
     std::string why;  // for Damaged and Unusable

@@ -207,3 +207,53 @@ TEST_F(Audio, DestroyingTheObjectStopsTheSound) {
 }
 
 }  // namespace
+
+namespace {
+
+// The stream to the sound server stops once nothing has played for a while, and the next sound
+// (or a clip that must be converted) starts it again with every channel usable.
+TEST_F(Audio, TheStreamStopsWhileNothingPlaysAndTheNextSoundStartsIt) {
+    auto clip = Clip(1.0);
+    auto* loop = Source(clip, true);
+    loop->Play();
+    ASSERT_TRUE(AudioDevice::streaming());
+    AudioDevice::Tick(10.0);
+    AudioDevice::Tick(20.0);
+    EXPECT_TRUE(AudioDevice::streaming()) << "a loop that plays keeps the stream";
+
+    loop->Pause();
+    AudioDevice::Tick(30.0);
+    AudioDevice::Tick(40.0);
+    EXPECT_TRUE(AudioDevice::streaming()) << "a paused sound goes on later, so it keeps the stream";
+
+    loop->Stop();
+    AudioDevice::Tick(50.0);
+    AudioDevice::Tick(50.0 + AudioDevice::kIdleStopSeconds * 0.9);
+    EXPECT_TRUE(AudioDevice::streaming());
+    AudioDevice::Tick(50.0 + AudioDevice::kIdleStopSeconds);
+    EXPECT_FALSE(AudioDevice::streaming());
+    EXPECT_TRUE(AudioDevice::isOpen());
+
+    // A sound of another rate needs the mixer's converter, which needs the stream.
+    std::string other = Wav(0.3, 8000);
+    std::string error;
+    auto converted = AudioClip::Decode("other", other.data(), other.size(), &error);
+    ASSERT_TRUE(converted) << error;
+    AudioDevice::Tick(60.0);
+    AudioDevice::Tick(60.0 + AudioDevice::kIdleStopSeconds);
+    ASSERT_FALSE(AudioDevice::streaming());
+    converted->Unload();  // a scene change frees its clips while the stream is stopped
+    EXPECT_FALSE(AudioDevice::streaming());
+
+    // Many sounds at once after a stop: the channels the device had grown to are back.
+    std::vector<AudioSource*> sources;
+    for (int i = 0; i < AudioDevice::kInitialMixChannels + 4; ++i) {
+        sources.push_back(Source(clip));
+        sources.back()->Play();
+    }
+    EXPECT_TRUE(AudioDevice::streaming());
+    EXPECT_EQ(Mix_Playing(-1), int(sources.size()));
+    for (auto* s : sources) EXPECT_TRUE(s->isPlaying());
+}
+
+}  // namespace

@@ -201,6 +201,19 @@ TEST_F(Bundles, FaultyBundlesAreRefusedOrReadLazilyWithinTheirLimits) {
     }
 }
 
+// An entry path with an empty folder name ("deep//x") lists that folder inside itself; the
+// bundle still opens at once, without it, and says so.
+TEST_F(Bundles, AnEntryWithAnEmptyFolderNameIsLeftOutRatherThanListedForEver) {
+    testing_support::LogCapture log;
+    std::string error;
+    auto b = Bundle::Open("isle", std::make_shared<const std::string>(Zip({{"isle.json", kScene}, {"note.txt", "hello"}, {"deep//x.txt", "x"}})),
+                          "/x/isle.bundle", &error);
+    ASSERT_TRUE(b) << error;
+    EXPECT_EQ(*b->Load<const std::string>("note"), "hello");
+    for (const auto& e : b->entries()) EXPECT_EQ(e.find("//"), std::string::npos) << e;
+    EXPECT_TRUE(log.Contains("/x/isle.bundle:deep")) << log.Errors();
+}
+
 // Every kind of asset is read through the one search path: the same call finds it in an open
 // bundle (ahead of the folder) or in the folder, and a bundle's copy shadows the folder's.
 TEST_F(Bundles, EveryKindOfAssetComesFromAnOpenBundleOrTheFolderByTheSameCall) {

@@ -164,4 +164,26 @@ inline void ReadOnlyForAll(const std::filesystem::path& folder) {
                                 fs::perms::others_read | fs::perms::others_exec);
 }
 
+// The format number a settings file carries (its user_version); -1 when it cannot be read.
+inline int StoreFormat(const std::filesystem::path& file) {
+    sqlite3* db = nullptr;
+    int format = -1;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            format = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close_v2(db);
+    return format;
+}
+
+// Marks a settings file with another format number, as another version of the game would.
+inline void SetStoreFormat(const std::filesystem::path& file, int format) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, ("PRAGMA user_version = " + std::to_string(format)).c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close_v2(db);
+}
+
 }  // namespace storage_test

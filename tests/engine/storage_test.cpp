@@ -347,6 +347,41 @@ TEST(StorageFolder, AnUnwritableStoreIsReadAndTheRunsChangesStayInMemory) {
     }
 }
 
+// A store from a newer game: its progress is shown, nothing of this run is written into it, and
+// one line says so. A store of this version or an older one is marked with this version's format.
+TEST(StorageFile, AStoreFromANewerGameIsReadButNeverWritten) {
+    using storage_test::SetStoreFormat;
+    using storage_test::StoreFormat;
+    TempDir dir;
+    const fs::path file = dir.path() / Settings::kFileName;
+    {
+        auto s = Settings::OpenFolder(dir.path());
+        s->SetInt("EnterGameNum", 5);
+    }
+    EXPECT_EQ(StoreFormat(file), 1) << "a new store carries its format";
+    SetStoreFormat(file, 0);  // as the first versions left it
+    Settings::OpenFolder(dir.path());
+    EXPECT_EQ(StoreFormat(file), 1) << "an older store is taken over and marked";
+
+    SetStoreFormat(file, 7);
+    {
+        ErrorLines errors;
+        auto s = Settings::OpenFolder(dir.path());
+        EXPECT_FALSE(s->durable());
+        EXPECT_EQ(s->GetInt("EnterGameNum"), 5);
+        ASSERT_EQ(errors.lines.size(), 1u) << errors.Joined();
+        EXPECT_NE(errors.lines[0].find("newer version"), std::string::npos) << errors.lines[0];
+        EXPECT_NE(errors.lines[0].find("will not be kept"), std::string::npos) << errors.lines[0];
+        EXPECT_TRUE(s->SetInt("EnterGameNum", 6));
+        EXPECT_EQ(s->GetInt("EnterGameNum"), 6);
+    }
+    EXPECT_EQ(StoreFormat(file), 7);
+    for (auto& e : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(e.path().filename().string().find(".corrupt-"), std::string::npos) << "a newer store is not moved aside";
+    SetStoreFormat(file, 1);
+    EXPECT_EQ(Settings::OpenFolder(dir.path())->GetInt("EnterGameNum"), 5) << "nothing of that run was written";
+}
+
 // The game's store follows the data folder; one that cannot be created still gives a store.
 TEST(StorageFolder, GameStoreOpensInTheDataFolderOnFirstUse) {
     TempDir dir;

@@ -54,6 +54,8 @@ def level(island):
                               "assembleSceneName": "machineassemble_", "_PlayLevel": True})
     objects.insert(2, {"name": "Back Machines", "children": machines})
     objects.append({"name": "Back Key", "components": [{"type": "QuitApp", "_BackType": "SelectLevel"}]})
+    # Top left is sky in every level: the cart drives in lower, the piles stand on the grid below.
+    objects.append({"name": "Home", "template": "Prefabs/HomeButton", "override": {"Home": {"_NextLevel": "selectlevel"}}})
     return {"gravity": [0, -9.81], "objects": objects}
 
 

@@ -74,6 +74,11 @@ std::optional<std::string> LocalizedText::Lookup(const std::string& lang, const 
     return found;
 }
 
+void LocalizedText::SetKey(const std::string& newKey) {
+    key = newKey;
+    Awake();
+}
+
 void LocalizedText::Awake() {
     auto* label = gameObject().GetComponent<engine::TextRenderer>();
     if (!label) {

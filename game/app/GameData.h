@@ -103,6 +103,10 @@ public:
     static void SetBasicBool_IsPlay(int themeKey, bool isPlay);
     static bool GetBasicBool_IsPlay(int themeKey);
 
+    // Finger-guide hints a box level ("island-level") needed in its last finished play.
+    static void SetBoxHintsUsed(std::string_view themeLevel, int hints);
+    static int GetBoxHintsUsed(std::string_view themeLevel);
+
     static void SetFreedom_PlayerMachineName(std::string_view machineName);
     static std::string GetFreedom_PlayerMachineName();
     static void SetFreedom_AllTopicCount(int allTopicCount);

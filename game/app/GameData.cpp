@@ -128,6 +128,9 @@ void GameData::SetBasic_RightTopicCount(int themeKey, int rightTopicCount) {
     SetInt(Key("BasicRightTopicCount", themeKey), rightTopicCount);
 }
 int GameData::GetBasic_RightTopicCount(int themeKey) { return GetInt(Key("BasicRightTopicCount", themeKey)); }
+void GameData::SetMapSwipeSeen(bool seen) { SetBool("MapSwipeSeen", seen); }
+bool GameData::GetMapSwipeSeen() { return GetBool("MapSwipeSeen"); }
+
 void GameData::SetBoxHintsUsed(std::string_view themeLevel, int hints) { SetInt(Key("BoxHintsUsed", themeLevel), hints); }
 int GameData::GetBoxHintsUsed(std::string_view themeLevel) { return GetInt(Key("BoxHintsUsed", themeLevel)); }
 

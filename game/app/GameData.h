@@ -103,6 +103,10 @@ public:
     static void SetBasicBool_IsPlay(int themeKey, bool isPlay);
     static bool GetBasicBool_IsPlay(int themeKey);
 
+    // Whether the child has once swiped the island map (its first visits show a swipe cue).
+    static void SetMapSwipeSeen(bool seen);
+    static bool GetMapSwipeSeen();
+
     // Finger-guide hints a box level ("island-level") needed in its last finished play.
     static void SetBoxHintsUsed(std::string_view themeLevel, int hints);
     static int GetBoxHintsUsed(std::string_view themeLevel);

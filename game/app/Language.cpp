@@ -60,3 +60,17 @@ LanguageVariant CurrentLanguageVariantAmong(std::initializer_list<LanguageVarian
 }
 
 }  // namespace game
+
+namespace game {
+
+const char* LanguageCode(LanguageVariant v) {
+    switch (v) {
+        case LanguageVariant::Chinese: return "zh-Hans";
+        case LanguageVariant::ChineseTr: return "zh-Hant";
+        case LanguageVariant::Japanese: return "ja";
+        case LanguageVariant::Korean: return "ko";
+        default: return "en";
+    }
+}
+
+}  // namespace game

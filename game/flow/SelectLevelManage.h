@@ -44,7 +44,7 @@ public:
     // (at 4:3 nothing of it is in view). Content: the guide's template (its slide goes to the
     // left) and where its hand starts (world).
     std::string swipeCueTemplate = "Prefabs/SwipeCue";
-    engine::Vec2 swipeCueFrom{5, -5.7};
+    engine::Vec2 swipeCueFrom{5, -5.4};
     engine::GameObject* swipeCue() const { return swipeCue_.get(); }
     void Update() override;
     double IdleSeconds() const override { return engine::kIdleForever; }

@@ -5,6 +5,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "game/app/App.h"
+#include "game/app/Language.h"
 #include "game/services/MgrBundle.h"
 #include "game/services/MgrPrefab.h"
 #include "game/services/MgrResource.h"
@@ -21,6 +22,10 @@ void MgrAudio::Later(double delay, std::function<void()> fn) {
 }
 
 engine::AudioClipPtr MgrAudio::LoadClip(const std::string& clipName) {
+    // A spoken line comes in the child's language where the content has it (Audios/ja/...);
+    // every other sound, and a line a language lacks, is the clip itself.
+    const std::string spoken = std::string(LanguageCode(CurrentLanguageVariant())) + "/" + clipName;
+    if (auto clip = App::MgrResource().Load<engine::AudioClip>(spoken, ResourceRoot::AudioRoot)) return clip;
     auto clip = App::MgrResource().Load<engine::AudioClip>(clipName, ResourceRoot::AudioRoot);
     if (!clip) App::LogWarning(kMissingClip + clipName);
     return clip;

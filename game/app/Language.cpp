@@ -6,6 +6,7 @@
 
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/Device.h"
+#include "game/app/GameData.h"
 
 namespace game {
 
@@ -48,6 +49,8 @@ LanguageVariant LanguageVariantOf(std::string_view code) {
 
 LanguageVariant CurrentLanguageVariant() {
     if (auto lang = engine::CommandLine::Get("lang"); lang && !lang->empty()) return LanguageVariantOf(*lang);
+    // The grown-up's choice in the settings panel, when there is one.
+    if (const std::string chosen = GameData::GetLanguageChoice(); !chosen.empty()) return LanguageVariantOf(chosen);
     return LanguageVariantOf(engine::SystemLanguageCode());
 }
 

@@ -10,7 +10,7 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent.parent
 INK = "#2E2A47"
-ROWS = [("music", 1.15), ("effects", 0.0), ("voices", -1.15), ("language", -2.3)]
+ROWS = [("music", 1.35), ("effects", 0.3), ("voices", -0.75), ("language", -1.8)]
 
 
 def text(name, key=None, pos=(0, 0), size=0.5, anchor="MiddleCenter", fit=None, tid=None):
@@ -34,27 +34,29 @@ def button(name, bid, pos, label, width=1.0):
 
 
 def wide_button(name, bid, pos, vid):
+    # The plate is the 4x3 panel picture drawn at 3.2x0.9; the text beside it keeps its size.
     return {"name": name, "id": bid, "position": [pos[0], pos[1], 0],
-            "components": [{"type": "SpriteRenderer", "sprite": "common/panel", "sortingOrder": 918, "color": "#FFF4D6"},
-                           {"type": "BoxCollider2D", "layer": "UI", "size": [3.4, 0.95]}],
-            "children": [dict(text("Value", pos=(0, 0), size=0.45, fit=[3.1, 0.8], tid=vid))]}
+            "components": [{"type": "BoxCollider2D", "layer": "UI", "size": [3.2, 0.9]}],
+            "children": [{"name": "Plate", "scale": [0.8, 0.3, 1], "components": [
+                             {"type": "SpriteRenderer", "sprite": "common/panel", "sortingOrder": 918}]},
+                         text("Value", pos=(0, 0), size=0.42, fit=[2.9, 0.75], tid=vid)]}
 
 
 def panel():
     rows = []
     for key, y in ROWS:
-        rows.append(text(f"{key.title()} label", f"settings.{key}", pos=(-4.0, y), size=0.5, anchor="MiddleLeft", fit=[3.3, 0.9]))
+        rows.append(text(f"{key.title()} label", f"settings.{key}", pos=(-3.8, y), size=0.48, anchor="MiddleLeft", fit=[3.2, 0.85]))
         if key in ("music", "effects"):
-            rows.append(button(f"{key.title()} down", f"{key}_down", (0.15, y), "−"))
-            rows.append(text(f"{key.title()} value", pos=(1.55, y), size=0.5, tid=f"{key}_value"))
-            rows.append(button(f"{key.title()} up", f"{key}_up", (2.95, y), "+"))
+            rows.append(button(f"{key.title()} down", f"{key}_down", (0.3, y), "−"))
+            rows.append(text(f"{key.title()} value", pos=(1.65, y), size=0.48, tid=f"{key}_value"))
+            rows.append(button(f"{key.title()} up", f"{key}_up", (3.0, y), "+"))
         else:
-            rows.append(wide_button(f"{key.title()} button", f"{key}_button", (1.55, y), f"{key}_value"))
+            rows.append(wide_button(f"{key.title()} button", f"{key}_button", (1.65, y), f"{key}_value"))
     board = {"name": "Board", "components": [
         {"type": "SpriteRenderer", "sprite": "dialog/board", "sortingOrder": 910},
         {"type": "TweenScale", "from": [0.3, 0.3, 1], "to": [1, 1, 1], "duration": 0.25, "method": "BounceOut", "ignoreTimeScale": True}],
-        "children": [text("Title", "settings.title", pos=(0, 2.35), size=0.65, fit=[6.5, 0.9])] + rows + [
-            {"name": "Close", "id": "close", "position": [3.9, 2.55, 0], "scale": 0.8, "components": [
+        "children": [text("Title", "settings.title", pos=(0, 2.6), size=0.6, fit=[4.6, 0.8])] + rows + [
+            {"name": "Close", "id": "close", "position": [3.95, 2.75, 0], "scale": 0.8, "components": [
                 {"type": "SpriteRenderer", "sprite": "common/button_close", "sortingOrder": 918},
                 {"type": "BoxCollider2D", "layer": "UI", "size": [1.3, 1.3]}]}]}
     return {"name": "SettingsPanel", "components": [{

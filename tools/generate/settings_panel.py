@@ -35,10 +35,11 @@ def button(name, bid, pos, label, width=1.0):
 
 def wide_button(name, bid, pos, vid):
     # The plate is the 4x3 panel picture drawn at 3.2x0.9; the text beside it keeps its size.
-    return {"name": name, "id": bid, "position": [pos[0], pos[1], 0],
-            "components": [{"type": "BoxCollider2D", "layer": "UI", "size": [3.2, 0.9]}],
-            "children": [{"name": "Plate", "scale": [0.8, 0.3, 1], "components": [
-                             {"type": "SpriteRenderer", "sprite": "common/panel", "sortingOrder": 918}]},
+    # The plate takes the taps: a tap goes to what is drawn on top, and the plate is.
+    return {"name": name, "position": [pos[0], pos[1], 0],
+            "children": [{"name": "Plate", "id": bid, "scale": [0.8, 0.3, 1], "components": [
+                             {"type": "SpriteRenderer", "sprite": "common/panel", "sortingOrder": 918},
+                             {"type": "BoxCollider2D", "layer": "UI", "size": [4, 3]}]},
                          text("Value", pos=(0, 0), size=0.42, fit=[2.9, 0.75], tid=vid)]}
 
 

@@ -114,7 +114,12 @@ void BoxIdleHint::ShowHint(BoxLevelManage& level) {
         return;
     }
     guide->transform().SetPosition({move->from.x, move->from.y, 0});
-    if (auto* slide = guide->GetComponent<FingerGuideSlide>()) slide->toPosition = move->to - move->from;
+    // The hand hangs below its fingertip: on the lowest rows it would leave the screen, so
+    // there it reaches down from above (the guide turned round, its path turned with it).
+    const bool fromAbove = move->from.y < BoxField::RowY(1) + 0.01f;
+    if (fromAbove) guide->transform().SetLocalEulerAngles({0, 0, 180});
+    if (auto* slide = guide->GetComponent<FingerGuideSlide>())
+        slide->toPosition = fromAbove ? (move->from - move->to) : (move->to - move->from);
     guide_ = guide;
     shown_ = move;
     ++hintsInStretch_;

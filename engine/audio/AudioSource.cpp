@@ -21,9 +21,26 @@ std::vector<AudioSource*>& Tracked() {
 }
 constexpr float kMinPitch = 0.01f;
 float g_duckGain = 1;
+float g_channelGain[3] = {1, 1, 1};  // Effects, Music, Voice
 }  // namespace
 
-float AudioSource::DeviceVolume() const { return ducks_ ? volume_ * g_duckGain : volume_; }
+float AudioSource::DeviceVolume() const {
+    const float v = volume_ * g_channelGain[int(channel_)];
+    return ducks_ ? v * g_duckGain : v;
+}
+
+void AudioSource::SetChannel(Channel channel) {
+    channel_ = channel;
+    AudioDevice::SetVolume(voice_, DeviceVolume());
+}
+
+float AudioSource::channelGain(Channel channel) { return g_channelGain[int(channel)]; }
+
+void AudioSource::SetChannelGain(Channel channel, float gain) {
+    g_channelGain[int(channel)] = std::clamp(gain, 0.0f, 1.0f);
+    for (AudioSource* s : Tracked())
+        if (s->channel_ == channel) AudioDevice::SetVolume(s->voice_, s->DeviceVolume());
+}
 
 void AudioSource::SetDucks(bool ducks) {
     ducks_ = ducks;

@@ -39,6 +39,13 @@ public:
     static void SetDuckGain(float gain);
     static float duckGain();
     bool playOnAwake = false;
+    // What kind of sound a source plays: each channel has a gain of its own (0..1), the
+    // player's volume controls, which multiplies every source on it, playing or not.
+    enum class Channel { Effects, Music, Voice };
+    Channel channel() const { return channel_; }
+    void SetChannel(Channel channel);
+    static void SetChannelGain(Channel channel, float gain);
+    static float channelGain(Channel channel);
 
     // From the beginning of the clip, whatever it was doing. Adds the start to the run
     // report's "sounds".
@@ -73,6 +80,7 @@ private:
     bool loop_ = false;
     float volume_ = 1, pitch_ = 1, playingPitch_ = 1;
     bool ducks_ = true;
+    Channel channel_ = Channel::Effects;
     float DeviceVolume() const;
     State state_ = State::Stopped;
     double startedAt_ = 0, pausedElapsed_ = 0;

@@ -128,6 +128,22 @@ void GameData::SetBasic_RightTopicCount(int themeKey, int rightTopicCount) {
     SetInt(Key("BasicRightTopicCount", themeKey), rightTopicCount);
 }
 int GameData::GetBasic_RightTopicCount(int themeKey) { return GetInt(Key("BasicRightTopicCount", themeKey)); }
+// Volumes are stored as 1 + the volume, so that a store without the key reads 8.
+void GameData::SetMusicVolume(int volume) { SetInt("MusicVolume", 1 + Clamp(volume, 0, 10)); }
+int GameData::GetMusicVolume() { const int v = GetInt("MusicVolume"); return v <= 0 ? 8 : Clamp(v - 1, 0, 10); }
+void GameData::SetEffectsVolume(int volume) { SetInt("EffectsVolume", 1 + Clamp(volume, 0, 10)); }
+int GameData::GetEffectsVolume() { const int v = GetInt("EffectsVolume"); return v <= 0 ? 8 : Clamp(v - 1, 0, 10); }
+void GameData::SetVoicesOn(bool on) { SetBool("VoicesOff", !on); }
+bool GameData::GetVoicesOn() { return !GetBool("VoicesOff"); }
+void GameData::SetLanguageChoice(std::string_view code) { GameDataAccess::SetString("LanguageChoice", code); }
+std::string GameData::GetLanguageChoice() { return GameDataAccess::GetString("LanguageChoice"); }
+
+void GameData::SetMapSwipeSeen(bool seen) { SetBool("MapSwipeSeen", seen); }
+bool GameData::GetMapSwipeSeen() { return GetBool("MapSwipeSeen"); }
+
+void GameData::SetBoxHintsUsed(std::string_view themeLevel, int hints) { SetInt(Key("BoxHintsUsed", themeLevel), hints); }
+int GameData::GetBoxHintsUsed(std::string_view themeLevel) { return GetInt(Key("BoxHintsUsed", themeLevel)); }
+
 void GameData::SetBasic_DetailAllTopicCount(std::string_view themeLevel, int allTopicCount) {
     SetInt(Key("BasicDetailAllTopicCount", themeLevel), allTopicCount);
 }

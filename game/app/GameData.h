@@ -103,6 +103,25 @@ public:
     static void SetBasicBool_IsPlay(int themeKey, bool isPlay);
     static bool GetBasicBool_IsPlay(int themeKey);
 
+    // The grown-up's settings: music and effects volume (0–10, 8 unless set), voices on, and
+    // the language ("" for the device's, else "en", "zh-Hans", "zh-Hant", "ja", "ko").
+    static void SetMusicVolume(int volume);
+    static int GetMusicVolume();
+    static void SetEffectsVolume(int volume);
+    static int GetEffectsVolume();
+    static void SetVoicesOn(bool on);
+    static bool GetVoicesOn();
+    static void SetLanguageChoice(std::string_view code);
+    static std::string GetLanguageChoice();
+
+    // Whether the child has once swiped the island map (its first visits show a swipe cue).
+    static void SetMapSwipeSeen(bool seen);
+    static bool GetMapSwipeSeen();
+
+    // Finger-guide hints a box level ("island-level") needed in its last finished play.
+    static void SetBoxHintsUsed(std::string_view themeLevel, int hints);
+    static int GetBoxHintsUsed(std::string_view themeLevel);
+
     static void SetFreedom_PlayerMachineName(std::string_view machineName);
     static std::string GetFreedom_PlayerMachineName();
     static void SetFreedom_AllTopicCount(int allTopicCount);

@@ -6,6 +6,7 @@
 
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/Device.h"
+#include "game/app/GameData.h"
 
 namespace game {
 
@@ -48,6 +49,8 @@ LanguageVariant LanguageVariantOf(std::string_view code) {
 
 LanguageVariant CurrentLanguageVariant() {
     if (auto lang = engine::CommandLine::Get("lang"); lang && !lang->empty()) return LanguageVariantOf(*lang);
+    // The grown-up's choice in the settings panel, when there is one.
+    if (const std::string chosen = GameData::GetLanguageChoice(); !chosen.empty()) return LanguageVariantOf(chosen);
     return LanguageVariantOf(engine::SystemLanguageCode());
 }
 
@@ -57,6 +60,20 @@ LanguageVariant LanguageVariantAmong(LanguageVariant v, std::initializer_list<La
 
 LanguageVariant CurrentLanguageVariantAmong(std::initializer_list<LanguageVariant> offered) {
     return LanguageVariantAmong(CurrentLanguageVariant(), offered);
+}
+
+}  // namespace game
+
+namespace game {
+
+const char* LanguageCode(LanguageVariant v) {
+    switch (v) {
+        case LanguageVariant::Chinese: return "zh-Hans";
+        case LanguageVariant::ChineseTr: return "zh-Hant";
+        case LanguageVariant::Japanese: return "ja";
+        case LanguageVariant::Korean: return "ko";
+        default: return "en";
+    }
 }
 
 }  // namespace game

@@ -18,6 +18,8 @@ namespace game {
 enum class LanguageVariant : std::int32_t { Chinese = 0, ChineseTr = 1, Japanese = 2, Korean = 3, English = 4 };
 
 const char* LanguageVariantName(LanguageVariant v);
+// The code of a variant's texts and voices: "zh-Hans", "zh-Hant", "ja", "ko", "en".
+const char* LanguageCode(LanguageVariant v);
 
 // The variant of a language code: "zh", "zh-Hans", "zh_CN.UTF-8", "zh-Hant", "zh-TW", "zh-HK",
 // "ja", "ko_KR", "fr", ... (case and '-' or '_' do not matter).

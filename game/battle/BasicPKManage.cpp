@@ -10,6 +10,7 @@
 #include "engine/render/TextRenderer.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "game/app/App.h"
+#include "game/app/Language.h"
 #include "game/app/GameData.h"
 #include "game/battle/DinosaurDriver.h"
 #include "game/battle/MachineCar.h"
@@ -35,9 +36,16 @@ BasicPKManage::Result BasicPKManage::ResultOf(PKState state, int accuracy) {
                           : Result{1, 50 + bonus, "lose_music", "player_cry", "weiqu"};
 }
 
-std::string BasicPKManage::DurationText(double seconds) {
+std::string BasicPKManage::DurationText(double seconds, LanguageVariant language) {
     const long whole = seconds > 0 ? long(seconds) : 0;
-    return std::to_string(whole / 60) + "m" + std::to_string(whole % 60) + "s";
+    const std::string m = std::to_string(whole / 60), s = std::to_string(whole % 60);
+    switch (language) {
+        case LanguageVariant::Chinese:
+        case LanguageVariant::ChineseTr:
+        case LanguageVariant::Japanese: return m + "分" + s + "秒";
+        case LanguageVariant::Korean: return m + "분 " + s + "초";
+        default: return m + "m" + s + "s";
+    }
 }
 
 std::string BasicPKManage::AssembledMachine(int island, int level) {
@@ -141,7 +149,7 @@ engine::Seq BasicPKManage::EndSequence(PKState tempPKState) {
     if (scoreText) scoreText->SetText(std::to_string(result.score));
     if (allTopicCountText) allTopicCountText->SetText(std::to_string(allTopicCount));
     if (accuracyText) accuracyText->SetText(std::to_string(accuracy) + "%");
-    if (durationPkText) durationPkText->SetText(DurationText(pKTotalTime));
+    if (durationPkText) durationPkText->SetText(DurationText(pKTotalTime, CurrentLanguageVariant()));
     if (summarizeUI) summarizeUI->SetActive(true);
     App::MgrAudio().Play(result.music, false, 1, 1);
     if (bgm)

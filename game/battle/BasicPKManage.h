@@ -9,6 +9,7 @@
 #include "engine/core/Ref.h"
 #include "engine/seq/Seq.h"
 #include "engine/ui/UITweener.h"
+#include "game/app/Language.h"
 #include "game/battle/MachinePKManage.h"
 
 namespace engine {
@@ -42,7 +43,8 @@ public:
     };
     static Result ResultOf(PKState state, int accuracy);
     // Whole minutes + "m" + whole seconds + "s" ("2m5s").
-    static std::string DurationText(double seconds);
+    // The battle's time the way the child's language writes it: "2m5s", "2分5秒", "2분 5초".
+    static std::string DurationText(double seconds, LanguageVariant language = LanguageVariant::English);
     // The machine the island's box levels assembled for a battle level ("machinecar_" + key),
     // for a battle opened without the level button (machine 15 when the level has none).
     static std::string AssembledMachine(int island, int level);

@@ -277,6 +277,9 @@ engine::Seq BoxLevelManage::NextQuestion() {
 }
 
 void BoxLevelManage::GameEnd() {
+    int hints = 0;
+    for (int h : hintsUsed) hints += h;
+    GameData::SetBoxHintsUsed(GameData::ThemeLevel(boxLevelTheme, boxLevel), hints);
     GameAnalytic::LogEvent(events::ExitBoxLevel(boxLevelTheme, boxLevel));
     App::MgrLevel().Load(assembleSceneName + std::to_string(boxLevelTheme), 0, LoadType::StreamFadeAsync);
 }

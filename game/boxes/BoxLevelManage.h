@@ -15,6 +15,7 @@
 // Field rows are -6.5 to 1.0 in steps of 1.5; rows above 1.0 up to 8.5 are the upper area.
 // A box at rest stands with its centre on a column and a row; the cart's surface is above
 // the field (see MathBoxCar).
+#include <array>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,11 @@ public:
     engine::Ref<MathBoxCar> mathBoxCar;
     std::vector<engine::Ref<MathBoxesPile>> AllMathBoxesPileList;
     std::vector<engine::Ref<MathBox>> allMathBoxList;
+
+    // Questions whose pile has gone onto the cart (0–5), and the finger-guide hints each
+    // question needed (kept with the level's end).
+    int answeredQuestions = 0;
+    std::array<int, kBoxLevelQuestions> hintsUsed{};
 
     // The flow.
     std::vector<engine::Ref<engine::GameObject>> backMachines;

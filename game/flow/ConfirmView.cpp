@@ -6,6 +6,7 @@
 #include "engine/ui/UIEventListener.h"
 #include "game/app/App.h"
 #include "game/app/Language.h"
+#include "game/flow/LocalizedText.h"
 #include "game/flow/MgrLevel.h"
 #include "game/services/MgrAudio.h"
 
@@ -29,8 +30,13 @@ void ConfirmView::Awake() { s_open = this; }
 void ConfirmView::Start() {
     engine::Ref<engine::GameObject> texts[] = {_Chinese, _ChineseTr, _Japanese, _Korean, _English};
     const int chosen = int(CurrentLanguageVariant());  // same order as LanguageVariant
-    for (int i = 0; i < 5; ++i)
-        if (texts[i]) texts[i]->SetActive(i == chosen);
+    // The question names where the confirm button leads ("Back to the map?"). A scene with no
+    // words of its own keeps the plain "Leave the game?" (and a warning names the missing key).
+    for (int i = 0; i < 5; ++i) {
+        if (!texts[i]) continue;
+        texts[i]->SetActive(i == chosen);
+        if (auto* text = texts[i]->GetComponent<LocalizedText>()) text->SetKey("confirm." + _NextLevelName);
+    }
     engine::Time::SetTimeScale(0);
     if (closeButton) closeSub_ = engine::UIEventListener::Get(*closeButton).onClick().Subscribe(*this, [this](engine::GameObject&) { OnClose(); });
     if (trueButton) trueSub_ = engine::UIEventListener::Get(*trueButton).onClick().Subscribe(*this, [this](engine::GameObject&) { OnConfirm(); });

@@ -31,6 +31,7 @@ void LevelButton::Read(engine::Fields& f) {
     f.Ref("buttonBottom", buttonBottom);
     f.Read("buttonColor", buttonColor);
     f.Ref("lockedMark", lockedMark);
+    f.Ref("doneMark", doneMark);
     if (boxLevelTheme < 1 || boxLevelTheme > 6) f.Fail("boxLevelTheme", "an island is numbered 1 to 6");
     if (boxLevel < 1 || boxLevel > 15) f.Fail("boxLevel", "a level is numbered 1 to 15");
 }
@@ -54,6 +55,10 @@ void LevelButton::ButtonRevive(float time) {
     canClick = true;
     locked_ = !SceneAvailable(SceneName());
     if (lockedMark) lockedMark->SetActive(locked_);
+}
+
+void LevelButton::SetDone(bool done) {
+    if (doneMark) doneMark->SetActive(done);
 }
 
 void LevelButton::OnClick() {

@@ -26,6 +26,7 @@ public:
     engine::Ref<engine::GameObject> buttonBodyGo, buttonTop, buttonNum, buttonBottom;
     engine::Color buttonColor = engine::Color::White();
     engine::Ref<engine::GameObject> lockedMark;  // shown on an open level whose scene is missing
+    engine::Ref<engine::GameObject> doneMark;    // the star of a level the child has finished
 
     static constexpr const char* kLockedSound = "level_locked";
 
@@ -33,6 +34,8 @@ public:
     void OnClick() override;
 
     void ButtonRevive(float time);
+    void SetDone(bool done);
+    bool done() const { return doneMark && doneMark->activeSelf(); }
     void ChangeScene();
 
     // "pkscene_" + island for a battle, "boxlevel_" + island otherwise.

@@ -23,15 +23,7 @@ void LocalizedText::Read(engine::Fields& f) {
     f.Read("language", language);
 }
 
-std::string LocalizedText::DeviceLanguage() {
-    switch (CurrentLanguageVariant()) {
-        case LanguageVariant::Chinese: return "zh-Hans";
-        case LanguageVariant::ChineseTr: return "zh-Hant";
-        case LanguageVariant::Japanese: return "ja";
-        case LanguageVariant::Korean: return "ko";
-        default: return "en";
-    }
-}
+std::string LocalizedText::DeviceLanguage() { return LanguageCode(CurrentLanguageVariant()); }
 
 std::shared_ptr<const LocalizedText::Table> LocalizedText::ReadTable(const std::string& text, const std::string& origin) {
     auto doc = engine::ContentLoader::Parse(text, origin);
@@ -72,6 +64,11 @@ std::optional<std::string> LocalizedText::Lookup(const std::string& lang, const 
     auto found = Find(it->second, key);
     if (!found) engine::Log::Warning(path + ".json: " + key + ": no such text");
     return found;
+}
+
+void LocalizedText::SetKey(const std::string& newKey) {
+    key = newKey;
+    Awake();
 }
 
 void LocalizedText::Awake() {

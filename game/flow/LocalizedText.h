@@ -22,6 +22,8 @@ public:
 
     void Read(engine::Fields& f) override;
     void Awake() override;
+    // Shows the text of another key (a dialog that says where it leads).
+    void SetKey(const std::string& newKey);
 
     // The text of `key` in `language`; nothing (with a warning naming the file and key) when
     // the file or the key is missing.

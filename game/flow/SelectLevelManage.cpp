@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/ContentLoader.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider2D.h"
 #include "game/services/AnimationNames.h"
+#include "game/app/GameData.h"
 #include "game/flow/LevelButton.h"
 #include "game/flow/SelectLevelSlide.h"
 #include "game/flow/ThemeIsland.h"
@@ -24,6 +26,8 @@ void SelectLevelManage::Read(engine::Fields& f) {
     f.Ref("dinosaurFlagTran", dinosaurFlagTran);
     f.Ref("dinosaurAnimation", dinosaurAnimation);
     f.Ref("lightBallTran", lightBallTran);
+    f.Read("swipeCueTemplate", swipeCueTemplate);
+    f.Read("swipeCueFrom", swipeCueFrom);
 }
 
 void SelectLevelManage::Awake() {
@@ -51,6 +55,20 @@ void SelectLevelManage::OnMapLoaded() {
     std::stable_sort(islands.begin(), islands.end(),
                      [](const ThemeIsland* a, const ThemeIsland* b) { return a->sceneTheme < b->sceneTheme; });
     for (auto* island : islands) island->CheckIslandButton();
+    if (!GameData::GetMapSwipeSeen() && !swipeCueTemplate.empty()) {
+        if (engine::GameObject* cue = engine::ContentLoader::Instantiate(swipeCueTemplate)) {
+            cue->transform().SetPosition({swipeCueFrom.x, swipeCueFrom.y, 0});
+            swipeCue_ = cue;
+        }
+    }
+}
+
+void SelectLevelManage::Update() {
+    if (!swipeCue_ || !_SelectLevelSlide || !_SelectLevelSlide->isPressed) return;
+    // The child has taken the strip: the cue has done its work, for good.
+    GameData::SetMapSwipeSeen(true);
+    engine::GameObject::Destroy(swipeCue_.get());
+    swipeCue_.Reset();
 }
 
 void SelectLevelManage::AllColliderFalse() {

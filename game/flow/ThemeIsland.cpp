@@ -59,6 +59,22 @@ void ThemeIsland::CheckIslandButton() {
         opening.Commit();
         if (opened > M) StartSequence(BallPathMove(M, opened));
     }
+    MarkDoneLevels();
+}
+
+bool ThemeIsland::LevelDone(int level, int highest, bool battlePlayed, bool battle) {
+    // A battle opens with the box level after it, so only a battle fought counts as done.
+    return battle ? battlePlayed : level < highest;
+}
+
+void ThemeIsland::MarkDoneLevels() {
+    const int highest = GameData::GetMaxBoxThemeLevel(sceneTheme);
+    for (auto& ref : levelButtons) {
+        LevelButton* b = ref.get();
+        if (!b) continue;
+        const bool played = b->isPkButton && GameData::GetBasic_DetailAllTopicCount(GameData::ThemeLevel(sceneTheme, b->boxLevel)) > 0;
+        b->SetDone(LevelDone(b->boxLevel, highest, played, b->isPkButton));
+    }
 }
 
 int ThemeIsland::OpenedBy(int highest, int count) {

@@ -36,6 +36,10 @@ public:
     // The highest open level after finishing level `highest` on an island of `count` levels:
     // the next one, and past it when that is a battle level (5 or 10) with a level behind it.
     static int OpenedBy(int highest, int count);
+    // Whether a level button shows its done star: a box level below the highest open level,
+    // a battle once fought.
+    static bool LevelDone(int level, int highest, bool battlePlayed, bool battle);
+    void MarkDoneLevels();
 
     // Seconds the ball waits before it sets off, and then for its path, per leg.
     static constexpr double kBallStartWait = 0.5;

@@ -9,7 +9,11 @@
 namespace game {
 ENGINE_REGISTER_COMPONENT(BackgroundMusic);
 
-engine::AudioSource* BackgroundMusic::BgmAudioSource() { return App::MgrAudio().Play(audioName, true, 1, 1); }
+engine::AudioSource* BackgroundMusic::BgmAudioSource() {
+    engine::AudioSource* source = App::MgrAudio().Play(audioName, true, 1, 1);
+    if (source) source->SetChannel(engine::AudioSource::Channel::Music);  // under the music volume
+    return source;
+}
 
 void BackgroundMusic::Read(engine::Fields& f) { f.Read("audioName", audioName); }
 

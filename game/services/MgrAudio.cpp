@@ -4,7 +4,10 @@
 #include "engine/core/Random.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
+#include "engine/assets/Resources.h"
 #include "game/app/App.h"
+#include "game/app/GameData.h"
+#include "game/app/Language.h"
 #include "game/services/MgrBundle.h"
 #include "game/services/MgrPrefab.h"
 #include "game/services/MgrResource.h"
@@ -21,6 +24,10 @@ void MgrAudio::Later(double delay, std::function<void()> fn) {
 }
 
 engine::AudioClipPtr MgrAudio::LoadClip(const std::string& clipName) {
+    // A spoken line comes in the child's language where the content has it (Audios/ja/...);
+    // every other sound, and a line a language lacks, is the clip itself.
+    const std::string spoken = std::string(LanguageCode(CurrentLanguageVariant())) + "/" + clipName;
+    if (auto clip = App::MgrResource().Load<engine::AudioClip>(spoken, ResourceRoot::AudioRoot)) return clip;
     auto clip = App::MgrResource().Load<engine::AudioClip>(clipName, ResourceRoot::AudioRoot);
     if (!clip) App::LogWarning(kMissingClip + clipName);
     return clip;
@@ -43,6 +50,19 @@ MgrAudio::Source* MgrAudio::Registered(Table& table, const std::string& clipName
     return source;
 }
 
+void MgrAudio::ApplySettings() {
+    Source::SetChannelGain(Source::Channel::Music, float(GameData::GetMusicVolume()) / 10.0f);
+    Source::SetChannelGain(Source::Channel::Effects, float(GameData::GetEffectsVolume()) / 10.0f);
+    Source::SetChannelGain(Source::Channel::Voice, GameData::GetVoicesOn() ? 1.0f : 0.0f);
+}
+
+bool MgrAudio::IsSpoken(const std::string& clipName) {
+    static std::map<std::string, bool> known;  // looked up once per clip and run
+    auto it = known.find(clipName);
+    if (it == known.end()) it = known.emplace(clipName, engine::Resources::Exists("Audios/ja/" + clipName, {".wav", ".ogg"})).first;
+    return it->second;
+}
+
 MgrAudio::Source* MgrAudio::PlayRegistered(Table& table, const std::string& clipName, engine::AudioClipPtr clip, bool loop,
                                            float volume, float pitch, bool persistent) {
     engine::GameObject* go = persistent ? engine::GameObject::Create(kObjectPrefix + clipName)
@@ -54,6 +74,7 @@ MgrAudio::Source* MgrAudio::PlayRegistered(Table& table, const std::string& clip
     source->SetLoop(loop);
     source->SetVolume(volume);
     source->SetPitch(pitch);
+    if (IsSpoken(clipName)) source->SetChannel(Source::Channel::Voice);
     source->Play();
     return source;
 }

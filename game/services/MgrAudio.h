@@ -35,6 +35,14 @@ public:
     static constexpr const char* kMissingClip = "There is no this audio clip : ";
     static constexpr const char* kObjectPrefix = "Audio:";
 
+    // The grown-up's volumes and voices switch (GameData) on the sound channels, now and for
+    // every sound that plays later.
+    static void ApplySettings();
+    void Awake() override { ApplySettings(); }
+    // Whether a clip is a spoken line (the content speaks it in other languages too): it plays
+    // on the voice channel.
+    static bool IsSpoken(const std::string& clipName);
+
     Source* Play(const std::string& clipName, bool loop, float volume, float pitch);
     Source* Play(const std::string& clipName, float volume) { return Play(clipName, false, volume, 1); }
     // On the caller's object `go` (its audio source, added when it has none).

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/ui/UIAnchor.h"
 #include "engine/assets/Download.h"
 #include "engine/core/ContentLoader.h"
 #include "engine/core/Time.h"
@@ -268,6 +269,7 @@ TEST_F(Flow, AnOpenedHomeButtonLocksAgainAfterTwoSeconds) {
     Run(0.5);
     engine::GameObject* home = engine::ContentLoader::Instantiate("Prefabs/HomeButton");
     ASSERT_NE(home, nullptr);
+    if (auto* anchor = home->GetComponent<engine::UIAnchor>()) anchor->SetEnabled(false);  // not in the menu's corner
     home->transform().SetPosition({0, 5, 0});
     Run(0.1);
     auto* button = home->GetComponentInChildren<game::Home>(true);

@@ -303,6 +303,9 @@ TEST_F(IslandBattle, ResultsAndDurations) {
     EXPECT_EQ(GameData::Accuracy(1, 8), 12);
     EXPECT_EQ(BasicPKManage::DurationText(125.7), "2m5s");
     EXPECT_EQ(BasicPKManage::DurationText(59.99), "0m59s");
+    EXPECT_EQ(BasicPKManage::DurationText(36.4, game::LanguageVariant::Japanese), "0分36秒");
+    EXPECT_EQ(BasicPKManage::DurationText(36.4, game::LanguageVariant::ChineseTr), "0分36秒");
+    EXPECT_EQ(BasicPKManage::DurationText(125.7, game::LanguageVariant::Korean), "2분 5초");
     // A child who answers right every 3 s brings the enemy's interval down to 5 s.
     float interval = 20;
     for (int i = 0; i < 8; ++i) interval = game::MachinePKManage::NextAttackInterval(interval, 3, {5, 30});

@@ -300,3 +300,40 @@ TEST_F(MapScenario, ABuildingSquashesOncePerPressWithOneSound) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MapScenario, FinishedLevelsWearAStarAndABattleOnlyOnceFought) {
+    OpenMap([] {
+        GameData::SetEnterGameNumber(2);
+        GameData::SetMaxBoxThemeLevel(1, 7);  // levels 1-4 and 6 finished, the battle at 5 opened but never fought
+        GameData::SetMaxBoxThemeLevel(2, 11);
+        GameData::SetBasic_DetailAllTopicCount(GameData::ThemeLevel(2, 5), 9);
+    });
+    Run(0.5);
+    for (int level : {1, 2, 3, 4, 6}) EXPECT_TRUE(Button(1, level).done()) << "island 1 level " << level;
+    for (int level : {5, 7, 8}) EXPECT_FALSE(Button(1, level).done()) << "island 1 level " << level;
+    EXPECT_TRUE(Button(2, 5).done());
+    EXPECT_FALSE(Button(2, 10).done());
+    EXPECT_FALSE(Button(3, 1).done());
+}
+
+TEST_F(MapScenario, TheSwipeCueShowsUntilTheChildTakesTheStripOnce) {
+    OpenMap([] { GameData::SetEnterGameNumber(2); });
+    Run(2);
+    ASSERT_NE(map->swipeCue(), nullptr);
+    Run(5);
+    EXPECT_NE(map->swipeCue(), nullptr) << "it stays while the child only looks";
+    Drag(700, 200, 12);
+    Run(1);
+    EXPECT_EQ(map->swipeCue(), nullptr);
+    EXPECT_TRUE(GameData::GetMapSwipeSeen());
+    ASSERT_TRUE(App::MgrLevel().Load("selectlevel", 0, game::LoadType::Default));
+    Run(1);
+    ASSERT_TRUE(RunUntilScene("selectlevel", 3));
+    Run(1);
+    ASSERT_NE(game::SelectLevelManage::_instance.get(), nullptr);
+    EXPECT_EQ(game::SelectLevelManage::_instance->swipeCue(), nullptr) << "a later visit shows no cue";
+}
+
+}  // namespace

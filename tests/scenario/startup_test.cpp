@@ -2,6 +2,7 @@
 // the scene loader's busy flag and modes, the back key and its dialog, the home button.
 #include <fstream>
 
+#include "engine/ui/UIAnchor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
@@ -235,6 +236,7 @@ TEST_P(HomeTaps, TwoTapsLeaveOnlyWhenTheSecondComesAfterThePressLock) {
     // A home button as scenes carry it, placed on the menu for the test.
     engine::GameObject* home = engine::ContentLoader::Instantiate("Prefabs/HomeButton");
     ASSERT_NE(home, nullptr);
+    if (auto* anchor = home->GetComponent<engine::UIAnchor>()) anchor->SetEnabled(false);  // not in the menu's corner
     home->transform().SetPosition({0, 5, 0});
     Run(0.1);
     TapObject(home);

@@ -2,7 +2,9 @@
 #include "engine/assets/Download.h"
 #include "engine/platform/CommandLine.h"
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/audio/AudioClip.h"
 #include "game/app/App.h"
+#include "game/services/MgrAudio.h"
 #include "game/flow/FadeScene.h"
 #include "game/flow/MgrLevel.h"
 #include "game/flow/StartupScenes.h"
@@ -32,6 +34,7 @@ struct TitleLanguage {
     const char* lang;
     const char* shown;  // the title object that is switched on
     const char* voice;
+    const char* spoken;  // the file the voice is read from: in the child's language where it has one
 };
 
 class TitleLanguages : public WithOptions, public ::testing::WithParamInterface<TitleLanguage> {};
@@ -49,14 +52,17 @@ TEST_P(TitleLanguages, ShowTheirTitleAndSpeakTheirVoice) {
         EXPECT_EQ(t->activeSelf(), t->name() == GetParam().shown) << t->name();
     EXPECT_TRUE(Played(GetParam().voice));
     EXPECT_TRUE(Played("car_com_crach"));
+    auto& voices = game::App::MgrAudio().m_Audios;
+    ASSERT_TRUE(voices.count(GetParam().voice) && voices[GetParam().voice]);
+    EXPECT_EQ(voices[GetParam().voice]->clip(), engine::AudioClips::Load(GetParam().spoken)) << GetParam().spoken;
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, TitleLanguages,
-                         ::testing::Values(TitleLanguage{"ja", "JapaneseTitle", "subtitle_china"},
-                                           TitleLanguage{"fr", "EnglishTitle", "subtitle_english"},
-                                           TitleLanguage{"zh-TW", "ChineseTraTitle", "subtitle_china"},
-                                           TitleLanguage{"zh", "ChineseTitle", "subtitle_china"},
-                                           TitleLanguage{"ko", "KoreanTitle", "subtitle_china"}),
+                         ::testing::Values(TitleLanguage{"ja", "JapaneseTitle", "subtitle_china", "Audios/ja/subtitle_china"},
+                                           TitleLanguage{"fr", "EnglishTitle", "subtitle_english", "Audios/subtitle_english"},
+                                           TitleLanguage{"zh-TW", "ChineseTraTitle", "subtitle_china", "Audios/zh-Hant/subtitle_china"},
+                                           TitleLanguage{"zh", "ChineseTitle", "subtitle_china", "Audios/subtitle_china"},
+                                           TitleLanguage{"ko", "KoreanTitle", "subtitle_china", "Audios/ko/subtitle_china"}),
                          [](const auto& info) {
                              std::string n = info.param.lang;
                              for (char& c : n)

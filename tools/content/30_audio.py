@@ -489,6 +489,7 @@ def _render(name, entry, doc, out_dir, levels):
         else:
             raise RecipeError(f"field \"kind\" must be one of {', '.join(KINDS)}")
         out_wav = out_dir / f"{name}.wav"
+        out_wav.parent.mkdir(parents=True, exist_ok=True)
         peak, loud = _finish(mixed, n, entry, out_wav, loop, levels)
     try:
         length, _, dc = _validate(out_wav, entry, kind, loop)
@@ -496,6 +497,29 @@ def _render(name, entry, doc, out_dir, levels):
         out_wav.unlink(missing_ok=True)
         raise
     return f"{kind} {length:.2f} s, peak {peak:.1f} dBFS, loudest 0.4 s {loud:.1f} dBFS, dc {dc:+.4f}"
+
+
+# The languages a voice is spoken in besides its own; the game plays the clip of the child's
+# language from Audios/<language>/ and the clip itself where there is none.
+LANGUAGES = ("en", "zh-Hans", "zh-Hant", "ja", "ko")
+
+
+def variants(name, entry):
+    """(file stem under Audios/, recipe) for a clip and each of its language variants: a
+    voice's "languages" maps a language to the fields it says differently (text, say, voice,
+    pitch, speed, length, post); every other field is the clip's own."""
+    yield name, entry
+    langs = entry.get("languages") if entry.get("kind") == "voice" else None
+    if langs is None:
+        return
+    if not isinstance(langs, dict):
+        raise RecipeError("field \"languages\" must be an object of language variants")
+    for lang, fields in langs.items():
+        if lang not in LANGUAGES or not isinstance(fields, dict):
+            raise RecipeError(f"languages: \"{lang}\" must be one of {', '.join(LANGUAGES)} with an object of fields")
+        merged = {k: v for k, v in entry.items() if k not in ("languages", "say")}
+        merged.update(fields)
+        yield f"{lang}/{name}", merged
 
 
 def build(src: Path, out: Path, ctx):
@@ -521,11 +545,18 @@ def build(src: Path, out: Path, ctx):
 
     out_dir = out / "resources" / "Audios"
     out_dir.mkdir(parents=True, exist_ok=True)
+    wanted = set()
+    for name, entry in clips.items():
+        if isinstance(entry, dict):
+            try:
+                wanted.update(stem for stem, _ in variants(name, entry))
+            except RecipeError:
+                pass  # reported with the clip below
     # Clips that no recipe names any more would still be found by name at run time.
-    for old in out_dir.glob("*.wav"):
-        if old.stem not in clips:
+    for old in out_dir.glob("**/*.wav"):
+        if old.relative_to(out_dir).with_suffix("").as_posix() not in wanted:
             old.unlink()
-            ctx.log(f"audio removed {old.name}")
+            ctx.log(f"audio removed {old.relative_to(out_dir)}")
 
     script = Path(__file__).resolve()
     todo = []
@@ -536,9 +567,12 @@ def build(src: Path, out: Path, ctx):
         if not isinstance(entry, dict):
             ctx.error(f"{recipes}: clip \"{name}\": the recipe must be an object")
             continue
-        if not ctx.stale(out_dir / f"{name}.wav", recipes, script):
-            continue
-        todo.append((name, entry))
+        try:
+            for stem, recipe in variants(name, entry):
+                if ctx.stale(out_dir / f"{stem}.wav", recipes, script):
+                    todo.append((stem, recipe))
+        except RecipeError as e:
+            ctx.error(f"{recipes}: clip \"{name}\": {e}")
     if not todo:
         return
     # Longest jobs first, so two cores finish together.

@@ -496,7 +496,10 @@ def pkscene(island):
             c.pop("id_", None)
     board = {"name": "TopicBoard_Basic", "template": "Prefabs/TopicBoard_Basic", "position": [0, -5.2, 10],
              "override": {"TweenPosition": {"from": [0, -12, 10], "to": [0, -5.2, 10]}}}
-    cam["children"] = [sky, board, summary]
+    # The home button rides with the camera, top left, above where the life bars fly.
+    home = {"name": "Home", "template": "Prefabs/HomeButton", "position": [-8.4, 6.2, 10],
+            "override": {"Home": {"_NextLevel": "selectlevel"}, "UIAnchor": {"runOnlyOnce": True}}}
+    cam["children"] = [sky, board, summary, home]
     objs.append({"name": "Battle", "id": "manage", "components": [
         {"type": "BasicPKManage", "pKType": "Basic", "machineLifeValue": 10, "repelDistance": 2, "cameraFollow": "#camera",
          "playerDriver": "#player", "enemyDrivers": ["#trike", "#stego", "#ptero", "#ankylo"],
@@ -511,6 +514,7 @@ def pkscene(island):
              driver("Pterosaur driver", "ptero", "dinosaur_ptero", False, 9),
              driver("Ankylosaur driver", "ankylo", "dinosaur_ankylo", False, 12)]
     objs += [laser_barrier("Laser left", -17), laser_barrier("Laser right", 17)]
+    objs.append({"name": "Back Key", "components": [{"type": "QuitApp", "_BackType": "SelectLevel"}]})
     return {"objects": objs}
 
 

@@ -316,10 +316,31 @@ def machines():
                                                "palette; pivot on its wheels."))
 
 
+def progress():
+    # Five of these in a row tell a child how far the level has come without a word: an empty
+    # cart with the dashed place of its box for a question to come, a cart with its box for one
+    # answered. They sit on a soft board so they read against sky and clouds alike.
+    w, h = 120, 110
+    def small_cart(side, load):
+        box = (f'<rect x="36" y="10" width="48" height="44" rx="8" fill="#f2b870" stroke="{INK}" stroke-width="6"/>'
+               '<path d="M46,22 L74,22" stroke="#ffffff" stroke-width="6" stroke-linecap="round" opacity="0.6"/>' if load else
+               f'<rect x="36" y="10" width="48" height="44" rx="8" fill="none" stroke="{INK}" stroke-width="5" '
+               'stroke-dasharray="10 8" opacity="0.45"/>')
+        return (box
+                + f'<path d="M8,56 L112,56 L100,82 L20,82 Z" fill="{side}" stroke="{INK}" stroke-width="6" stroke-linejoin="round"/>'
+                + "".join(f'<circle cx="{x}" cy="88" r="12" fill="#6a6478" stroke="{INK}" stroke-width="5"/>' for x in (36, 84)))
+    write("progress_todo", svg(w, h, small_cart("#fffdf3", False), note="A question still to come: an empty cart."))
+    write("progress_done", svg(w, h, small_cart("#e2483d", True), note="A question answered: the cart with its box."))
+    write("progress_board", svg(720, 150, (
+        f'<rect x="6" y="6" width="708" height="138" rx="69" fill="#ffffff" fill-opacity="0.6" stroke="{INK}" '
+        'stroke-opacity="0.25" stroke-width="6"/>'), note="The soft board under the five progress carts."))
+
+
 def main():
     skins()
     lines()
     cart()
+    progress()
     for i, c in ISLANDS.items():
         background(i, c)
         bands(i, c)

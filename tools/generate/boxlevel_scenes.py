@@ -58,6 +58,17 @@ def level(island):
                               "assembleSceneName": "machineassemble_", "_PlayLevel": True})
     objects.insert(2, {"name": "Back Machines", "children": machines})
     objects.append({"name": "Back Key", "components": [{"type": "QuitApp", "_BackType": "SelectLevel"}]})
+    # Top left is sky in every level: the cart drives in lower, the piles stand on the grid below.
+    objects.append({"name": "Home", "template": "Prefabs/HomeButton", "override": {"Home": {"_NextLevel": "selectlevel"}}})
+    # How far the level has come, top middle: five small carts that fill in, no words.
+    carts = [{"name": f"Cart {i + 1}", "id": f"progress{i}", "position": [1.35 * (i - 2), 0],
+              "components": [{"type": "SpriteRenderer", "sprite": "boxes/progress_todo", "sortingOrder": 301}]} for i in range(5)]
+    carts.insert(0, {"name": "Board", "components": [{"type": "SpriteRenderer", "sprite": "boxes/progress_board", "sortingOrder": 300}]})
+    objects.append({"name": "Question Progress", "position": [0, 6.5],
+                    "components": [{"type": "QuestionProgress", "carts": [f"#progress{i}" for i in range(5)]}], "children": carts})
+    # A child stuck for a while is shown the next move by a finger.
+    objects.append({"name": "Idle Hint", "components": [{"type": "BoxIdleHint", "firstHint": 20, "nextHint": 40,
+                                                         "guideTemplate": "Prefabs/HintGuide"}]})
     return {"gravity": [0, -9.81], "objects": objects}
 
 

@@ -157,7 +157,7 @@ def scene(island):
     starts = [{"name": f"Start {i + 1}", "id": f"start{i}", "position": [x, y, 0]} for i, (x, y) in enumerate(STARTS)]
     return {"objects": [
         {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [
-            {"type": "Camera", "size": 7.5, "backgroundColor": "#BFE6FF"}]},
+            {"type": "Camera", "size": 7.5, "backgroundColor": "#BFE6FF"}, {"type": "UICamera", "eventReceiverMask": ["UI"]}]},
         {"name": "Background", "components": [sprite(f"assemble/background_{island}", -100)]},
         {"name": "Stage", "position": [0, -3.7, 0], "scale": 1.55, "components": [sprite("assemble/stage", 2)]},
         {"name": "Machines", "children": machines},
@@ -168,6 +168,8 @@ def scene(island):
              "cloneBox": "Prefabs/CarBox", "boxesSkin": list(SKINS)},
             {"type": "BackgroundMusic", "audioName": "bgm_island"},
             {"type": "SceneAnalyticLog"}]},
+        # The level's part is already kept when the assembly starts: leaving early loses nothing.
+        {"name": "Home", "template": "Prefabs/HomeButton", "override": {"Home": {"_NextLevel": "selectlevel"}}},
     ]}
 
 

@@ -209,7 +209,7 @@ def template():
         "components": [
             {"type": "BoxCollider2D", "size": [1.35, 1.3]},
             {"type": "LevelButton", "buttonBodyGo": "#body", "buttonTop": "#top", "buttonNum": "#num",
-             "buttonBottom": "#bottom", "buttonColor": "#FFD23F", "lockedMark": "#lock"}],
+             "buttonBottom": "#bottom", "buttonColor": "#FFD23F", "lockedMark": "#lock", "doneMark": "#done"}],
         "children": [
             {"name": "Bottom", "id": "bottom", "position": [0, -0.1, 0], "components": [
                 {"type": "UISprite", "sprite": "selectlevel/button_bottom", "color": "#A9B0C0", "sortingOrder": 20}]},
@@ -221,7 +221,10 @@ def template():
                     {"type": "UISprite", "sprite": "digits/1", "color": "#FFFFFF80", "sortingOrder": 22}]},
                 {"name": "Lock", "id": "lock", "active": False, "position": [0.42, -0.36, 0], "scale": 0.8,
                  "components": [
-                    {"type": "SpriteRenderer", "sprite": "selectlevel/lock", "sortingOrder": 23}]}]}]}
+                    {"type": "SpriteRenderer", "sprite": "selectlevel/lock", "sortingOrder": 23}]},
+                {"name": "Done", "id": "done", "active": False, "position": [0.5, 0.45, 0], "scale": 0.5,
+                 "components": [
+                    {"type": "SpriteRenderer", "sprite": "battle/star", "sortingOrder": 24}]}]}]}
 
 
 def dump(path, doc):

@@ -131,6 +131,26 @@ TEST_F(ContentComplete, EveryClipNameOfTheCodeAndTheScenesIsAClip) {
     for (auto& [name, where] : used) EXPECT_TRUE(clips.count(name)) << "\"" << name << "\" (" << where << ") is not in Audios/";
 }
 
+TEST_F(ContentComplete, EverySpokenLineIsBuiltInAllFiveLanguages) {
+    const auto recipes = nlohmann::json::parse(Read(SourceRoot() / "content" / "audio" / "clips.json"), nullptr, false);
+    ASSERT_TRUE(recipes.is_object());
+    int voices = 0;
+    for (auto& [name, recipe] : recipes["clips"].items()) {
+        if (recipe.value("kind", "") != "voice") continue;
+        ++voices;
+        // The clip itself is spoken in one language, its variants in the others.
+        std::set<std::string> spoken;
+        const nlohmann::json languages = recipe.value("languages", nlohmann::json::object());
+        for (auto& [lang, fields] : languages.items()) {
+            spoken.insert(lang);
+            EXPECT_TRUE(fs::is_regular_file(Assets() / "resources" / "Audios" / lang / (name + ".wav"))) << name << " in " << lang;
+        }
+        EXPECT_EQ(spoken.size(), 4u) << name << " is spoken in " << spoken.size() + 1 << " languages, not five";
+        EXPECT_TRUE(fs::is_regular_file(Assets() / "resources" / "Audios" / (name + ".wav"))) << name;
+    }
+    EXPECT_GE(voices, 13);
+}
+
 TEST_F(ContentComplete, NoScenePlaysAMissingClip) {
     bundle_test::TempDir data("content-run");
     const std::string prefix = game::MgrAudio::kMissingClip;

@@ -59,6 +59,7 @@ GENERATORS = [
     "garage_scenes",
     # The gate, promotion and rating art, templates and texts (the map and menu place them).
     "promo_content",
+    "settings_panel",
     # The mode menu's harbour water, duck and clouds, put into the menu scene.
     "harbour",
     "leveltool",

@@ -6,9 +6,9 @@ The texts are keys of content/texts/*.json; the values are written by SettingsPa
 Run: python3 tools/generate/settings_panel.py   (the output is committed)
 """
 import json
-from pathlib import Path
 
-ROOT = Path(__file__).resolve().parent.parent.parent
+from content_root import CONTENT
+
 INK = "#2E2A47"
 ROWS = [("music", 1.35), ("effects", 0.3), ("voices", -0.75), ("language", -1.8)]
 
@@ -74,7 +74,7 @@ def panel():
 
 
 def main():
-    out = ROOT / "content" / "resources" / "Settings" / "SettingsPanel.json"
+    out = CONTENT / "resources" / "Settings" / "SettingsPanel.json"
     out.parent.mkdir(parents=True, exist_ok=True)
     out.write_text(json.dumps(panel(), ensure_ascii=False, indent=1) + "\n", encoding="utf-8")
 

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,15 +76,23 @@ void Fill(engine::Settings& s) {
     s.SetString("FreedomPlayerMachineName", "machinecar_15");
 }
 
-void BM_DurableWrite(benchmark::State& state) {
-    BenchDir dir;
+// A store file in `dir` holding a whole child's progress; null (the benchmark skipped) when the
+// folder gives no file.
+std::unique_ptr<engine::Settings> OpenFilled(const BenchDir& dir, benchmark::State& state) {
     engine::Log::SetEcho(false);
     auto store = engine::Settings::OpenFolder(dir.path());
     if (!store->durable()) {
         state.SkipWithError("the store could not open a file");
-        return;
+        return nullptr;
     }
     Fill(*store);
+    return store;
+}
+
+void BM_DurableWrite(benchmark::State& state) {
+    BenchDir dir;
+    auto store = OpenFilled(dir, state);
+    if (!store) return;
     std::vector<double> micros;
     std::int32_t v = 0;
     for (auto _ : state) {
@@ -97,6 +106,37 @@ void BM_DurableWrite(benchmark::State& state) {
     state.SetLabel(dir.path().string());
 }
 BENCHMARK(BM_DurableWrite)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+// A battle's end: its five statistics as one batch (Arg 1) or as five writes of their own
+// (Arg 0), each kept before the call returns.
+void BM_BattleEnd(benchmark::State& state) {
+    const bool batched = state.range(0) == 1;
+    BenchDir dir;
+    auto store = OpenFilled(dir, state);
+    if (!store) return;
+    const char* keys[] = {"BasicAllTopicCount3", "BasicRightTopicCount3", "BasicDetailAllTopicCount3-5",
+                          "BasicDetailRightTopicCount3-5", "BasicBoolIsPlay3"};
+    std::vector<double> micros;
+    std::int32_t v = 0;
+    for (auto _ : state) {
+        ++v;
+        const auto t0 = Clock::now();
+        bool ok = true;
+        if (batched) {
+            engine::SettingsBatch batch;
+            for (const char* k : keys) batch.SetInt(k, v);
+            ok = store->Commit(batch);
+        } else {
+            for (const char* k : keys) ok = store->SetInt(k, v) && ok;
+        }
+        const auto t1 = Clock::now();
+        benchmark::DoNotOptimize(ok);
+        micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+    }
+    Report(state, micros);
+    state.SetLabel(batched ? "one batch" : "five writes");
+}
+BENCHMARK(BM_BattleEnd)->Arg(1)->Arg(0)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_Read(benchmark::State& state) {
     BenchDir dir;

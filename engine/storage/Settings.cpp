@@ -149,6 +149,21 @@ bool Settings::DeleteKey(std::string_view key) {
     return WriteThrough(k, nullptr);
 }
 
+bool Settings::Commit(const SettingsBatch& batch) {
+    if (batch.empty()) return true;
+    for (const auto& [key, change] : batch.changes()) {
+        if (change) values_.insert_or_assign(key, *change);
+        else values_.erase(key);
+    }
+    if (!backend_ || backend_->Apply(batch.changes())) {
+        failing_ = false;
+        return true;
+    }
+    std::string keys;
+    for (const auto& entry : batch.changes()) keys += (keys.empty() ? "'" : ", '") + entry.first + "'";
+    return Refused("the settings " + keys + " could not be written together");
+}
+
 bool Settings::WriteThrough(const std::string& key, const SettingValue* value) {
     if (!backend_) return true;
     const bool ok = value ? backend_->Put(key, *value) : backend_->Erase(key);
@@ -156,9 +171,13 @@ bool Settings::WriteThrough(const std::string& key, const SettingValue* value) {
         failing_ = false;
         return true;
     }
+    return Refused("the setting '" + key + "' could not be written");
+}
+
+bool Settings::Refused(const std::string& what) {
     // A device that refuses one write usually refuses the next hundred: one line per outage.
     if (!failing_) {
-        Log::Error(backend_->Describe() + ": the setting '" + key + "' could not be written (" + backend_->LastError() +
+        Log::Error(backend_->Describe() + ": " + what + " (" + backend_->LastError() +
                    "); it holds for this run only, until writing works again");
     }
     failing_ = true;

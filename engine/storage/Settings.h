@@ -7,6 +7,9 @@
 // and is durable: once SetInt/SetString/DeleteKey has returned, the change survives the
 // process being killed or the power going off (SQLite, WAL journal, synchronous=FULL).
 //
+// Changes that belong together go in one SettingsBatch and are committed at once: after a
+// kill at any moment the device holds all of them or none (see SettingsBatch below).
+//
 // Opening never fails: a settings file that is not a database, or fails its integrity check,
 // is moved aside as settings.db.corrupt-<UTC time> and a fresh store starts; a data folder
 // that cannot be written gives a store that lives in memory for this run. Each case logs
@@ -24,6 +27,49 @@ namespace engine {
 
 using SettingValue = std::variant<std::int32_t, std::string>;
 
+// Several changes kept together: all of them reach the device, or none does.
+//
+//     engine::SettingsBatch batch;
+//     batch.SetInt("EnterGameNum", 1);
+//     batch.SetString("FreedomPlayerMachineName", "machinecar_15");
+//     store.Commit(batch);
+//
+// A batch is a plain value that knows no store: nothing changes until Commit, so a batch
+// dropped without Commit is its own rollback. A later change of a key replaces an earlier
+// one in the same batch. Commit the batch in the same step that filled it; a batch kept while
+// other code writes the store would later overwrite what that code wrote.
+class SettingsBatch {
+public:
+    // For each key, the value to store, or nothing to delete the key.
+    using Changes = std::map<std::string, std::optional<SettingValue>, std::less<>>;
+
+    void SetInt(std::string_view key, std::int32_t value) { Put(key, value); }
+    void SetString(std::string_view key, std::string_view value) { Put(key, std::string(value)); }
+    void DeleteKey(std::string_view key) { Put(key, std::nullopt); }
+
+    // The change the batch holds for `key`: null when it does not touch the key; an empty
+    // optional when it deletes it.
+    const std::optional<SettingValue>* Find(std::string_view key) const {
+        auto it = changes_.find(key);
+        return it == changes_.end() ? nullptr : &it->second;
+    }
+    // Takes over every change of `later`, which wins where both touch a key.
+    void Merge(const SettingsBatch& later) {
+        for (const auto& [key, change] : later.changes_) changes_.insert_or_assign(key, change);
+    }
+    const Changes& changes() const { return changes_; }
+    bool empty() const { return changes_.empty(); }
+    void Clear() { changes_.clear(); }
+
+private:
+    void Put(std::string_view key, std::optional<SettingValue> change) {
+        auto it = changes_.find(key);
+        if (it == changes_.end()) changes_.emplace(std::string(key), std::move(change));
+        else it->second = std::move(change);
+    }
+    Changes changes_;
+};
+
 // Where a store keeps its values beyond the run. Load fills the copy once; Put and Erase are
 // called for every change and return only when the change is durable (false: it is not).
 class SettingsBackend {
@@ -31,6 +77,9 @@ public:
     virtual ~SettingsBackend() = default;
     virtual bool Put(const std::string& key, const SettingValue& value) = 0;
     virtual bool Erase(const std::string& key) = 0;
+    // Every change of the batch in one durable step: true once all are kept; false when none
+    // is (a backend that cannot promise that must not claim to be a store).
+    virtual bool Apply(const SettingsBatch::Changes& changes) = 0;
     // For messages: the file, or what else keeps the values, and why the last change failed.
     virtual std::string Describe() const = 0;
     virtual std::string LastError() const { return {}; }
@@ -68,6 +117,10 @@ public:
     bool SetInt(std::string_view key, std::int32_t value);
     bool SetString(std::string_view key, std::string_view value);
     bool DeleteKey(std::string_view key);
+    // Writes every change of `batch` at once: true when all are kept; false, with an error
+    // line, when the device refused them, and then none is kept there, though all hold for
+    // the rest of this run (as a refused SetInt does). An empty batch writes nothing.
+    bool Commit(const SettingsBatch& batch);
 
     // False for a store that lives in memory only.
     bool durable() const { return backend_ != nullptr; }
@@ -76,6 +129,7 @@ public:
 
 private:
     bool WriteThrough(const std::string& key, const SettingValue* value);
+    bool Refused(const std::string& what);
 
     std::unique_ptr<SettingsBackend> backend_;
     std::map<std::string, SettingValue, std::less<>> values_;

@@ -49,6 +49,9 @@ public:
     ~SqliteBackend() override {
         put_.Finalize();
         erase_.Finalize();
+        begin_.Finalize();
+        commit_.Finalize();
+        rollback_.Finalize();
         // Closing the last connection checkpoints the journal into the file and removes it.
         sqlite3_close_v2(db_);
     }
@@ -58,7 +61,12 @@ public:
                               "INSERT INTO settings (key, value) VALUES (?1, ?2) "
                               "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
         if (rc != SQLITE_OK) return rc;
-        return erase_.Prepare(db_, "DELETE FROM settings WHERE key = ?1");
+        if ((rc = erase_.Prepare(db_, "DELETE FROM settings WHERE key = ?1")) != SQLITE_OK) return rc;
+        // IMMEDIATE takes the write lock at once, so a batch never fails half-way because
+        // another connection wrote in between.
+        if ((rc = begin_.Prepare(db_, "BEGIN IMMEDIATE")) != SQLITE_OK) return rc;
+        if ((rc = commit_.Prepare(db_, "COMMIT")) != SQLITE_OK) return rc;
+        return rollback_.Prepare(db_, "ROLLBACK");
     }
 
     bool Put(const std::string& key, const SettingValue& value) override {
@@ -79,12 +87,31 @@ public:
         return Run(s);
     }
 
+    bool Apply(const SettingsBatch::Changes& changes) override {
+        // One transaction: its commit is one journal sync, and a kill before that sync
+        // leaves none of the rows, since recovery drops frames that no commit closes.
+        if (!Run(begin_.get())) return false;
+        for (const auto& [key, change] : changes) {
+            if (change ? Put(key, *change) : Erase(key)) continue;
+            const std::string why = lastError_;
+            Run(rollback_.get());
+            lastError_ = why;
+            return false;
+        }
+        if (Run(commit_.get())) return true;
+        const std::string why = lastError_;
+        // A commit that failed may leave the transaction open (SQLITE_BUSY); never leave it so.
+        if (!sqlite3_get_autocommit(db_)) Run(rollback_.get());
+        lastError_ = why;
+        return false;
+    }
+
     std::string Describe() const override { return file_.string(); }
     std::string LastError() const override { return lastError_; }
 
 private:
     bool Run(sqlite3_stmt* s) {
-        // Autocommit: the statement is its own transaction, and with synchronous=FULL in WAL
+        // Outside Apply the statement is its own transaction, and with synchronous=FULL in WAL
         // mode SQLite syncs the journal before sqlite3_step reports SQLITE_DONE.
         const int rc = sqlite3_step(s);
         sqlite3_reset(s);
@@ -96,7 +123,7 @@ private:
 
     sqlite3* db_;
     std::filesystem::path file_;
-    Statement put_, erase_;
+    Statement put_, erase_, begin_, commit_, rollback_;
     std::string lastError_;
 };
 

@@ -13,12 +13,75 @@ std::string Key(const char* prefix, std::string_view suffix) { return std::strin
 
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
-int GetInt(const std::string& key) { return GameData::Store().GetInt(key, 0); }
-void SetInt(const std::string& key, int v) { GameData::Store().SetInt(key, v); }
-bool GetBool(const std::string& key) { return GameData::Store().GetInt(key, 0) == 1; }
-void SetBool(const std::string& key, bool v) { GameData::Store().SetInt(key, v ? 1 : 0); }
+}  // namespace
+
+// Reads and writes of every operation, through the open batch when there is one.
+struct GameDataAccess {
+    // The change the open batches hold for `key`, innermost first; null when none touches it.
+    static const std::optional<engine::SettingValue>* Pending(std::string_view key) {
+        for (auto* b = GameData::openBatch_; b; b = b->outer_)
+            if (const auto* change = b->changes_.Find(key)) return change;
+        return nullptr;
+    }
+    static int GetInt(const std::string& key) {
+        if (const auto* change = Pending(key)) {
+            const auto* v = *change ? std::get_if<std::int32_t>(&**change) : nullptr;
+            return v ? *v : 0;
+        }
+        return GameData::Store().GetInt(key, 0);
+    }
+    static std::string GetString(const std::string& key) {
+        if (const auto* change = Pending(key)) {
+            const auto* v = *change ? std::get_if<std::string>(&**change) : nullptr;
+            return v ? *v : std::string();
+        }
+        return GameData::Store().GetString(key, "");
+    }
+    static void SetInt(const std::string& key, int v) {
+        if (auto* b = GameData::openBatch_) b->changes_.SetInt(key, v);
+        else GameData::Store().SetInt(key, v);
+    }
+    static void SetString(const std::string& key, std::string_view v) {
+        if (auto* b = GameData::openBatch_) b->changes_.SetString(key, v);
+        else GameData::Store().SetString(key, v);
+    }
+};
+
+namespace {
+
+int GetInt(const std::string& key) { return GameDataAccess::GetInt(key); }
+void SetInt(const std::string& key, int v) { GameDataAccess::SetInt(key, v); }
+bool GetBool(const std::string& key) { return GetInt(key) == 1; }
+void SetBool(const std::string& key, bool v) { SetInt(key, v ? 1 : 0); }
 
 }  // namespace
+
+GameData::Batch::Batch() : outer_(GameData::openBatch_) { GameData::openBatch_ = this; }
+
+GameData::Batch::~Batch() { Close(); }
+
+void GameData::Batch::Close() {
+    if (!open_) return;
+    open_ = false;
+    // Batches end in the reverse order of their opening; unlink this one wherever it stands,
+    // so that one ended out of turn cannot leave a dangling link behind.
+    for (Batch** link = &GameData::openBatch_; *link; link = &(*link)->outer_) {
+        if (*link == this) {
+            *link = outer_;
+            break;
+        }
+    }
+}
+
+bool GameData::Batch::Commit() {
+    if (!open_) return true;
+    Close();
+    if (outer_ && outer_->open_) {
+        outer_->changes_.Merge(changes_);
+        return true;
+    }
+    return GameData::Store().Commit(changes_);
+}
 
 engine::Settings& GameData::Store() { return engine::Settings::Get(); }
 
@@ -76,9 +139,9 @@ void GameData::SetBasicBool_IsPlay(int themeKey, bool isPlay) { SetBool(Key("Bas
 bool GameData::GetBasicBool_IsPlay(int themeKey) { return GetBool(Key("BasicBoolIsPlay", themeKey)); }
 
 void GameData::SetFreedom_PlayerMachineName(std::string_view machineName) {
-    Store().SetString("FreedomPlayerMachineName", machineName);
+    GameDataAccess::SetString("FreedomPlayerMachineName", machineName);
 }
-std::string GameData::GetFreedom_PlayerMachineName() { return Store().GetString("FreedomPlayerMachineName", ""); }
+std::string GameData::GetFreedom_PlayerMachineName() { return GameDataAccess::GetString("FreedomPlayerMachineName"); }
 void GameData::SetFreedom_AllTopicCount(int allTopicCount) { SetInt("FreedomAllTopicCount", allTopicCount); }
 int GameData::GetFreedom_AllTopicCount() { return GetInt("FreedomAllTopicCount"); }
 void GameData::SetFreedom_RightTopicCount(int rightTopicCount) { SetInt("FreedomRightTopicCount", rightTopicCount); }

@@ -8,6 +8,14 @@
 // Only GetBoxSceneTheme, GetBoxThemeLevel and GetMaxBoxThemeLevel correct what they read;
 // every other getter returns the stored value as it is.
 //
+// Progress that belongs together is stored together: open a GameData::Batch, call the
+// setters as usual, and Commit. A kill at any moment then leaves all of it or none of it.
+//
+//     GameData::Batch batch;
+//     GameData::SetEnterGameNumber(1);
+//     GameData::SetMachineLock(15, 1);
+//     batch.Commit();
+//
 // Three values hand data from one scene to the next and are never stored.
 #include <array>
 #include <cstdint>
@@ -17,14 +25,42 @@
 
 #include "engine/core/Math.h"
 
-namespace engine {
-class Settings;
-}
+#include "engine/storage/Settings.h"
 
 namespace game {
 
+struct GameDataAccess;
+
 class GameData {
 public:
+    // While a batch is open, every setter writes into it instead of the store, and every
+    // getter sees what it holds (so read, add and write back works inside one). Commit stores
+    // it all in one durable step; a batch that ends without Commit is forgotten. A batch
+    // opened inside another joins it: its Commit hands its writes to the outer one, which
+    // stores them with its own.
+    //
+    // Open, fill and commit a batch in one step of the game: never keep one across a wait of
+    // a sequence, where other code would write into it.
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        // True once stored (or handed to the outer batch); false, with an error line, when
+        // the device refused: then nothing of it is stored, though it all holds for this run.
+        // The batch is closed afterwards: later setters write to the store (or outer batch).
+        bool Commit();
+
+    private:
+        friend class GameData;
+        friend struct GameDataAccess;
+        void Close();
+        engine::SettingsBatch changes_;
+        Batch* outer_ = nullptr;
+        bool open_ = true;
+    };
+
     // The store behind every operation, opened on first use (engine::Settings::Get; tests
     // install a temporary folder or the in-memory twin there).
     static engine::Settings& Store();
@@ -91,6 +127,11 @@ public:
     inline static std::string PlayerMachineName;
     // The machine tapped in the garage (garage → machine selection, which clears it).
     inline static std::string carPortMachineName;
+
+private:
+    friend class Batch;
+    friend struct GameDataAccess;
+    inline static Batch* openBatch_ = nullptr;  // the innermost open batch, if any
 };
 
 }  // namespace game

@@ -127,11 +127,13 @@ engine::Seq BasicPKManage::EndSequence(PKState tempPKState) {
     const int accuracy = GameData::Accuracy(rightTopicCount, allTopicCount);
     const int island = GameData::GetBoxSceneTheme();
     const std::string key = std::to_string(island) + "-" + std::to_string(GameData::GetBoxThemeLevel());
+    GameData::Batch statistics;  // the island's and the level's counts stored together
     GameData::SetBasic_AllTopicCount(island, GameData::GetBasic_AllTopicCount(island) + allTopicCount);
     GameData::SetBasic_RightTopicCount(island, GameData::GetBasic_RightTopicCount(island) + rightTopicCount);
     GameData::SetBasic_DetailAllTopicCount(key, GameData::GetBasic_DetailAllTopicCount(key) + allTopicCount);
     GameData::SetBasic_DetailRightTopicCount(key, GameData::GetBasic_DetailRightTopicCount(key) + rightTopicCount);
     GameData::SetBasicBool_IsPlay(island, true);
+    statistics.Commit();
     const Result result = ResultOf(tempPKState, accuracy);
     for (auto& d : tempPKState == PKState::Victory ? victoryDecorate : defeatedDecorate)
         if (d) d->SetActive(true);

@@ -72,9 +72,14 @@ void LevelButton::OnClick() {
 
 void LevelButton::ChangeScene() {
     canClick = false;
-    if (GameData::GetEnterGameNumber() <= 1) GameData::SetEnterGameNumber(2);
-    GameData::SetBoxSceneTheme(boxLevelTheme);
-    GameData::SetBoxThemeLevel(boxLevel);
+    {
+        // The island and the level are read as a pair (the marker, the assembly): store them so.
+        GameData::Batch choice;
+        if (GameData::GetEnterGameNumber() <= 1) GameData::SetEnterGameNumber(2);
+        GameData::SetBoxSceneTheme(boxLevelTheme);
+        GameData::SetBoxThemeLevel(boxLevel);
+        choice.Commit();
+    }
     if (isPkButton) {
         GameData::PlayerMachineName = pkMachineName;
         App::MgrLevel().Load(SceneName(), 0.8f, LoadType::LoadingCacheStreamFadeInAsync);

@@ -49,15 +49,27 @@ void ThemeIsland::CheckIslandButton() {
     }
 
     if (GameData::GetBoolAddMaxThemeLevel(t)) {
+        // The whole opening is stored the moment the flag is taken, in one step with taking
+        // it: the ball only shows it, so a child who leaves the map while the ball travels
+        // (or a kill at any moment) never loses a level it opened.
+        const int opened = OpenedBy(M, count);
+        GameData::Batch opening;
         GameData::SetBoolAddMaxThemeLevel(t, false);
-        if (M < count) {
-            StartSequence(BallPathMove(M));
-            GameData::SetMaxBoxThemeLevel(t, M + 1);
-        }
+        if (opened > M) GameData::SetMaxBoxThemeLevel(t, opened);
+        opening.Commit();
+        if (opened > M) StartSequence(BallPathMove(M, opened));
     }
 }
 
-engine::Seq ThemeIsland::BallPathMove(int m) {
+int ThemeIsland::OpenedBy(int highest, int count) {
+    if (highest >= count) return highest;
+    int opened = highest + 1;
+    // A battle level just opened: the box level after it opens too, so a battle never blocks the way.
+    while (opened < count && opened % 5 == 0) ++opened;
+    return opened;
+}
+
+engine::Seq ThemeIsland::BallPathMove(int m, int last) {
     engine::Ref<engine::GameObject> ball;  // a handle: the map may go while the ball waits
     if (auto* map = SelectLevelManage::_instance.get()) ball = map->lightBallTran;
     if (ball) ball->SetParent(&gameObject(), true);
@@ -66,12 +78,8 @@ engine::Seq ThemeIsland::BallPathMove(int m) {
         pathMove[size_t(m - 1)]->PathMove(*ball);
     co_await engine::Wait(kBallPathWait);
     if (m < buttonCount() && levelButtons[size_t(m)]) levelButtons[size_t(m)]->ButtonRevive(0.2f);
-    const int next = GameData::GetMaxBoxThemeLevel(sceneTheme);
-    // A battle level just opened: the box level after it opens too, so a battle never blocks the way.
-    if (next < buttonCount() && next % 5 == 0) {
-        StartSequence(BallPathMove(next));
-        GameData::SetMaxBoxThemeLevel(sceneTheme, next + 1);
-    }
+    // On along the levels the opening stored (past a battle level to the box level after it).
+    if (m + 1 < last) StartSequence(BallPathMove(m + 1, last));
 }
 
 void ThemeIsland::BuildingTweens() {

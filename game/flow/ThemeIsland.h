@@ -33,13 +33,17 @@ public:
     // The island's buildings squash one after another (the marker cheers first).
     void BuildingTweens();
     int buttonCount() const { return int(levelButtons.size()); }
+    // The highest open level after finishing level `highest` on an island of `count` levels:
+    // the next one, and past it when that is a battle level (5 or 10) with a level behind it.
+    static int OpenedBy(int highest, int count);
 
     // Seconds the ball waits before it sets off, and then for its path, per leg.
     static constexpr double kBallStartWait = 0.5;
     static constexpr double kBallPathWait = 1.5;
 
 private:
-    engine::Seq BallPathMove(int m);
+    // The ball from level m to m + 1, lighting m + 1; then on until it lights level `last`.
+    engine::Seq BallPathMove(int m, int last);
     engine::Seq IE_BuildingTweens();
     engine::SeqHandle buildingsSeq_;
 };

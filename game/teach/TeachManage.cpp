@@ -109,9 +109,14 @@ void TeachManage::OnGUI() {
 }
 
 engine::Seq TeachManage::PresentBoxOpen() {
-    GameData::SetEnterGameNumber(1);  // from now on the title goes to the mode menu
-    GameData::SetMachineLock(15, 1);  // unlocked, not yet shown in the garage
-    GameData::SetFreedom_PlayerMachineName("machinecar_15");
+    {
+        // One step: a child who is no longer sent to the teaching scene has machine 15.
+        GameData::Batch present;
+        GameData::SetEnterGameNumber(1);  // from now on the title goes to the mode menu
+        GameData::SetMachineLock(15, 1);  // unlocked, not yet shown in the garage
+        GameData::SetFreedom_PlayerMachineName("machinecar_15");
+        present.Commit();
+    }
     App::MgrAudio().Play("box_open", false, 1, 1);
     if (boxAnim) {
         boxAnim->SetAnimation("dianji", false);

@@ -14,11 +14,13 @@
 #include "engine/core/Log.h"
 #include "engine/storage/Settings.h"
 #include "storage_support.h"
+#include "support/KillAtWrite.h"
 
 namespace {
 
 using storage_test::ErrorLines;
 using storage_test::TempDir;
+namespace fs = std::filesystem;
 
 constexpr int kIncrements = 1000;
 
@@ -111,6 +113,50 @@ TEST(StorageCrash, KilledWriterKeepsEveryIncrementThatReturned) {
         EXPECT_GE(value, before + killAfter);
         before = value;
     }
+}
+
+// A batch big enough to take several pages of the journal, ended at each of its writes in
+// turn: the file holds every change of it or none.
+TEST(StorageCrash, ABatchKilledAtAnyWriteIsKeptWholeOrNotAtAll) {
+    TempDir dir;
+    const fs::path data = dir.path() / "data";
+    constexpr int kKeys = 200;
+    auto key = [](int i) { return "BasicDetailAllTopicCount" + std::to_string(i) + std::string(60, '-'); };
+    std::unique_ptr<engine::Settings> store;
+    int oldSeen = 0;
+    const int writes = kill_at_write::RunKilledAtEveryWrite(
+        data,
+        [&] {
+            engine::Log::SetEcho(false);
+            store = engine::Settings::OpenFolder(data);
+            if (!store->durable()) _exit(3);
+            for (int i = 0; i < kKeys; ++i) store->SetInt(key(i), 1);
+            store->SetInt("Gone", 1);
+        },
+        [&] {
+            engine::SettingsBatch batch;
+            for (int i = 0; i < kKeys; ++i) batch.SetInt(key(i), 2);
+            batch.SetString("Extra", "x");
+            batch.DeleteKey("Gone");
+            if (!store->Commit(batch)) _exit(4);
+        },
+        [&](int, bool killed) {
+            auto s = engine::Settings::OpenFolder(data);
+            ASSERT_TRUE(s->durable());
+            const int first = s->GetInt(key(0));
+            ASSERT_TRUE(first == 1 || first == 2) << first;
+            int same = 0;
+            for (int i = 0; i < kKeys; ++i) same += s->GetInt(key(i)) == first;
+            EXPECT_EQ(same, kKeys) << "a batch cut in two";
+            EXPECT_EQ(s->HasKey("Extra"), first == 2);
+            EXPECT_EQ(s->HasKey("Gone"), first == 1);
+            if (!killed) {
+                EXPECT_EQ(first, 2) << "the finished batch is kept";
+            }
+            oldSeen += first == 1;
+        });
+    EXPECT_GE(oldSeen, 3) << "the batch is several journal writes, each of which was cut";
+    EXPECT_GT(writes, oldSeen) << "a kill after the batch's last write keeps it";
 }
 
 }  // namespace

@@ -65,6 +65,40 @@ TEST_P(EveryStore, IntegersAndTextsByKey) {
     EXPECT_EQ(s->size(), 1u);
 }
 
+// A batch changes nothing until it is committed, and then all of it at once; the file keeps it.
+TEST_P(EveryStore, ABatchChangesNothingUntilCommittedThenEverything) {
+    {
+        auto s = Open();
+        s->SetInt("Kept", 1);
+        s->SetInt("Gone", 2);
+        engine::SettingsBatch batch;
+        batch.SetInt("A", 1);
+        batch.SetString("B", "x");
+        batch.DeleteKey("Gone");
+        batch.SetInt("A", 3);  // the later change of a key wins
+        batch.DeleteKey("NeverThere");
+        EXPECT_EQ(s->GetInt("A"), 0) << "nothing before the commit";
+        EXPECT_TRUE(s->HasKey("Gone"));
+        {
+            engine::SettingsBatch dropped;
+            dropped.SetInt("Kept", 99);
+        }
+        EXPECT_EQ(s->GetInt("Kept"), 1) << "a batch dropped uncommitted changes nothing";
+        EXPECT_TRUE(s->Commit(batch));
+        EXPECT_EQ(s->GetInt("A"), 3);
+        EXPECT_EQ(s->GetString("B"), "x");
+        EXPECT_FALSE(s->HasKey("Gone"));
+        EXPECT_TRUE(s->Commit(engine::SettingsBatch{}));
+        if (!s->durable()) return;
+    }
+    auto s = Open();
+    EXPECT_EQ(s->GetInt("A"), 3);
+    EXPECT_EQ(s->GetString("B"), "x");
+    EXPECT_FALSE(s->HasKey("Gone"));
+    EXPECT_EQ(s->GetInt("Kept"), 1);
+    EXPECT_EQ(s->size(), 3u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, EveryStore,
                          ::testing::Values(StoreKind{"File", [](const fs::path& d) { return Settings::OpenFolder(d); }},
                                            StoreKind{"Memory", [](const fs::path&) { return Settings::InMemory(); }}),
@@ -341,12 +375,28 @@ public:
     explicit RefusingBackend(bool* refuse) : refuse_(refuse) {}
     bool Put(const std::string&, const engine::SettingValue&) override { return !*refuse_; }
     bool Erase(const std::string&) override { return !*refuse_; }
+    bool Apply(const engine::SettingsBatch::Changes&) override { return !*refuse_; }
     std::string Describe() const override { return "test device"; }
     std::string LastError() const override { return "disk full"; }
 
 private:
     bool* refuse_;
 };
+
+TEST(StorageWrites, ARefusedBatchSaysFalseNamesItsKeysAndHoldsForTheRun) {
+    bool refuse = true;
+    Settings s(std::make_unique<RefusingBackend>(&refuse));
+    ErrorLines errors;
+    engine::SettingsBatch batch;
+    batch.SetInt("EnterGameNum", 1);
+    batch.SetInt("MachineLock15", 1);
+    EXPECT_FALSE(s.Commit(batch));
+    EXPECT_EQ(s.GetInt("EnterGameNum"), 1);
+    EXPECT_EQ(s.GetInt("MachineLock15"), 1);
+    ASSERT_EQ(errors.lines.size(), 1u) << errors.Joined();
+    EXPECT_NE(errors.lines[0].find("'EnterGameNum', 'MachineLock15'"), std::string::npos) << errors.lines[0];
+    EXPECT_NE(errors.lines[0].find("disk full"), std::string::npos);
+}
 
 TEST(StorageWrites, RefusedWritesSayFalseAndAreReportedOncePerOutage) {
     bool refuse = true;

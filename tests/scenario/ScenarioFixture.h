@@ -31,7 +31,7 @@ protected:
     // The same on a screen of `width` x `height`, with the random generator seeded with `seed`.
     void OpenSized(const std::string& scene, int width, int height, bool screenshots = false, std::uint64_t seed = 1) {
         engine::Settings::Close();  // the next store opens in this test's data folder
-        data = testing_support::MakeTempDir("ti-data");
+        data = keepData.empty() ? testing_support::MakeTempDir("ti-data") : keepData;
         engine::RunOptions o;
         o.headless = true;
         o.assets = testing_support::BuiltAssets();
@@ -79,6 +79,7 @@ protected:
     }
 
     std::filesystem::path data;
+    std::filesystem::path keepData;  // when set, the data folder every Open uses (it is not emptied)
     std::unique_ptr<engine::Runner> runner;
 };
 

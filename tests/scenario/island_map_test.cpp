@@ -93,7 +93,7 @@ TEST_F(MapScenario, FinishingBoxLevelFourOfIslandTwoSendsTheBallOnToLevelsFiveAn
         GameData::SetBoolAddMaxThemeLevel(2, true);
     });
     EXPECT_FALSE(GameData::GetBoolAddMaxThemeLevel(2)) << "the flag is consumed";
-    EXPECT_EQ(GameData::GetMaxBoxThemeLevel(2), 5) << "stored when the ball sets off";
+    EXPECT_EQ(GameData::GetMaxBoxThemeLevel(2), 6) << "the whole opening is stored before the ball sets off";
     EXPECT_NEAR(StripX(), -23, 1e-4f) << "island 2 is centred";
     EXPECT_EQ(map->dinosaurFlagTran->parent(), Button(2, 4).buttonBodyGo.get()) << "the marker stands on level 4";
     EXPECT_TRUE(islands[1]->haveDinosaur);

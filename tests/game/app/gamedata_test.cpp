@@ -209,6 +209,48 @@ TEST(ProgressRules, AccuracyRule) {
     for (const Case& c : cases) EXPECT_EQ(GameData::Accuracy(c.right, c.all), c.accuracy) << c.right << "/" << c.all;
 }
 
+// A batch: the setters write into it, the getters read through it, the store sees it only at
+// the commit; a batch inside another joins it, and one that ends uncommitted is forgotten.
+TEST_F(ProgressStore, ABatchIsReadThroughAndStoredOnlyWhenCommitted) {
+    GameData::SetBasic_AllTopicCount(2, 10);
+    {
+        GameData::Batch outer;
+        GameData::SetBasic_AllTopicCount(2, GameData::GetBasic_AllTopicCount(2) + 5);
+        GameData::SetBasic_AllTopicCount(2, GameData::GetBasic_AllTopicCount(2) + 1);
+        GameData::SetFreedom_PlayerMachineName("machinecar_15");
+        EXPECT_EQ(GameData::GetBasic_AllTopicCount(2), 16) << "read, add and write back sees the batch";
+        EXPECT_EQ(GameData::GetFreedom_PlayerMachineName(), "machinecar_15");
+        EXPECT_EQ(Store().GetInt("BasicAllTopicCount2"), 10) << "the store is untouched before the commit";
+        {
+            GameData::Batch joined;
+            GameData::SetMachineLock(15, 1);
+            EXPECT_TRUE(joined.Commit());
+        }
+        {
+            GameData::Batch dropped;
+            GameData::SetMachineLock(16, 1);
+            GameData::SetBasic_AllTopicCount(2, 0);
+        }
+        EXPECT_FALSE(Store().HasKey("MachineLock15")) << "a joined batch is stored with the outer one";
+        EXPECT_EQ(GameData::GetMachineLock(15), 1);
+        EXPECT_EQ(GameData::GetMachineLock(16), 0) << "a batch that ended uncommitted is forgotten";
+        EXPECT_EQ(GameData::GetBasic_AllTopicCount(2), 16);
+        EXPECT_TRUE(outer.Commit());
+        GameData::SetEnterGameNumber(1);  // after the commit, setters write through again
+        EXPECT_EQ(Store().GetInt("EnterGameNum"), 1);
+    }
+    EXPECT_EQ(Store().GetInt("BasicAllTopicCount2"), 16);
+    EXPECT_EQ(Store().GetString("FreedomPlayerMachineName"), "machinecar_15");
+    EXPECT_EQ(Store().GetInt("MachineLock15"), 1);
+    EXPECT_FALSE(Store().HasKey("MachineLock16"));
+    {
+        GameData::Batch forgotten;
+        GameData::SetMaxBoxThemeLevel(3, 9);
+    }
+    EXPECT_EQ(GameData::GetMaxBoxThemeLevel(3), 1);
+    EXPECT_FALSE(Store().HasKey("MaxBoxThemeLevel3"));
+}
+
 TEST(ProgressRules, ThemeLevelIsIslandDashLevel) {
     EXPECT_EQ(GameData::ThemeLevel(2, 10), "2-10");
     EXPECT_EQ(GameData::ThemeLevel(6, 5), "6-5");

@@ -126,7 +126,11 @@ void FreedomPKManage::NextRound(bool isVictory) {
     ++overPkNumber;
     if (isVictory) {
         ++victoryNunber;
-        if (collectPartsManage) collectPartsManage->AddMachinePart();
+        if (collectPartsManage) {
+            // The last bout's part is stored with the battle's statistics (GamePKEnd).
+            if (overPkNumber >= kBouts) collectPartsManage->HoldStore();
+            collectPartsManage->AddMachinePart();
+        }
     }
     if (overPkNumber >= kBouts) {
         StartSequence(GamePKEndSequence());
@@ -180,17 +184,21 @@ engine::Seq FreedomPKManage::GamePKEndSequence() {
     if (topicBoardFreedom) topicBoardFreedom->StartSequence(topicBoardFreedom->TopicBoardHide());
     pKTotalTime = engine::Time::time() - pKStartTime;
     co_await Wait(0.5);
+    // The last part has landed by now (3.2 s); waiting for it keeps it in the same batch.
+    co_await engine::WaitUntil([this] { return !collectPartsManage || !collectPartsManage->gameObject().activeInHierarchy() || !collectPartsManage->partFlying(); });
     const int accuracy = GameData::Accuracy(rightTopicCount, allTopicCount);
     const int totalRight = GameData::GetFreedom_RightTopicCount() + rightTopicCount;
     const int totalAnswers = GameData::GetFreedom_AllTopicCount() + allTopicCount;
     const int battles = GameData::GetFreedom_PKNumber() + 1;
     const int allAccuracy = GameData::Accuracy(totalRight, totalAnswers);
-    GameData::Batch statistics;  // the battle's counts, its number and both accuracies together
+    // The battle's counts, its number, both accuracies and the last bout's part together.
+    GameData::Batch statistics;
     GameData::SetFreedom_AllTopicCount(totalAnswers);
     GameData::SetFreedom_RightTopicCount(totalRight);
     GameData::SetFreedom_AllAccuracy(allAccuracy);
     GameData::SetFreedom_PKNumber(battles);
     GameData::SetFreedom_OnceAccuracy(battles, accuracy);
+    if (collectPartsManage) collectPartsManage->StoreParts();
     statistics.Commit();
     const Result result = ResultOf(victoryNunber, accuracy);
     for (auto& d : pKState == PKState::Victory ? victoryDecorate : defeatedDecorate)

@@ -100,7 +100,7 @@ void CollectPartsManage::ChenkingMachinePartCollect() {
 
 void CollectPartsManage::UpdateMachinePart() {
     partNumber = std::clamp(partNumber + 1, 0, needPartNumber);
-    GameData::SetMachinePartNumber(machineKey, partNumber);
+    if (!holdStore_) GameData::SetMachinePartNumber(machineKey, partNumber);
     if (partFlag) App::MgrTool().TweenPress(&partFlag->gameObject(), 0.1f, 1.4f);
     if (progress) progress->transform().SetLocalScale({Fill(partNumber, needPartNumber), 1, 1});
     if (unlockMachine) return;  // already complete: the bar keeps blinking
@@ -113,6 +113,10 @@ void CollectPartsManage::UpdateMachinePart() {
     }
     unlockMachine = true;
     BlinkForever();
+}
+
+void CollectPartsManage::StoreParts() {
+    if (collecting()) GameData::SetMachinePartNumber(machineKey, partNumber);
 }
 
 void CollectPartsManage::AddMachinePart() {

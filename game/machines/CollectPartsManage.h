@@ -67,6 +67,12 @@ public:
     void ChenkingMachinePartCollect();
     void UpdateMachinePart();
 
+    // The part of a battle's last bout is stored with the battle's statistics, as one batch:
+    // while held, an arriving part is counted and shown but not stored; StoreParts stores
+    // the count (call it inside the batch).
+    void HoldStore() { holdStore_ = true; }
+    void StoreParts();
+
 private:
     engine::Seq PartFlight();
     engine::Seq PresentBox();
@@ -75,6 +81,7 @@ private:
     void PartAlpha(float alpha, float duration);
     int flights_ = 0;
     bool presented_ = false;
+    bool holdStore_ = false;
 };
 
 }  // namespace game

@@ -21,7 +21,30 @@ ENGINE_REGISTER_COMPONENT(CarportManage);
 ENGINE_REGISTER_COMPONENT(CarPortMachine);
 
 namespace {
+
 const engine::Color kGrey{0.4f, 0.4f, 0.4f, 1};
+
+// The world x of the screen's left edge, 10 in front of the main camera.
+float ScreenLeft() {
+    auto* cam = engine::Camera::main();
+    return cam ? cam->ScreenToWorldPoint({0, 0, 10}).x : -10;
+}
+
+}  // namespace
+
+bool CarportManage::SetUpRows(const std::vector<engine::Ref<MyDragObject2D>>& rows, float border) {
+    const bool narrow = ScreenLeft() > kNarrowLeftEdge;
+    for (auto& d : rows) {
+        if (!d) continue;
+        d->canDrag = narrow;
+        if (narrow) {
+            d->minBorder = {-border, 0};
+            d->maxBorder = {border, 0};
+        }
+    }
+    // The first row slides in from the side: a hint that the rows move.
+    if (narrow && !rows.empty() && rows[0] && rows[0]->targetTween) rows[0]->targetTween->SetEnabled(true);
+    return narrow;
 }
 
 void CarportManage::Read(engine::Fields& f) {
@@ -31,21 +54,8 @@ void CarportManage::Read(engine::Fields& f) {
 }
 
 void CarportManage::Awake() {
-    float left = -10;
-    if (auto* cam = engine::Camera::main()) left = cam->ScreenToWorldPoint({0, 0, 10}).x;
-    if (backButton) backButton->transform().SetPosition({left + 1, 6.7f, 0});
-    const bool narrow = left > kNarrowLeftEdge;
-    for (auto& d : myDragObject2Ds) {
-        if (!d) continue;
-        d->canDrag = narrow;
-        if (narrow) {
-            d->minBorder = {-3, 0};
-            d->maxBorder = {3, 0};
-        }
-    }
-    // The first row slides in from the side: a hint that the rows move.
-    if (narrow && !myDragObject2Ds.empty() && myDragObject2Ds[0] && myDragObject2Ds[0]->targetTween)
-        myDragObject2Ds[0]->targetTween->SetEnabled(true);
+    if (backButton) backButton->transform().SetPosition({ScreenLeft() + 1, 6.7f, 0});
+    SetUpRows(myDragObject2Ds, 3);
 
     // Machines 1–14 need nothing to be earned; then every machine shows what it is.
     GameData::UnlockAllMachine();

@@ -41,6 +41,11 @@ public:
     // Takes the visit's one tap; false when it has been taken already.
     bool TakeClick();
 
+    // Where the rows do not fit the screen (its left edge right of kNarrowLeftEdge), lets every
+    // grab point of them drag between -border and border and slides the first row in; elsewhere
+    // the rows stand still. True when they drag.
+    static bool SetUpRows(const std::vector<engine::Ref<MyDragObject2D>>& rows, float border);
+
 private:
     void OnBack();
     engine::Subscription backSub_;

@@ -138,18 +138,7 @@ void SelectMachineManage::Read(engine::Fields& f) {
 }
 
 void SelectMachineManage::Awake() {
-    float left = -10;
-    if (auto* cam = engine::Camera::main()) left = cam->ScreenToWorldPoint({0, 0, 10}).x;
-    const bool narrow = left > CarportManage::kNarrowLeftEdge;
-    for (auto& d : myDrags) {
-        if (!d) continue;
-        d->canDrag = narrow;
-        if (narrow) {
-            d->minBorder = {-1.5f, 0};
-            d->maxBorder = {1.5f, 0};
-        }
-    }
-    if (narrow && !myDrags.empty() && myDrags[0] && myDrags[0]->targetTween) myDrags[0]->targetTween->SetEnabled(true);
+    CarportManage::SetUpRows(myDrags, 1.5f);
 
     GameData::UnlockAllMachine();
     for (auto& b : carButtons)

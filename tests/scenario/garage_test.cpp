@@ -7,7 +7,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/physics/RigidBody2D.h"
+#include "engine/ui/UIWidget.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/skeleton/SkeletonAnimation.h"
@@ -17,6 +20,7 @@
 #include "game/flow/DialogBox.h"
 #include "game/flow/MgrLevel.h"
 #include "game/input/DragObject.h"
+#include "game/input/GuideButton.h"
 #include "game/input/MyDragObject2D.h"
 #include "game/machines/CarportManage.h"
 #include "game/machines/MachineCatalogue.h"
@@ -219,7 +223,9 @@ TEST_F(Garage, FirstVisitAfterTheTeachingSceneUnlocksOneToFifteenInTurn) {
         EXPECT_EQ(GameData::GetMachineLock(i), 1) << "not yet: " << i;
         near(0.1 + 0.4 * i + 0.03);
         EXPECT_EQ(GameData::GetMachineLock(i), 2) << "now: " << i;
-        if (i < 15) EXPECT_EQ(GameData::GetMachineLock(i + 1), 1) << "one at a time, in order";
+        if (i < 15) {
+            EXPECT_EQ(GameData::GetMachineLock(i + 1), 1) << "one at a time, in order";
+        }
     }
     Run(1);
     auto* m1 = Machine(1)->GetComponent<game::CarPortMachine>();
@@ -373,8 +379,98 @@ TEST_F(Garage, ContentHasEveryAnimationAndTheCataloguesNeeds) {
         engine::GameObject::DestroyImmediate(&probe->gameObject());
         const int need = game::MachineCatalogue::PartsNeeded(k);
         EXPECT_EQ(bool(stage->dialogBox), need > 0) << k;
-        if (stage->dialogBox) EXPECT_EQ(stage->dialogBox->needPartsNumber, need) << k;
+        if (stage->dialogBox) {
+            EXPECT_EQ(stage->dialogBox->needPartsNumber, need) << k;
+        }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The hint button fades in at the bottom right; an enemy in its trigger changes nothing, the
+// player's machine sends it away for good (through the trigger's Collider2DEvent relay).
+TEST_F(Garage, GuideButtonGoesWhenThePlayersMachineReachesItsTrigger) {
+    OpenSized("rendertest", 1024, 768);
+    auto* area = engine::GameObject::Create("Area");
+    area->transform().SetPosition({5, 0, 0});
+    auto* box = area->AddComponent<engine::BoxCollider2D>();
+    box->SetSize({2, 4});
+    box->SetTrigger(true);
+    ASSERT_TRUE(box->SetLayer("Scenery"));
+    auto* hint = engine::GameObject::Create("Hint");
+    hint->AddComponent<engine::SpriteRenderer>()->SetColor({1, 1, 1, 0});
+    hint->AddComponent<engine::BoxCollider2D>()->SetEnabled(false);
+    auto* guide = hint->AddComponent<game::GuideButton>();
+    guide->disappearTrigger = area;
+    Run(0.7);
+    EXPECT_NEAR(hint->transform().position().x, 10 - 2.2f, 1e-3) << "bottom right at 4:3: (10, -7.5) + (-2.2, 2)";
+    EXPECT_NEAR(hint->transform().position().y, -7.5f + 2, 1e-3);
+    EXPECT_NEAR(engine::UIRect::AlphaOf(*hint), 1, 1e-3);
+    EXPECT_TRUE(hint->GetComponent<engine::BoxCollider2D>()->enabled());
+
+    auto mover = [](const char* tag) {
+        auto* m = engine::GameObject::Create(tag);
+        m->SetTag(tag);
+        m->transform().SetPosition({-5, 0, 0});
+        m->AddComponent<engine::RigidBody2D>()->SetBodyType(engine::BodyType::Kinematic);
+        auto* c = m->AddComponent<engine::BoxCollider2D>();
+        c->SetSize({1, 1});
+        c->SetTrigger(true);
+        c->SetLayer("Machines");
+        return m;
+    };
+    auto* enemy = mover("Enemy");
+    Run(0.1);
+    enemy->transform().SetPosition({5, 0, 0});
+    Run(0.3);
+    EXPECT_TRUE(hint->activeSelf());
+    EXPECT_TRUE(area->activeSelf());
+    auto* player = mover("Player");
+    Run(0.1);
+    player->transform().SetPosition({5, 0, 0});
+    Run(0.2);
+    EXPECT_FALSE(area->activeSelf()) << "the trigger goes at once";
+    EXPECT_TRUE(hint->activeSelf()) << "the button fades first";
+    Run(0.5);
+    EXPECT_FALSE(hint->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+// Frames the window would have had to run over `seconds` (drawn offscreen, so "the last frame
+// drew nothing" is the real one), and what kept it awake last.
+int BusyFrames(engine::Runner& runner, double seconds, std::string& why) {
+    int busy = 0;
+    const double end = engine::Time::unscaledTime() + seconds;
+    while (engine::Time::unscaledTime() + engine::Time::kEpsilon < end) {
+        runner.Step();
+        if (runner.IdleWait(&why) == 0) ++busy;
+    }
+    return busy;
+}
+
+// The idle garage lets a window sleep: twenty machines parked, nothing due. A drag wakes it,
+// and once the row has sprung back it sleeps again.
+TEST_F(Garage, IdleGarageSleepsBetweenDrags) {
+    OpenSized("rendertest", 1024, 768, true);
+    for (int k = 1; k <= 15; ++k) GameData::SetMachineLock(k, 2);
+    ASSERT_TRUE(App::MgrLevel().Load("carport", 0, game::LoadType::Default));
+    ASSERT_TRUE(RunUntilScene("carport", 10));
+    Run(2);
+    std::string why;
+    EXPECT_EQ(BusyFrames(*runner, 1, why), 0) << "kept awake by " << why;
+    const float y = 3.35f + 1.2f;
+    runner->Down(1, Px(-7.5f, y));
+    runner->Move(1, Px(-6, y));
+    EXPECT_GT(BusyFrames(*runner, 0.1, why), 0) << "a finger down keeps it awake";
+    runner->Move(1, Px(4, y));
+    runner->Up(1, Px(4, y));
+    Run(1);
+    EXPECT_EQ(BusyFrames(*runner, 1, why), 0) << "kept awake by " << why;
 }
 
 }  // namespace

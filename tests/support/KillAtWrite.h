@@ -92,9 +92,9 @@ inline int Fetch(sqlite3_file*, sqlite3_int64, int, void** out) {
 inline int Unfetch(sqlite3_file*, sqlite3_int64, void*) { return SQLITE_OK; }
 
 inline const sqlite3_io_methods kMethods = {
-    3,         Close,     Read,        Write,      Truncate,   Sync,     FileSize, Lock,   Unlock,
-    CheckReservedLock, FileControl, SectorSize, DeviceCharacteristics, ShmMap, ShmLock, ShmBarrier, ShmUnmap,
-    Fetch,     Unfetch,
+    3,  // with the shared-memory calls of the write-ahead journal, and xFetch/xUnfetch
+    Close, Read, Write, Truncate, Sync, FileSize, Lock, Unlock, CheckReservedLock, FileControl, SectorSize,
+    DeviceCharacteristics, ShmMap, ShmLock, ShmBarrier, ShmUnmap, Fetch, Unfetch,
 };
 
 inline int Open(sqlite3_vfs* vfs, const char* name, sqlite3_file* out, int flags, int* outFlags) {

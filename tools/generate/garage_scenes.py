@@ -76,6 +76,23 @@ def title(key):
             {"type": "LocalizedText", "key": key}]}]}
 
 
+def draggable_rows(name, rid, ys, per_row, grab, gid, grab_at, grab_size, item, iid):
+    """Rows of `per_row` items each at the heights `ys`: a fixed place per row holding the row
+    that drags (at local 0, 0, where its borders are), with a grab strip behind its items.
+    Returns the row objects and every grab point (strip first, then the items)."""
+    rows, drags = [], []
+    for r, y in enumerate(ys):
+        row = f"{rid}{r + 1}"
+        keys = range(r * per_row + 1, (r + 1) * per_row + 1)
+        drags.append(f"#{gid}{r + 1}")
+        drags += [f"#{iid}{k}" for k in keys]
+        rows.append({"name": f"{name} {r + 1} Place", "position": [0, y, 0], "children": [
+            {"name": f"{name} {r + 1}", "id": row, "components": [row_tween()], "children": [
+                {"name": grab, "id": f"{gid}{r + 1}", "position": [grab_at[0], grab_at[1], 0],
+                 "components": [collider(grab_size), drag(row)]}] + [item(k, row, i) for i, k in enumerate(keys)]}]})
+    return rows, drags
+
+
 def common_tail(music):
     return [{"name": "Music", "components": [{"type": "BackgroundMusic", "audioName": music}]},
             {"name": "Back Key", "components": [{"type": "QuitApp", "_BackType": "SelectGame"}]}]
@@ -109,16 +126,9 @@ def carport():
     objects = [camera(), ui_root(), {"name": "Background", "components": [sprite("garage/background", -100)]}, title("menu.garage"),
                {"name": "Back", "id": "back", "position": [-9, 6.7, 0], "scale": 0.45,
                 "components": [sprite("common/button_back", 95), collider((3.0, 3.0))]}]
-    drags = []
-    for r, y in enumerate(GARAGE_ROWS_Y):
-        row = f"row{r + 1}"
-        keys = range(r * 5 + 1, r * 5 + 6)
-        drags.append(f"#floor{r + 1}")
-        drags += [f"#m{k}" for k in keys]
-        objects.append({"name": f"Row {r + 1} Place", "position": [0, y, 0], "children": [
-            {"name": f"Row {r + 1}", "id": row, "components": [row_tween()], "children": [
-                {"name": "Floor", "id": f"floor{r + 1}", "position": [0, 1.2, 0],
-                 "components": [collider((26, 3.0)), drag(row)]}] + [garage_machine(k, row) for k in keys]}]})
+    rows, drags = draggable_rows("Row", "row", GARAGE_ROWS_Y, 5, "Floor", "floor", (0, 1.2), (26, 3.0),
+                                 lambda k, row, i: garage_machine(k, row), "m")
+    objects += rows
     objects.append({"name": "Garage", "id": "garage", "components": [
         {"type": "CarportManage", "backButton": "#back", "myDragObject2Ds": drags,
          "carPortMachines": [f"#m{k}" for k in KEYS]}]})
@@ -175,23 +185,15 @@ def button(k, row, index):
 
 def selectmachine():
     objects = [camera(), ui_root(), {"name": "Background", "components": [sprite("selectmachine/background", -100)]},
-               {"name": "Spotlight", "position": [STAGE_AT[0], -3.7, 0], "components": [sprite("selectmachine/spotlight", -80)]},
+               {"name": "Spotlight", "position": [STAGE_AT[0], -3.7, 0], "scale": [1, 0.88, 1], "components": [sprite("selectmachine/spotlight", -80)]},
                title("menu.battles"),
                {"name": "Home", "template": "Prefabs/HomeButton", "position": [-8.4, 6.2, 0]}]
     objects += [stage(k) for k in KEYS]
     objects.append({"name": "Start", "id": "start", "position": [7.4, 0.6, 0],
                     "components": [sprite("selectmachine/button_start", 20), collider((2.5, 2.5))],
                     "children": [{"name": "Burst", "scale": [0, 0, 0], "components": [sprite("selectmachine/start_ring", 19)]}]})
-    drags = []
-    for r, y in enumerate(BUTTON_ROWS_Y):
-        row = f"buttons{r + 1}"
-        keys = range(r * 10 + 1, r * 10 + 11)
-        drags.append(f"#strip{r + 1}")
-        drags += [f"#b{k}" for k in keys]
-        objects.append({"name": f"Buttons {r + 1} Place", "position": [0, y, 0], "children": [
-            {"name": f"Buttons {r + 1}", "id": row, "components": [row_tween()], "children": [
-                {"name": "Strip", "id": f"strip{r + 1}", "components": [collider((24, 2.0)), drag(row)]}] +
-             [button(k, row, i) for i, k in enumerate(keys)]}]})
+    rows, drags = draggable_rows("Buttons", "buttons", BUTTON_ROWS_Y, 10, "Strip", "strip", (0, 0), (24, 2.0), button, "b")
+    objects += rows
     objects.append({"name": "Selection", "id": "select", "components": [
         {"type": "SelectMachineManage", "startButton": "#start", "carButtons": [f"#b{k}" for k in KEYS],
          "myDrags": drags, "buttonPlaneSprite": "selectmachine/plate_chosen"}]})

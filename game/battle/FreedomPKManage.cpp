@@ -106,7 +106,9 @@ engine::Seq FreedomPKManage::SceneStart() {
     NewPKStart();
     if (topicBoardFreedom) topicBoardFreedom->StartSequence(topicBoardFreedom->TopicBoardShow());
     pKStartTime = engine::Time::time();
-    _Name = engine::Runtime::Get().activeScene().name();
+    // The scene this controller belongs to (the active one, read as the loader may still be
+    // handing over).
+    _Name = gameObject().scene() ? gameObject().scene()->name() : engine::Runtime::Get().activeScene().name();
     GameAnalytic::LogEvent("进入_" + _Name);
     GameAnalytic::LogEvent(_Name + "对战_" + std::to_string(1));
 }

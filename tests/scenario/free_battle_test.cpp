@@ -45,6 +45,9 @@ protected:
         EXPECT_TRUE(RunUntilScene(scene, 20));
         auto* battle = dynamic_cast<FreedomPKManage*>(game::MachinePKManage::instance());
         EXPECT_NE(battle, nullptr);
+        // Until the scene-start sequence has put both machines on.
+        for (int i = 0; i < 600 && battle && battle->_Name.empty(); ++i) runner->Step();
+        EXPECT_TRUE(battle && !battle->_Name.empty());
         return battle;
     }
 
@@ -96,6 +99,11 @@ protected:
         loser->lifeValue = 0;
         loser->BeAttacked(0.5f, true);
         runner->Step();
+    }
+    // Ends the run and closes the store, keeping the data folder for the next battle.
+    void Leave() {
+        runner.reset();
+        engine::Settings::Close();
     }
     std::vector<Bout> DecideAll(FreedomPKManage* b, const std::vector<bool>& wins) {
         std::vector<Bout> bouts;
@@ -216,7 +224,7 @@ TEST_F(FreeBattle, TheAllTimeAccuracyAddsUpOverBattles) {
         EXPECT_EQ(GameData::GetFreedom_AllAccuracy(), expectAll[i]);
         EXPECT_EQ(GameData::GetFreedom_PKNumber(), i + 1);
         EXPECT_EQ(GameData::GetFreedom_OnceAccuracy(i + 1), battles[i].second * 10);
-        TearDown();
+        Leave();
     }
     EXPECT_EQ(GameData::GetFreedom_AllTopicCount(), 20);
     EXPECT_EQ(GameData::GetFreedom_RightTopicCount(), 17);
@@ -312,7 +320,7 @@ TEST_F(FreeBattle, TheLastPartOfMachine20OpensTheGiftBoxAndTheSelectionFollows) 
     EXPECT_TRUE(cp.machineCar->activeSelf());
     EXPECT_EQ(cp.machineCar.get(), cp.machineCars[4].get());
     EXPECT_TRUE(RunUntilScene("selectmachine", 8));
-    TearDown();
+    Leave();
 
     b = Enter(9, 2, 5);
     ASSERT_NE(b, nullptr);
@@ -324,7 +332,7 @@ TEST_F(FreeBattle, TheLastPartOfMachine20OpensTheGiftBoxAndTheSelectionFollows) 
     EXPECT_EQ(GameData::GetMachinePartNumber(20), 30);
     runner->Tap({512, 384});
     EXPECT_TRUE(RunUntilScene("selectmachine", 3)) << "no box: straight to the selection";
-    TearDown();
+    Leave();
     std::error_code ec;
     std::filesystem::remove_all(keepData, ec);
 }

@@ -223,9 +223,11 @@ void FreedomPKManage::OnGUI() {
 void FreedomPKManage::CheckingLoad() {
     if (!canEnd) return;
     canEnd = false;
-    if (collectPartsManage && collectPartsManage->unlockMachine)
+    if (collectPartsManage && collectPartsManage->unlockMachine) {
+        // The box drops where the summary stood: the child has left the summary.
+        if (summarizeUI) summarizeUI->SetActive(false);
         collectPartsManage->PresentMachineUnlock();
-    else
+    } else
         App::MgrLevel().Load("selectmachine", 0, LoadType::LoadingCacheStreamFadeAsync);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Screen.h"
@@ -24,6 +25,7 @@
 #include "game/flow/MgrLevel.h"
 #include "game/machines/CollectPartsManage.h"
 #include "scenario/ScenarioFixture.h"
+#include "support/KillAtWrite.h"
 
 using namespace scenario;
 using game::FreedomPKManage;
@@ -310,6 +312,7 @@ TEST_F(FreeBattle, TheLastPartOfMachine20OpensTheGiftBoxAndTheSelectionFollows) 
     runner->Tap({512, 384});  // leaves the summary: the box instead of the selection
     Run(0.6);
     EXPECT_TRUE(cp.present->activeSelf());
+    EXPECT_FALSE(b->summarizeUI->activeSelf()) << "the box is not drawn over the summary's texts";
     EXPECT_FALSE(cp.canClickBox) << "the box waits 1.2 s before it can be tapped";
     Run(1);
     ASSERT_TRUE(cp.canClickBox);
@@ -335,6 +338,44 @@ TEST_F(FreeBattle, TheLastPartOfMachine20OpensTheGiftBoxAndTheSelectionFollows) 
     Leave();
     std::error_code ec;
     std::filesystem::remove_all(keepData, ec);
+}
+
+// A battle's end stores its statistics and the last bout's part together: a kill at any
+// write leaves the store as before the end or as after it.
+TEST_F(FreeBattle, ABattlesEndIsStoredWholeOrNotAtAll) {
+    keepData = testing_support::MakeTempDir("ti-free-kill");
+    const std::vector<std::string> keys = {"FreedomAllTopicCount", "FreedomRightTopicCount", "FreedomAllAccuracy",
+                                           "FreedomPKNumber", "FreedomOnceAccuracy1", "MachinePartNumber16"};
+    const std::vector<int> before = {0, 0, 0, 0, 0, 4}, after = {10, 8, 80, 1, 80, 5};
+    FreedomPKManage* b = nullptr;
+    int killedBefore = 0;
+    bool finished = false;
+    kill_at_write::RunKilledAtEveryWrite(
+        keepData,
+        [&] {
+            engine::Log::SetEcho(false);
+            b = Enter(6, 3, 1, [] { GameData::SetMachinePartNumber(16, 4); });
+            ASSERT_NE(b, nullptr);
+            DecideAll(b, {false, false});
+            ASSERT_TRUE(UntilBoutReady(b));
+        },
+        [&] {
+            b->allTopicCount = 10;
+            b->rightTopicCount = 8;
+            Decide(b, true);
+            Run(5);
+        },
+        [&](int, bool killed) {
+            auto store = engine::Settings::OpenFolder(keepData);
+            std::vector<int> now;
+            for (const auto& k : keys) now.push_back(store->GetInt(k));
+            EXPECT_TRUE(now == before || now == after) << "half-stored: parts " << now[5] << ", battles " << now[3];
+            killedBefore += killed && now == before;
+            finished = finished || (!killed && now == after);
+        },
+        60);
+    EXPECT_GE(killedBefore, 1);
+    EXPECT_TRUE(finished);
 }
 
 // Every machine as the player's wins a battle against a child who always answers right and

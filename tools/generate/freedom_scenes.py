@@ -116,8 +116,8 @@ def summary():
     children = [{"name": "Panel", "components": [sprite("dialog/board", 305)]}] + stars
     for i, (lname, key, vname, vid) in enumerate(rows):
         y = round(0.55 - i * 0.52, 2)
-        children.append(bc.label(lname, key, [-1.9, y, 0], size=0.46))
-        v = bc.value(vname, vid, [2.2, y, 0])
+        children.append(bc.label(lname, key, [-1.5, y, 0], size=0.42))
+        v = bc.value(vname, vid, [2.4, y, 0])
         v["components"][0]["size"] = 0.58
         children.append(v)
     children += [

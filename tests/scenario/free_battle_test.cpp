@@ -78,6 +78,7 @@ protected:
         while (!b->ended() && engine::Time::time() < end) {
             if (!UntilBoutReady(b)) break;
             const int bout = b->overPkNumber;
+            const double boutStart = engine::Time::time();
             bouts.push_back({b->enemyMachineName, b->enemyDriver.get(), b->pKGrade});
             while (b->overPkNumber == bout && engine::Time::time() < end) {
                 game::TopicBoard_Freedom* board = b->topicBoardFreedom.get();
@@ -88,6 +89,16 @@ protected:
                             break;
                         }
                 Run(0.25);
+                if (engine::Time::time() > boutStart + 240) {
+                    auto* p = b->playerMachineCar.get();
+                    auto* e = b->enemyMachineCar.get();
+                    ADD_FAILURE() << "bout " << bout + 1 << " undecided after 240 s: player " << b->playerMachineName << " life "
+                                  << (p ? p->lifeValue : -9) << " at x " << (p ? p->transform().position().x : 0) << " shells "
+                                  << (p ? p->shellsInFlight() : -1) << ", enemy " << b->enemyMachineName << " life "
+                                  << (e ? e->lifeValue : -9) << " at x " << (e ? e->transform().position().x : 0) << " shells "
+                                  << (e ? e->shellsInFlight() : -1) << ", state " << int(b->pKState);
+                    return bouts;
+                }
             }
             if (decided) decided(bout);
         }

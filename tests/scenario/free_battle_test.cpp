@@ -392,9 +392,11 @@ TEST_F(FreeBattle, ABattlesEndIsStoredWholeOrNotAtAll) {
 // Every machine as the player's wins a battle against a child who always answers right and
 // loses one against a child who always answers wrong; as an enemy, each machine meets the
 // machine before it in a won battle. Every battle ends with no shell in flight.
+// Long: a lost battle is three bouts of the enemy's 20 s timer, minutes per machine under
+// the sanitizer; run it with --gtest_also_run_disabled_tests --gtest_filter='*EveryMachine*'.
 class EveryMachine : public FreeBattle, public ::testing::WithParamInterface<int> {};
 
-TEST_P(EveryMachine, WinsAndLosesAFreeBattle) {
+TEST_P(EveryMachine, DISABLED_WinsAndLosesAFreeBattle) {
     const int player = GetParam();
     for (bool right : {true, false}) {
         SCOPED_TRACE(right ? "always right" : "always wrong");

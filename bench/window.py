@@ -19,6 +19,8 @@ run interleaved, `--runs` times each; medians are printed.
     leveldialog  a box level ("boxlevel_1") under the back key's dialog, after its tween has ended
     garage    the garage ("carport"), every machine already presented: nothing moves
     garagedrag  the garage while a finger drags its first row to and fro
+    freebattle  a free battle ("pkscenefreedom_3", machine 12 against three enemies, the parts
+              collector complete so its bar blinks), the child answering nothing: the enemy fires
     road      splash → logo → title → mode menu, memory at the menu
     direct    the mode menu opened directly, memory at the same moment as `road`
 
@@ -126,7 +128,12 @@ def measure(argv, settle, sample, memory_at, env=None, report=None, watch=()):
     if report:
         try:
             with open(report) as f:
-                out["first"] = json.load(f)["startup"][0]["firstFrameSeconds"]
+                rep = json.load(f)
+            out["first"] = rep["startup"][0]["firstFrameSeconds"]
+            frames = rep.get("frames") or [{}]
+            frames = frames[0] if isinstance(frames, list) else frames
+            if "p99Ms" in frames:
+                out["p99"] = frames["p99Ms"]
         except (OSError, ValueError, KeyError, IndexError):
             pass  # a run that did not finish its report (or a peer): no figure
     return out
@@ -147,6 +154,16 @@ def garage_data(folder):
     player_data(folder)
     db = sqlite3.connect(os.path.join(folder, "settings.db"))
     db.executemany("INSERT OR REPLACE INTO settings VALUES (?, ?)", [(f"MachineLock{k}", 2) for k in range(1, 16)])
+    db.commit()
+    db.close()
+
+
+def freebattle_data(folder):
+    """A player with machine 12 chosen for free battles and machine 16's parts complete."""
+    player_data(folder)
+    db = sqlite3.connect(os.path.join(folder, "settings.db"))
+    db.executemany("INSERT OR REPLACE INTO settings VALUES (?, ?)",
+                   [("FreedomPlayerMachineName", "machinecar_12"), ("MachinePartNumber16", 10)])
     db.commit()
     db.close()
 
@@ -208,6 +225,8 @@ def main():
                    args.settle, args.sample, 15),
         "garagedrag": (ours("garagedrag", ["--scene", "carport"], drag_script(args.settle - 0.5, args.settle + args.sample),
                             end, os.path.join(tmp, "garagedrag-data")), args.settle, args.sample, 15),
+        "freebattle": (ours("freebattle", ["--scene", "pkscenefreedom_3"], None, end, os.path.join(tmp, "freebattle-data")),
+                       args.settle, args.sample, 15),
         "road": (ours("road", [], "at 12.5 tap 512 374\n", road_end, os.path.join(tmp, "road-data")), 14, 4, road_menu_at),
         "direct": (ours("direct", ["--scene", "selectgame"], None, road_end), 14, 4, road_menu_at),
     }
@@ -224,6 +243,8 @@ def main():
                 player_data(os.path.join(tmp, "road-data"))
             if name in ("garage", "garagedrag"):
                 garage_data(os.path.join(tmp, name + "-data"))
+            if name == "freebattle":
+                freebattle_data(os.path.join(tmp, name + "-data"))
             argv, settle, sample, memory_at = cases[name]
             report = argv[argv.index("--report") + 1] if "--report" in argv else None
             if report and os.path.exists(report):
@@ -234,7 +255,7 @@ def main():
                 print(f"{name}: {e}", file=sys.stderr)
         print(f"run {run + 1} of {args.runs} done", file=sys.stderr)
 
-    print(f"{'case':10} {'CPU % of a core':>16} {'peak MiB':>9} {'rss MiB':>9} {'anon MiB':>9} {'first s':>8}   (medians of {args.runs} runs; CPU from "
+    print(f"{'case':10} {'CPU % of a core':>16} {'peak MiB':>9} {'rss MiB':>9} {'anon MiB':>9} {'first s':>8} {'p99 ms':>8}   (medians of {args.runs} runs; CPU from "
           f"{args.settle:g} s for {args.sample:g} s, memory at 15 s; road/direct: CPU 14-18 s, memory at 19 s)")
     summary = {}
     for name in wanted:
@@ -248,12 +269,15 @@ def main():
         anon = statistics.median(r["anon"] for r in rs)
         lo, hi = min(r["cpu"] for r in rs), max(r["cpu"] for r in rs)
         firsts = [r["first"] for r in rs if "first" in r]
+        p99s = [r["p99"] for r in rs if "p99" in r]
+        p99 = statistics.median(p99s) if p99s else None
         first = statistics.median(firsts) if firsts else None
         shown = f"{first:8.3f}" if first is not None else f"{'-':>8}"
         watched = {w: statistics.median(r["watch:" + w] for r in rs) for w in args.watch}
         extra = "".join(f"  {w} {v:.2f} %" for w, v in watched.items())
-        print(f"{name:10} {cpu:16.2f} {peak:9.1f} {rss:9.1f} {anon:9.1f} {shown}   (CPU {lo:.2f}-{hi:.2f}){extra}")
-        summary[name] = {"cpu": cpu, "peak": peak, "rss": rss, "anon": anon, "first": first, **watched}
+        p99_shown = f"{p99:8.1f}" if p99 is not None else f"{'-':>8}"
+        print(f"{name:10} {cpu:16.2f} {peak:9.1f} {rss:9.1f} {anon:9.1f} {shown} {p99_shown}   (CPU {lo:.2f}-{hi:.2f}){extra}")
+        summary[name] = {"cpu": cpu, "peak": peak, "rss": rss, "anon": anon, "first": first, "p99Ms": p99, **watched}
     print(json.dumps(summary))
 
 

@@ -36,18 +36,6 @@ BasicPKManage::Result BasicPKManage::ResultOf(PKState state, int accuracy) {
                           : Result{1, 50 + bonus, "lose_music", "player_cry", "weiqu"};
 }
 
-std::string BasicPKManage::DurationText(double seconds, LanguageVariant language) {
-    const long whole = seconds > 0 ? long(seconds) : 0;
-    const std::string m = std::to_string(whole / 60), s = std::to_string(whole % 60);
-    switch (language) {
-        case LanguageVariant::Chinese:
-        case LanguageVariant::ChineseTr:
-        case LanguageVariant::Japanese: return m + "分" + s + "秒";
-        case LanguageVariant::Korean: return m + "분 " + s + "초";
-        default: return m + "m" + s + "s";
-    }
-}
-
 std::string BasicPKManage::AssembledMachine(int island, int level) {
     // Battle levels in island order take the keys 1 to 14.
     static const int kLevels[][2] = {{1, 5}, {1, 10}, {2, 5}, {2, 10}, {2, 15}, {3, 5}, {3, 10},
@@ -60,16 +48,7 @@ std::string BasicPKManage::AssembledMachine(int island, int level) {
 void BasicPKManage::Read(engine::Fields& f) {
     ReadManage(f);
     f.Ref("topicBoardBasic", topicBoardBasic);
-    f.Ref("bgm", bgm);
-    f.Ref("summarizeUI", summarizeUI);
-    f.Ref("victoryDecorate", victoryDecorate);
-    f.Ref("defeatedDecorate", defeatedDecorate);
-    f.Ref("starsTween", starsTween);
-    f.Ref("bigDinosaurAnim", bigDinosaurAnim);
-    f.Ref("scoreText", scoreText);
-    f.Ref("allTopicCountText", allTopicCountText);
-    f.Ref("accuracyText", accuracyText);
-    f.Ref("durationPkText", durationPkText);
+    ReadSummary(f);
 }
 
 void BasicPKManage::Start() { StartSequence(SceneStart()); }
@@ -97,27 +76,7 @@ void BasicPKManage::AfterAnswerPKProcess(bool isAnswerRight) {
     StartSequence(AfterAnswer(isAnswerRight));
 }
 
-engine::Seq BasicPKManage::AfterAnswer(bool isAnswerRight) {
-    ++allTopicCount;
-    if (isAnswerRight) {
-        ++rightTopicCount;
-        const bool strong = playerMachineCar && playerMachineCar->IsComboAttack(isBeforeRight);
-        if (playerMachineCar) playerMachineCar->MachineAttacking(strong);
-        if (enemyMachineCar) enemyMachineCar->NPCAttackSetting(false, 0);
-        e_DurationAttackTime = float(engine::Time::time() - e_StartAttackTime);
-        co_await Wait(strong ? 4 : 2);
-    } else {
-        co_await Wait(1.2);
-    }
-    if (pKState != PKState::Underway) co_return;
-    isBeforeRight = isAnswerRight;
-    if (topicBoardBasic) topicBoardBasic->StartSequence(topicBoardBasic->NextTopicFormula());
-    if (isAnswerRight) {
-        e_AverageAttackTime = NextAttackInterval(e_AverageAttackTime, e_DurationAttackTime, e_AttackTimeRang);
-        if (enemyMachineCar) enemyMachineCar->NPCAttackSetting(true, e_AverageAttackTime);
-        e_StartAttackTime = engine::Time::time();
-    }
-}
+TopicBoard* BasicPKManage::QuestionBoard() { return topicBoardBasic.get(); }
 
 void BasicPKManage::GamePKEnd(PKState tempPKState) {
     if (ended_) return;  // a battle ends once
@@ -146,25 +105,7 @@ engine::Seq BasicPKManage::EndSequence(PKState tempPKState) {
     for (auto& d : tempPKState == PKState::Victory ? victoryDecorate : defeatedDecorate)
         if (d) d->SetActive(true);
     co_await Wait(2);
-    if (scoreText) scoreText->SetText(std::to_string(result.score));
-    if (allTopicCountText) allTopicCountText->SetText(std::to_string(allTopicCount));
-    if (accuracyText) accuracyText->SetText(std::to_string(accuracy) + "%");
-    if (durationPkText) durationPkText->SetText(DurationText(pKTotalTime, CurrentLanguageVariant()));
-    if (summarizeUI) summarizeUI->SetActive(true);
-    App::MgrAudio().Play(result.music, false, 1, 1);
-    if (bgm)
-        if (auto* source = bgm->BgmAudioSource()) source->SetVolume(0.2f);
-    if (bigDinosaurAnim) bigDinosaurAnim->SetAnimation(result.bigDinosaur, true);
-    co_await Wait(1.5);
-    App::MgrAudio().VoicePlay(result.voice, 1);  // the player's dinosaur speaks over the music
-    for (int i = 0; i < result.stars && size_t(i) < starsTween.size(); ++i) {
-        if (starsTween[size_t(i)]) {
-            starsTween[size_t(i)]->gameObject().SetActive(true);
-            starsTween[size_t(i)]->SetEnabled(true);
-        }
-        App::MgrAudio().MultPlay("star", 1, 1);
-        co_await Wait(0.3);
-    }
+    co_await SummaryShow(result, accuracy);
     canEnd = true;
     Invoke("LeaveBattle", 4, [this] { LeaveBattle(); });
 }

@@ -26,25 +26,9 @@ class BasicPKManage : public MachinePKManage {
     ENGINE_COMPONENT(BasicPKManage)
 public:
     engine::Ref<TopicBoard_Basic> topicBoardBasic;
-    bool canEnd = false;
-    engine::Ref<BackgroundMusic> bgm;
-    engine::Ref<engine::GameObject> summarizeUI;
-    std::vector<engine::Ref<engine::GameObject>> victoryDecorate, defeatedDecorate;
-    std::vector<engine::Ref<engine::UITweener>> starsTween;
-    engine::Ref<engine::SkeletonAnimation> bigDinosaurAnim;
-    engine::Ref<engine::TextRenderer> scoreText, allTopicCountText, accuracyText, durationPkText;
 
     // The result of a battle, from its state and accuracy.
-    struct Result {
-        int stars, score;
-        const char* music;
-        const char* voice;
-        const char* bigDinosaur;
-    };
     static Result ResultOf(PKState state, int accuracy);
-    // Whole minutes + "m" + whole seconds + "s" ("2m5s").
-    // The battle's time the way the child's language writes it: "2m5s", "2分5秒", "2분 5초".
-    static std::string DurationText(double seconds, LanguageVariant language = LanguageVariant::English);
     // The machine the island's box levels assembled for a battle level ("machinecar_" + key),
     // for a battle opened without the level button (machine 15 when the level has none).
     static std::string AssembledMachine(int island, int level);
@@ -53,13 +37,13 @@ public:
     void Start() override;
     void OnGUI() override;
     void AfterAnswerPKProcess(bool isAnswerRight) override;
+    TopicBoard* QuestionBoard() override;
     void GamePKEnd(PKState tempPKState) override;
     void LeaveBattle();
     bool ended() const { return ended_; }
 
 private:
     engine::Seq SceneStart();
-    engine::Seq AfterAnswer(bool isAnswerRight);
     engine::Seq EndSequence(PKState tempPKState);
     bool ended_ = false;
 };

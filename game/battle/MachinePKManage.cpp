@@ -11,6 +11,11 @@
 #include "game/battle/DinosaurDriver.h"
 #include "game/battle/MachineCar.h"
 #include "game/battle/PKCameraFollow.h"
+#include "game/battle/TopicBoard.h"
+#include "game/services/BackgroundMusic.h"
+#include "game/services/MgrAudio.h"
+#include "engine/render/TextRenderer.h"
+#include "engine/skeleton/SkeletonAnimation.h"
 
 namespace game {
 
@@ -29,6 +34,75 @@ void MachinePKManage::ReadManage(engine::Fields& f) {
     f.Ref("enemyDrivers", enemyDrivers);
     f.Read("e_DefaultAttackTime", e_DefaultAttackTime);
     f.Read("e_AttackTimeRang", e_AttackTimeRang);
+}
+
+void MachinePKManage::ReadSummary(engine::Fields& f) {
+    f.Ref("bgm", bgm);
+    f.Ref("summarizeUI", summarizeUI);
+    f.Ref("victoryDecorate", victoryDecorate);
+    f.Ref("defeatedDecorate", defeatedDecorate);
+    f.Ref("starsTween", starsTween);
+    f.Ref("bigDinosaurAnim", bigDinosaurAnim);
+    f.Ref("scoreText", scoreText);
+    f.Ref("allTopicCountText", allTopicCountText);
+    f.Ref("accuracyText", accuracyText);
+    f.Ref("durationPkText", durationPkText);
+}
+
+std::string MachinePKManage::DurationText(double seconds, LanguageVariant language) {
+    const long whole = seconds > 0 ? long(seconds) : 0;
+    const std::string m = std::to_string(whole / 60), s = std::to_string(whole % 60);
+    switch (language) {
+        case LanguageVariant::Chinese:
+        case LanguageVariant::ChineseTr:
+        case LanguageVariant::Japanese: return m + "分" + s + "秒";
+        case LanguageVariant::Korean: return m + "분 " + s + "초";
+        default: return m + "m" + s + "s";
+    }
+}
+
+engine::Seq MachinePKManage::AfterAnswer(bool isAnswerRight) {
+    ++allTopicCount;
+    if (isAnswerRight) {
+        ++rightTopicCount;
+        const bool strong = playerMachineCar && playerMachineCar->IsComboAttack(isBeforeRight);
+        if (playerMachineCar) playerMachineCar->MachineAttacking(strong);
+        if (enemyMachineCar) enemyMachineCar->NPCAttackSetting(false, 0);
+        e_DurationAttackTime = float(engine::Time::time() - e_StartAttackTime);
+        co_await engine::Wait(strong ? 4 : 2);
+    } else {
+        co_await engine::Wait(1.2);
+    }
+    if (pKState != PKState::Underway) co_return;
+    isBeforeRight = isAnswerRight;
+    if (TopicBoard* board = QuestionBoard()) board->StartSequence(board->NextTopicFormula());
+    if (isAnswerRight) {
+        e_AverageAttackTime = NextAttackInterval(e_AverageAttackTime, e_DurationAttackTime, e_AttackTimeRang);
+        if (enemyMachineCar) enemyMachineCar->NPCAttackSetting(true, e_AverageAttackTime);
+        e_StartAttackTime = engine::Time::time();
+    }
+}
+
+engine::Seq MachinePKManage::SummaryShow(const Result& result, int accuracy) {
+    if (scoreText) scoreText->SetText(std::to_string(result.score));
+    if (allTopicCountText) allTopicCountText->SetText(std::to_string(allTopicCount));
+    if (accuracyText) accuracyText->SetText(std::to_string(accuracy) + "%");
+    if (durationPkText) durationPkText->SetText(DurationText(pKTotalTime, CurrentLanguageVariant()));
+    if (summarizeUI) summarizeUI->SetActive(true);
+    App::MgrAudio().Play(result.music, false, 1, 1);
+    if (bgm)
+        if (auto* source = bgm->BgmAudioSource()) source->SetVolume(0.2f);
+    if (bigDinosaurAnim) bigDinosaurAnim->SetAnimation(result.bigDinosaur, true);
+    co_await engine::Wait(1.5);
+    App::MgrAudio().VoicePlay(result.voice, 1);  // the player's dinosaur speaks over the music
+    for (int i = 0; i < result.stars && size_t(i) < starsTween.size(); ++i) {
+        if (starsTween[size_t(i)]) {
+            starsTween[size_t(i)]->gameObject().SetActive(true);
+            starsTween[size_t(i)]->SetEnabled(true);
+        }
+        App::MgrAudio().MultPlay("star", 1, 1);
+        co_await engine::Wait(0.3);
+    }
 }
 
 void MachinePKManage::SetPKGrade(PKGrade grade) {

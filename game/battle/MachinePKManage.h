@@ -10,13 +10,24 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/seq/Seq.h"
+#include "engine/ui/UITweener.h"
+#include "game/app/Language.h"
 #include "game/battle/BattleTypes.h"
+
+namespace engine {
+class GameObject;
+class SkeletonAnimation;
+class TextRenderer;
+}  // namespace engine
 
 namespace game {
 
 class MachineCar;
 class DinosaurDriver;
 class PKCameraFollow;
+class TopicBoard;
+class BackgroundMusic;
 
 class MachinePKManage : public engine::Component {
 public:
@@ -38,6 +49,25 @@ public:
     bool isBeforeRight = false;
     int allTopicCount = 0, rightTopicCount = 0;
     double pKStartTime = 0, pKTotalTime = 0;
+
+    // The summary panel the island and free battles share (scene).
+    bool canEnd = false;
+    engine::Ref<BackgroundMusic> bgm;
+    engine::Ref<engine::GameObject> summarizeUI;
+    std::vector<engine::Ref<engine::GameObject>> victoryDecorate, defeatedDecorate;
+    std::vector<engine::Ref<engine::UITweener>> starsTween;
+    engine::Ref<engine::SkeletonAnimation> bigDinosaurAnim;
+    engine::Ref<engine::TextRenderer> scoreText, allTopicCountText, accuracyText, durationPkText;
+
+    // What the summary shows of a battle's result.
+    struct Result {
+        int stars, score;
+        const char* music;
+        const char* voice;
+        const char* bigDinosaur;
+    };
+    // The battle's time the way the child's language writes it: "2m5s", "2分5秒", "2분 5초".
+    static std::string DurationText(double seconds, LanguageVariant language = LanguageVariant::English);
 
     // The scene's controller (set on creation, cleared on destruction).
     static MachinePKManage* instance() { return s_instance.get(); }
@@ -63,6 +93,8 @@ public:
 
     // Started by the board's TopicAnswer.
     virtual void AfterAnswerPKProcess(bool /*isAnswerRight*/) {}
+    // The board that asks this battle's questions (none in the smallest controllers).
+    virtual TopicBoard* QuestionBoard() { return nullptr; }
     // A machine's life is gone: island battles end with tempPKState (Victory when the enemy's
     // life is gone), free battles go on to the next bout (won: the enemy's life is gone).
     virtual void GamePKEnd(PKState /*tempPKState*/) {}
@@ -70,6 +102,14 @@ public:
 
 protected:
     void ReadManage(engine::Fields& f);
+    void ReadSummary(engine::Fields& f);
+    // After an answer, the same in every battle with a board: a right answer fires (a combo
+    // fires strong) and holds the enemy's timer, the next question follows once the shells
+    // are away, and the enemy's interval follows how fast the child answered.
+    engine::Seq AfterAnswer(bool isAnswerRight);
+    // The summary panel: the result's decorations are already on; shows the texts, the
+    // music and the big dinosaur, then the voice and the stars one by one.
+    engine::Seq SummaryShow(const Result& result, int accuracy);
 
 private:
     inline static engine::Ref<MachinePKManage> s_instance;

@@ -9,6 +9,7 @@
 #include "game/app/App.h"
 #include "game/app/GameData.h"
 #include "game/flow/MgrLevel.h"
+#include "game/machines/GiftBox.h"
 #include "game/services/MgrAudio.h"
 #include "game/services/MyTween.h"
 #include "game/teach/TeachBoxManage.h"
@@ -90,14 +91,8 @@ engine::Seq TeachManage::CarPKShow() {
 
 engine::Seq TeachManage::PresentMachineUnlock() {
     co_await Wait(3);
-    App::MgrAudio().Play("box_fall_down", false, 1, 1);
-    App::MgrAudio().Play("box_light_loop", true, 1, 1);
-    if (present) present->SetActive(true);
-    if (boxAnim) {
-        boxAnim->SetAnimation("chuxian", false);
-        boxAnim->QueueAnimation("idle", true);
-    }
-    co_await Wait(1.2);
+    gift_box::Drop(present.get(), boxAnim.get());
+    co_await Wait(gift_box::kUntilTap);
     canClickBox = true;
 }
 
@@ -117,18 +112,9 @@ engine::Seq TeachManage::PresentBoxOpen() {
         GameData::SetFreedom_PlayerMachineName("machinecar_15");
         present.Commit();
     }
-    App::MgrAudio().Play("box_open", false, 1, 1);
-    if (boxAnim) {
-        boxAnim->SetAnimation("dianji", false);
-        boxAnim->QueueAnimation("dakai", false);
-    }
-    co_await Wait(0.65);
-    if (machineCar) {
-        machineCar->SetActive(true);
-        machineCar->transform().SetLocalScale({0, 0, 0});
-        MyTween::ScalePlay(machineCar.get(), 0.3f, 1, 1, 1, MyTween::Method::EaseInOut, MyTween::Style::Once);
-    }
-    if (carParticle) carParticle->Play();
+    gift_box::Open(boxAnim.get());
+    co_await Wait(gift_box::kUntilMachine);
+    gift_box::MachineOut(machineCar.get(), carParticle.get());
     App::MgrLevel().Load("selectgame", 3, LoadType::LoadingCacheStreamFadeAsync);
 }
 

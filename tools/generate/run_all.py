@@ -48,6 +48,7 @@ GENERATORS = [
     "fish",
     "garage_art",
     "harbour_art",
+    "freedom_art",
     # Machine skeletons and templates, the battle board and the battle scenes.
     "battle_content",
     # Reads the battle board and pkscene_1 written just above.
@@ -57,6 +58,8 @@ GENERATORS = [
     "selectlevel",
     "boxlevel_scenes",
     "garage_scenes",
+    # Reads the machine templates and the battle board written by battle_content.
+    "freedom_scenes",
     # The gate, promotion and rating art, templates and texts (the map and menu place them).
     "promo_content",
     "settings_panel",

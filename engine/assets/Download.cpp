@@ -343,7 +343,7 @@ private:
         // Only the web schemes (local files are read above): an address from outside can never
         // reach, say, a mail or file-sharing protocol, nor be redirected to a local file.
         curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, d.redirects_ == Download::Redirects::HttpsOnly ? "https" : "http,https");
         curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
         curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
@@ -364,6 +364,8 @@ private:
         if (code != CURLE_OK) {
             std::string why = body.tooLarge || code == CURLE_FILESIZE_EXCEEDED ? "the file is larger than the download limit"
                               : d.cancel_ || g_shuttingDown                  ? "download cancelled"
+                              : code == CURLE_UNSUPPORTED_PROTOCOL && d.redirects_ == Download::Redirects::HttpsOnly
+                                  ? "refused a redirect that leaves https" + (errbuf[0] ? " (" + std::string(errbuf) + ")" : std::string())
                               : code == CURLE_OPERATION_TIMEDOUT ? "the download timed out" + (errbuf[0] ? " (" + std::string(errbuf) + ")" : std::string())
                               : errbuf[0]                        ? errbuf
                                                                  : curl_easy_strerror(code);
@@ -383,9 +385,10 @@ private:
     bool stop_ = false;
 };
 
-std::shared_ptr<Download> Download::Get(std::string url, std::uint64_t maxBytes) {
+std::shared_ptr<Download> Download::Get(std::string url, std::uint64_t maxBytes, Redirects redirects) {
     auto d = std::make_shared<Download>();
     d->url_ = std::move(url);
+    d->redirects_ = redirects;
     d->maxBytes_ = std::min(maxBytes, kMaxBytes);
     return DownloadService::Start(d);
 }

@@ -31,7 +31,11 @@ class Download {
 public:
     static constexpr std::uint64_t kMaxBytes = 512ull << 20;
 
-    static std::shared_ptr<Download> Get(std::string url, std::uint64_t maxBytes = kMaxBytes);
+    // Where a web download may be redirected: to http or https, or (for addresses that came
+    // from outside and must stay encrypted) to https only.
+    enum class Redirects { Web, HttpsOnly };
+
+    static std::shared_ptr<Download> Get(std::string url, std::uint64_t maxBytes = kMaxBytes, Redirects redirects = Redirects::Web);
     static std::shared_ptr<Download> GetCached(std::string url, std::uint32_t version, std::uint64_t maxBytes = kMaxBytes);
 
     // The longest a web download may take in all (default 60 s); it also gives up after
@@ -70,6 +74,7 @@ private:
     std::filesystem::path cacheFolder_;  // empty: not cached
     std::uint32_t version_ = 0;
     std::uint64_t maxBytes_ = kMaxBytes;
+    Redirects redirects_ = Redirects::Web;
     long timeoutMs_ = 0;
     bool local_ = false;
     std::int64_t startFrame_ = 0;

@@ -33,7 +33,7 @@ std::map<std::string, TexturePtr>& Cache() {
 void EnsureImage() {
     static bool done = false;
     if (!done) {
-        IMG_Init(IMG_INIT_PNG);
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
         done = true;
     }
 }
@@ -99,13 +99,45 @@ std::size_t Texture::pixelBytes() const {
     return n;
 }
 
-std::shared_ptr<Texture> Texture::FromBytes(std::shared_ptr<const std::string> png, std::string origin, std::string name) {
+bool PictureSize(std::string_view bytes, int& width, int& height) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (bytes.size() >= 24 && PngSize(b, width, height)) return true;
+    // JPEG: the size stands in the first start-of-frame segment; walk the segments to it.
+    if (bytes.size() < 4 || b[0] != 0xFF || b[1] != 0xD8) return false;
+    size_t at = 2;
+    while (at + 4 <= bytes.size()) {
+        if (b[at] != 0xFF) return false;
+        const unsigned char marker = b[at + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++at;
+            continue;
+        }
+        if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // no length
+            at += 2;
+            continue;
+        }
+        const size_t length = (size_t(b[at + 2]) << 8) | b[at + 3];
+        if (length < 2) return false;
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (at + 9 > bytes.size() || length < 7) return false;
+            height = int((unsigned(b[at + 5]) << 8) | b[at + 6]);
+            width = int((unsigned(b[at + 7]) << 8) | b[at + 8]);
+            return width > 0 && height > 0;
+        }
+        if (marker == 0xD9 || marker == 0xDA) return false;  // end, or scan data before any frame
+        at += 2 + length;
+    }
+    return false;
+}
+
+std::shared_ptr<Texture> Texture::FromBytes(std::shared_ptr<const std::string> png, std::string origin, std::string name, int maxSide) {
     int w = 0, h = 0;
-    if (!png || png->size() < 24 || !PngSize(reinterpret_cast<const unsigned char*>(png->data()), w, h)) return nullptr;
+    if (!png || !PictureSize(*png, w, h)) return nullptr;
     // Refused before decoding, as for a file of the folder.
-    if (w > kMaxTextureSide || h > kMaxTextureSide) {
+    if (w > maxSide || h > maxSide) {
         Log::Error("The texture " + origin + " is " + std::to_string(w) + "x" + std::to_string(h) + " pixels; pictures may be at most " +
-                   std::to_string(kMaxTextureSide) + "x" + std::to_string(kMaxTextureSide));
+                   std::to_string(maxSide) + "x" + std::to_string(maxSide));
         return nullptr;
     }
     std::shared_ptr<Texture> t(new Texture());

@@ -15,12 +15,16 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct SDL_Surface;
 struct SDL_Texture;
 
 namespace engine {
+
+// The largest picture side a texture file may have; larger files are refused before decoding.
+constexpr int kMaxTextureSide = 4096;
 
 // A texture's pixels as the software renderer reads them: 32-bit ARGB, premultiplied alpha.
 struct TexturePixels {
@@ -40,9 +44,11 @@ public:
                                                 std::function<SDL_Surface*()> remake = {});
     // A PNG file; its size is read from the file header, the pixels only when something renders.
     static std::shared_ptr<Texture> FromFile(const std::filesystem::path& file, std::string name);
-    // A PNG read through the asset search path (a bundle or the folder); the bytes are kept
-    // for decoding when something renders. `origin` names it in messages.
-    static std::shared_ptr<Texture> FromBytes(std::shared_ptr<const std::string> png, std::string origin, std::string name);
+    // A PNG (or JPEG) read through the asset search path or downloaded; the bytes are kept for
+    // decoding when something renders. `origin` names it in messages. Null when the bytes are
+    // not one of those pictures, or (logged) when the header gives a side above `maxSide`.
+    static std::shared_ptr<Texture> FromBytes(std::shared_ptr<const std::string> png, std::string origin, std::string name,
+                                              int maxSide = kMaxTextureSide);
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -125,9 +131,10 @@ public:
 // Forgets cached sprites and textures when a different assets folder has been mounted.
 void ForgetIfRemounted();
 
+// Width and height from the header of a PNG or JPEG picture held in memory; false when the
+// bytes are neither (or the header is cut short).
+bool PictureSize(std::string_view bytes, int& width, int& height);
 // Reads width and height from a PNG file's header; false when it is not a PNG.
 bool ReadPngSize(const std::filesystem::path& file, int& width, int& height);
-// The largest picture side a texture file may have; larger files are refused before decoding.
-constexpr int kMaxTextureSide = 4096;
 
 }  // namespace engine

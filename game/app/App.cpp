@@ -35,6 +35,11 @@ void App::Read(engine::Fields& f) {
     f.Read("_AssetType", _AssetType);
     f.Read("_AppID", _AppID);
     f.Read("_AnalyticsEndpoint", _AnalyticsEndpoint);
+    f.Read("_AdUrlGoogle", _AdUrlGoogle);
+    f.Read("_AdUrlAmazon", _AdUrlAmazon);
+    f.Read("_AdUrlHuaWei", _AdUrlHuaWei);
+    f.Read("_AdUrlAppleCN", _AdUrlAppleCN);
+    f.Read("_AdUrlApple", _AdUrlApple);
     f.Read("_RateUrlApplePay", _RateUrlApplePay);
     f.Read("_RateUrlGoogleFree", _RateUrlGoogleFree);
     f.Read("_RateUrlAmazonFree", _RateUrlAmazonFree);

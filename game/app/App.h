@@ -75,6 +75,10 @@ public:
     AssetType _AssetType = AssetType::Resource;  // --asset-type bundle|resource overrides it
     std::int32_t _AppID = 0;
     std::string _AnalyticsEndpoint;  // http(s) address the analytics events are also posted to; empty: none
+    // Server bases of the cross-promotion, per store (Apple: one for the store country "CN", one
+    // for every other). Empty, as shipped: the game then asks no server anything and shows no
+    // promotion button; whoever ships a build with promotion sets them.
+    std::string _AdUrlGoogle, _AdUrlAmazon, _AdUrlHuaWei, _AdUrlAppleCN, _AdUrlApple;
     std::string _RateUrlApplePay, _RateUrlGoogleFree, _RateUrlAmazonFree, _RateUrlHuaWeiFree, _RateUrlGooglePaid,
         _RateUrlAmazonPaid, _RateUrlHuaWeiPaid;
 

@@ -102,6 +102,11 @@ int GameData::Accuracy(int right, int all) {
     return static_cast<int>(q < 0 ? -whole : whole);
 }
 
+int GameData::GetRateInterval() { return GetInt("RateInterval"); }
+void GameData::SetRateInterval(int visits) { SetInt("RateInterval", visits); }
+int GameData::GetCenterRateInterval() { return GetInt("CenterRateInterval"); }
+void GameData::SetCenterRateInterval(int visits) { SetInt("CenterRateInterval", visits); }
+
 void GameData::SetEnterGameNumber(int enterNumber) { SetInt("EnterGameNum", enterNumber); }
 int GameData::GetEnterGameNumber() { return GetInt("EnterGameNum"); }
 

@@ -73,6 +73,12 @@ public:
     // integer, an exact half to the even neighbour (2 of 3 → 67, 1 of 8 → 12).
     static int Accuracy(int right, int all);
 
+    // The rating prompts' visit counters: the character prompt's and the dialog's.
+    static int GetRateInterval();
+    static void SetRateInterval(int visits);
+    static int GetCenterRateInterval();
+    static void SetCenterRateInterval(int visits);
+
     static void SetEnterGameNumber(int enterNumber);
     static int GetEnterGameNumber();
 

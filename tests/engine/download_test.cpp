@@ -152,6 +152,38 @@ TEST(Download, FaultsEndTheDownloadWithAnErrorAndNeverHang) {
     Download::SetTimeout(before);
 }
 
+// Redirects: plain web downloads may follow one to http; an address that must stay encrypted
+// refuses it, and nothing follows one to a local file.
+TEST(Download, RedirectsKeepToTheWebAndOnRequestToHttps) {
+    TestHttpServer target(TestHttpServer::Mode::Serve, {{"/ok", "landed"}});
+    const auto redirect = [](const std::string& to) { return "HTTP/1.1 302 Found\r\nLocation: " + to + "\r\nContent-Length: 0\r\n\r\n"; };
+    TestHttpServer server(TestHttpServer::Mode::Serve, {},
+                          {{"/to-http", redirect(target.Url("/ok"))}, {"/to-file", redirect("file:///etc/hostname")}});
+    struct Case {
+        const char* path;
+        Download::Redirects redirects;
+        const char* says;  // empty: arrives
+    } cases[] = {
+        {"/to-http", Download::Redirects::Web, ""},
+        {"/to-http", Download::Redirects::HttpsOnly, "refused a redirect that leaves https"},
+        {"/to-file", Download::Redirects::Web, "file"},
+        {"/to-file", Download::Redirects::HttpsOnly, "refused a redirect that leaves https"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto d = Download::Get(server.Url(c.path), Download::kMaxBytes, c.redirects);
+        Finish(d);
+        if (!*c.says) {
+            ASSERT_TRUE(d->ok()) << d->error();
+            EXPECT_EQ(*d->data(), "landed");
+            continue;
+        }
+        EXPECT_FALSE(d->ok());
+        EXPECT_NE(d->error().find(c.says), std::string::npos) << d->error();
+    }
+    EXPECT_EQ(target.Count("/ok"), 1u) << "only the plain web download went on to http";
+}
+
 // A server that takes the request and never answers: the client gives up on its own once its
 // time-out has passed, says so naming the address, and hangs up. The server holds the line until
 // then, so however slow the machine the only way to end is the client's time-out; nothing is

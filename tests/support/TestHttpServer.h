@@ -7,6 +7,10 @@
 // time-out or cancel can be watched from the other end however slow the machine is. Trickling,
 // it answers 200 with a long body and sends one byte of it every 100 ms: the download never
 // stalls, so it ends only when its whole time-out has passed or when it is cancelled.
+//
+// Serving also answers a path given in `raw` with that text as it stands (a redirect, an odd
+// status), and a path in `slow` with 200 and a long body of one byte a second. A query
+// ("?t=0.5") is not part of the path. Every request's path is kept, in order.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -17,6 +21,8 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,7 +33,9 @@ class TestHttpServer {
 public:
     enum class Mode { Serve, Hold, Trickle };
 
-    explicit TestHttpServer(Mode mode, std::map<std::string, std::string> bodies = {}) : mode_(mode), bodies_(std::move(bodies)) {
+    explicit TestHttpServer(Mode mode, std::map<std::string, std::string> bodies = {}, std::map<std::string, std::string> raw = {},
+                            std::set<std::string> slow = {})
+        : mode_(mode), bodies_(std::move(bodies)), raw_(std::move(raw)), slow_(std::move(slow)) {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
@@ -53,6 +61,16 @@ public:
     int requests() const { return requests_; }
     // Held connections that the client closed.
     int hangUps() const { return hangUps_; }
+    // The paths asked for so far, in order.
+    std::vector<std::string> paths() const {
+        std::lock_guard lock(pathsMutex_);
+        return paths_;
+    }
+    size_t Count(const std::string& path) const {
+        size_t n = 0;
+        for (const auto& p : paths()) n += p == path;
+        return n;
+    }
 
     // Polls `done` until it holds or `limit` has passed (a guard against a hang, not a timing).
     static bool WaitFor(const std::function<bool()>& done, std::chrono::seconds limit) {
@@ -67,6 +85,8 @@ private:
         std::string request;
         bool answered;
         std::chrono::steady_clock::time_point nextByte{};
+        bool trickle = false;
+        std::chrono::milliseconds every{100};
     };
 
     void Serve() {
@@ -93,29 +113,43 @@ private:
                 if (c.answered || c.request.find("\r\n\r\n") == std::string::npos) continue;
                 c.answered = true;
                 ++requests_;
-                if (mode_ == Mode::Serve) {
-                    Answer(c);
+                const std::string path = PathOf(c.request);
+                {
+                    std::lock_guard lock(pathsMutex_);
+                    paths_.push_back(path);
+                }
+                if (mode_ == Mode::Serve && slow_.count(path)) {
+                    c.trickle = true;
+                    c.every = std::chrono::milliseconds(1000);
+                    // No length: the client cannot tell the size, only that the bytes are slow.
+                    Write(c.fd, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+                } else if (mode_ == Mode::Serve) {
+                    Answer(c, path);
                     ::close(c.fd);
                     c.fd = -1;
                 } else if (mode_ == Mode::Trickle) {
+                    c.trickle = true;
                     Write(c.fd, "HTTP/1.1 200 OK\r\nContent-Length: 100000000\r\nConnection: close\r\n\r\n");
                 }
             }
-            if (mode_ == Mode::Trickle) {
-                const auto now = std::chrono::steady_clock::now();
-                for (auto& c : clients_) {
-                    if (c.fd < 0 || !c.answered || now < c.nextByte) continue;
-                    Write(c.fd, "x");
-                    c.nextByte = now + std::chrono::milliseconds(100);
-                }
+            const auto now = std::chrono::steady_clock::now();
+            for (auto& c : clients_) {
+                if (c.fd < 0 || !c.trickle || now < c.nextByte) continue;
+                Write(c.fd, "x");
+                c.nextByte = now + c.every;
             }
             std::erase_if(clients_, [](const Client& c) { return c.fd < 0; });
         }
     }
 
-    void Answer(const Client& c) const {
-        std::string path;
-        if (c.request.rfind("GET ", 0) == 0) path = c.request.substr(4, c.request.find(' ', 4) - 4);
+    static std::string PathOf(const std::string& request) {
+        if (request.rfind("GET ", 0) != 0) return {};
+        std::string path = request.substr(4, request.find(' ', 4) - 4);
+        return path.substr(0, path.find('?'));
+    }
+
+    void Answer(const Client& c, const std::string& path) const {
+        if (auto raw = raw_.find(path); raw != raw_.end()) return Write(c.fd, raw->second);
         auto it = bodies_.find(path);
         const bool found = it != bodies_.end();
         const std::string body = found ? it->second : "missing";
@@ -132,7 +166,10 @@ private:
     }
 
     const Mode mode_;
-    const std::map<std::string, std::string> bodies_;
+    const std::map<std::string, std::string> bodies_, raw_;
+    const std::set<std::string> slow_;
+    mutable std::mutex pathsMutex_;
+    std::vector<std::string> paths_;
     int fd_ = -1;
     int port_ = 0;
     std::vector<Client> clients_;  // the server thread's own

@@ -179,6 +179,7 @@ def scene():
             {"type": "BackgroundMusic", "audioName": "bgm_island"},
             {"type": "SceneAnalyticLog"}]},
         {"name": "Back Key", "components": [{"type": "QuitApp", "_BackType": "SelectGame"}]},
+        {"name": "Center Rate", "template": "Rate/CenterRate"},
     ]
     return {"objects": objects}
 

@@ -16,6 +16,8 @@ run interleaved, `--runs` times each; medians are printed.
     dialog    the island map under the back key's dialog, after its tween has ended (nothing moves;
               the mode menu's back key goes straight to the title, so the map is where it opens)
     leveldialog  a box level ("boxlevel_1") under the back key's dialog, after its tween has ended
+    garage    the garage ("carport"), every machine already presented: nothing moves
+    garagedrag  the garage while a finger drags its first row to and fro
     road      splash → logo → title → mode menu, memory at the menu
     direct    the mode menu opened directly, memory at the same moment as `road`
 
@@ -108,6 +110,29 @@ def player_data(folder):
     db.close()
 
 
+def garage_data(folder):
+    """A player whose garage has shown every machine it has (1–15), so nothing is left to unlock."""
+    player_data(folder)
+    db = sqlite3.connect(os.path.join(folder, "settings.db"))
+    db.executemany("INSERT OR REPLACE INTO settings VALUES (?, ?)", [(f"MachineLock{k}", 2) for k in range(1, 16)])
+    db.commit()
+    db.close()
+
+
+def drag_script(start, end):
+    """A finger on the garage's first row, moving 6 px a frame to and fro between two points."""
+    lines = [f"at {start:.3f} down 1 128 151"]
+    x, dx, t = 128, 6, start
+    while t < end:
+        t += 1 / 60
+        x += dx
+        if x < 60 or x > 700:
+            dx = -dx
+        lines.append(f"at {t:.3f} move 1 {x} 151")
+    lines.append(f"at {end + 0.1:.3f} up 1 {x} 151")
+    return "\n".join(lines) + "\n"
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--build", default="build")
@@ -145,6 +170,10 @@ def main():
         "title": (ours("title", ["--scene", "title"]), args.settle, args.sample, 15),
         "dialog": (ours("dialog", ["--scene", "selectlevel"], "at 2 key escape\n"), args.settle, args.sample, 15),
         "leveldialog": (ours("leveldialog", ["--scene", "boxlevel_1"], "at 3 key escape\n"), args.settle, args.sample, 15),
+        "garage": (ours("garage", ["--scene", "carport"], None, end, os.path.join(tmp, "garage-data")),
+                   args.settle, args.sample, 15),
+        "garagedrag": (ours("garagedrag", ["--scene", "carport"], drag_script(args.settle - 0.5, args.settle + args.sample),
+                            end, os.path.join(tmp, "garagedrag-data")), args.settle, args.sample, 15),
         "road": (ours("road", [], "at 12.5 tap 512 374\n", road_end, os.path.join(tmp, "road-data")), 14, 4, road_menu_at),
         "direct": (ours("direct", ["--scene", "selectgame"], None, road_end), 14, 4, road_menu_at),
     }
@@ -159,6 +188,8 @@ def main():
         for name in wanted:
             if name == "road":
                 player_data(os.path.join(tmp, "road-data"))
+            if name in ("garage", "garagedrag"):
+                garage_data(os.path.join(tmp, name + "-data"))
             argv, settle, sample, memory_at = cases[name]
             report = argv[argv.index("--report") + 1] if "--report" in argv else None
             if report and os.path.exists(report):

@@ -9,6 +9,7 @@
 #include "game/app/App.h"
 #include "game/app/GameData.h"
 #include "game/flow/MgrLevel.h"
+#include "game/machines/MachineCatalogue.h"
 #include "game/services/MgrTool.h"
 #include "game/services/MyTween.h"
 
@@ -25,7 +26,7 @@ void DialogBox::Read(engine::Fields& f) {
 void DialogBox::Start() {
     // Machines above 15 are collected part by part in free battles: the bubble counts them.
     if (partsKey > 15 && textMesh)
-        textMesh->SetText(std::to_string(GameData::GetMachinePartNumber(partsKey)) + "/" + std::to_string(needPartsNumber));
+        textMesh->SetText(std::to_string(MachineCatalogue::PartsCollected(partsKey)) + "/" + std::to_string(needPartsNumber));
 }
 
 void DialogBox::OnClick() {

@@ -116,7 +116,7 @@ void ReportSheet::Fill(const ReportFigures& figures) {
         if (i < levelTexts.size()) SetText(levelTexts[i], levels);
         std::string grade;
         if (i < pillarWindows.size())
-            if (auto* w = pillarWindows[i].get(); w && !w->shownRating.empty()) grade = w->shownRating + "\n" + w->shownSum;
+            if (auto* w = pillarWindows[i].get(); w && !w->shownRating.empty()) grade = w->shownRating + " " + w->shownSum;
         if (i < gradeTexts.size()) SetText(gradeTexts[i], grade);
     }
     std::vector<engine::Vec3> line;
@@ -139,19 +139,20 @@ void ReportSheet::Fill(const ReportFigures& figures) {
 std::string ReportSheet::BaseName(const std::string& date) { return "twentyisles-report-" + date; }
 
 std::string ReportSheet::Table(const ReportFigures& f, const std::string& date) {
-    std::string out = "kind,island,level,battle,answered,right,accuracy_percent\n";
-    out += "date,,,," + Field(date) + ",,\n";
+    // Every row carries the day, so that tables saved on several days can be put together.
+    const std::string day = Field(date) + ",";
+    auto row = [&](const std::string& rest) { return day + rest + "\n"; };
+    auto n = [](int v) { return std::to_string(v); };
+    std::string out = "date,kind,island,level,battle,answered,right,accuracy_percent\n";
     for (size_t i = 0; i < f.islands.size(); ++i) {
         const auto& is = f.islands[i];
-        const std::string t = std::to_string(i + 1);
-        out += "island," + t + ",,," + std::to_string(is.all) + "," + std::to_string(is.right) + "," + std::to_string(is.accuracy) + "\n";
+        const std::string t = n(int(i) + 1);
+        out += row("island," + t + ",,," + n(is.all) + "," + n(is.right) + "," + n(is.accuracy));
         for (const auto& l : is.levels)
-            out += "level," + t + "," + std::to_string(l.level) + ",," + std::to_string(l.all) + "," + std::to_string(l.right) + "," +
-                   std::to_string(l.accuracy) + "\n";
+            out += row("level," + t + "," + n(l.level) + ",," + n(l.all) + "," + n(l.right) + "," + n(l.accuracy));
     }
-    out += "free_battles,,,," + std::to_string(f.freeAll) + "," + std::to_string(f.freeRight) + "," + std::to_string(f.freeAccuracy) + "\n";
-    for (size_t k = 0; k < f.shownAccuracy.size(); ++k)
-        out += "free_battle,,," + std::to_string(f.firstShown + int(k)) + ",,," + std::to_string(f.shownAccuracy[k]) + "\n";
+    out += row("free_battles,,,," + n(f.freeAll) + "," + n(f.freeRight) + "," + n(f.freeAccuracy));
+    for (size_t k = 0; k < f.shownAccuracy.size(); ++k) out += row("free_battle,,," + n(f.firstShown + int(k)) + ",,," + n(f.shownAccuracy[k]));
     return out;
 }
 

@@ -419,11 +419,12 @@ TEST_F(ReportSave, ThePictureAndTableGoToThePicturesFolderOnlyPastTheGate) {
     EXPECT_FALSE(std::filesystem::exists(Png().string() + ".part"));
 
     const std::string table = Bytes(Csv());
-    EXPECT_NE(table.find("date,,,,2027-01-04,,\n"), std::string::npos) << table;
-    EXPECT_NE(table.find("island,2,,,20,17,85\n"), std::string::npos) << table;
-    EXPECT_NE(table.find("level,2,10,,10,8,80\n"), std::string::npos) << table;
-    EXPECT_NE(table.find("free_battles,,,,120,"), std::string::npos) << table;
-    EXPECT_NE(table.find("free_battle,,,12,,,20\n"), std::string::npos) << table;
+    EXPECT_EQ(table.rfind("date,kind,island,level,battle,answered,right,accuracy_percent\n", 0), 0u) << table;
+    EXPECT_NE(table.find("\n2027-01-04,island,2,,,20,17,85\n"), std::string::npos) << table;
+    EXPECT_NE(table.find("\n2027-01-04,level,2,10,,10,8,80\n"), std::string::npos) << table;
+    EXPECT_NE(table.find("\n2027-01-04,free_battles,,,,120,"), std::string::npos) << table;
+    EXPECT_NE(table.find("\n2027-01-04,free_battle,,,12,,,20\n"), std::string::npos) << table;
+    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 1 + 6 + 14 + 1 + 12);
 
     // Nothing the child sees has moved, the page stays off, and the notice says where.
     EXPECT_EQ(report->pillarAccuracyDisplay[1]->tweenObject->transform().localScale().y, bodyBefore.y);
@@ -515,9 +516,9 @@ TEST_P(ReportShots, EmptyAndFullInEveryLanguage) {
         EXPECT_GE(DistinctColours(file, w, h), 4) << file;
         std::string why;
         engine::SetLocalDate("2027-01-04");
-        ASSERT_TRUE(report->reportSheet->WriteTo(ShotFolder(), why)) << why;
-        std::filesystem::rename(ShotFolder() / "twentyisles-report-2027-01-04.png", ShotFolder() / (stem + "_page.png"));
-        std::filesystem::remove(ShotFolder() / "twentyisles-report-2027-01-04.csv");
+        ASSERT_TRUE(report->reportSheet->WriteTo(data, why)) << why;
+        std::filesystem::copy_file(data / "twentyisles-report-2027-01-04.png", ShotFolder() / (stem + "_page.png"),
+                                   std::filesystem::copy_options::overwrite_existing);
         runner.reset();
         engine::Settings::Close();
     }

@@ -55,7 +55,7 @@ def column():
 
 def bar():
     """100x100, pivot at the bottom: a plain white block for the saved page's pillars."""
-    body = f'  <rect x="3" y="3" width="94" height="97" fill="#ffffff" stroke="{INK}" stroke-width="3"/>'
+    body = '  <rect width="100" height="100" fill="#ffffff"/>'
     return svg(100, 100, "Saved page pillar: a white block scaled by the figure; 1x1 unit.", "", body, "0.5 0")
 
 

@@ -20,7 +20,7 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from garage_scenes import camera, collider, common_tail, sprite, title, ui_root  # noqa: E402
+from garage_scenes import camera, collider, common_tail, sprite, ui_root  # noqa: E402
 
 ROOT = Path(__file__).resolve().parents[2]
 # Window order of the languages (Simplified Chinese, Traditional Chinese, English, Japanese, Korean).
@@ -51,6 +51,10 @@ def text(value, size, order, color=INK, anchor=None, fit=None, key=None):
     c = {"type": "TextRenderer", "text": value, "size": size, "color": color, "sortingOrder": order}
     if anchor:
         c["anchor"] = anchor
+        if anchor.endswith("Left"):
+            c["alignment"] = "Left"
+        elif anchor.endswith("Right"):
+            c["alignment"] = "Right"
     if fit:
         c["fit"] = list(fit)
     comps = [c]
@@ -66,6 +70,13 @@ def two_lines(sentence):
         if at > 0:
             return sentence[:at + len(mark)].rstrip() + "\n" + sentence[at + len(mark):].lstrip()
     return sentence
+
+
+def title(key):
+    """The report's name on a plate wide enough for it in every language."""
+    return {"name": "Title", "position": [0, 6.55, 0], "children": [
+        {"name": "Plate", "components": [sprite("common/panel", 90, drawMode="sliced", size=[6.2, 1.3])]},
+        {"name": "Label", "components": text("", 0.7, 91, INK, fit=(5.6, 0.95), key=key)}]}
 
 
 def digital_value(vid, scale, order, position=(0, 0, 0)):
@@ -102,23 +113,23 @@ def window(t):
     for i, lang in enumerate(LANGS):
         tx = texts(lang)
         lid = f"w{t}l{i}"
-        children = [{"name": "Island", "position": [0, 1.35, 0], "components": text(tx[f"report.isle.{t}"], 0.4, 152, COLOUR[t] if t != 1 else "#4E9A2F", fit=(6.6, 0.5))}]
+        children = [{"name": "Island", "position": [0, 1.5, 0], "components": text(tx[f"report.isle.{t}"], 0.4, 152, COLOUR[t] if t != 1 else "#4E9A2F", fit=(6.6, 0.5))}]
         for x, level in zip(xs, cols):
-            children.append({"name": f"Level {level}", "position": [x, 0.8, 0],
+            children.append({"name": f"Level {level}", "position": [x, 0.95, 0],
                              "components": text(tx["report.level"].replace("{1}", str(level)), 0.32, 152, SOFT_INK, fit=(2.1, 0.45))})
-            children.append({"name": f"Value {level}", "id": f"{lid}v{level}", "position": [x, 0.25, 0],
+            children.append({"name": f"Value {level}", "id": f"{lid}v{level}", "position": [x, 0.4, 0],
                              "components": text("0%", 0.58, 152, INK)})
-        children.append({"name": "Grade", "id": f"{lid}g", "position": [0, -0.45, 0], "components": text("", 0.42, 152, INK, fit=(6.8, 0.55))})
-        children.append({"name": "Sum", "id": f"{lid}s", "position": [0, -1.25, 0], "components": text("", 0.3, 152, SOFT_INK, fit=(6.8, 0.85))})
+        children.append({"name": "Grade", "id": f"{lid}g", "position": [0, -0.3, 0], "components": text("", 0.42, 152, INK, fit=(6.8, 0.55))})
+        children.append({"name": "Sum", "id": f"{lid}s", "position": [0, -1.15, 0], "components": text("", 0.3, 152, SOFT_INK, fit=(6.8, 0.8))})
         comp = {"type": "LanguageObject", "languageObj": f"#{lid}", "sumRatingText": f"#{lid}g", "sumText": f"#{lid}s"}
         for n, level in enumerate(cols, start=1):
             comp[f"valueText_{n}"] = f"#{lid}v{level}"
             comp[f"sum_{n}"] = two_lines(tx[f"report.sum.{t}-{level}"])
         langs.append({"name": lang, "id": lid, "active": lang == "en", "components": [comp], "children": children})
     x = max(-6.1, min(6.1, PILLAR_X[t - 1]))
-    return {"name": f"Window {t}", "id": f"window{t}", "position": [x, 2.75, 0], "scale": 0,
+    return {"name": f"Window {t}", "id": f"window{t}", "position": [x, 2.8, 0], "scale": 0,
             "components": [{"type": "PillarWindow", "theme": t, "languageObjects": [f"#w{t}l{i}" for i in range(len(LANGS))]}],
-            "children": [{"name": "Board", "components": [sprite("common/panel", 150, drawMode="sliced", size=[7.4, 3.7])]}] + langs}
+            "children": [{"name": "Board", "components": [sprite("common/panel", 150, drawMode="sliced", size=[7.4, 4.1])]}] + langs}
 
 
 def point(k):
@@ -130,7 +141,8 @@ def point(k):
 
 
 def guide(y, order, color, width):
-    return {"name": f"Guide {y}", "components": [{"type": "LineRenderer", "positions": [[-10.4, y, 0], [9.5, y, 0]], "width": width,
+    return {"name": f"Guide {y}", "components": [{"type": "LineRenderer", "useWorldSpace": False,
+                                                  "positions": [[-10.4, y, 0], [9.5, y, 0]], "width": width,
                                                   "startColor": color, "endColor": color, "sortingOrder": order}]}
 
 
@@ -178,7 +190,8 @@ def sheet():
             {"name": "Levels", "id": f"slev{t}", "position": [2.6, 0, 0], "components": text("", 0.3, 21, INK, "MiddleLeft", (5.6, 0.5))},
             {"name": "Grade", "id": f"sgrade{t}", "position": [8.3, 0, 0], "components": text("", 0.27, 21, SOFT_INK, "MiddleLeft", (10.2, 0.8))}]})
     kids.append({"name": "Guides", "position": [0.7, 0.9, 0], "children": [
-        {"name": f"Guide {y}", "components": [{"type": "LineRenderer", "positions": [[-0.3, y, 0], [8.9, y, 0]], "width": w,
+        {"name": f"Guide {y}", "components": [{"type": "LineRenderer", "useWorldSpace": False,
+                                               "positions": [[-0.3, y, 0], [8.9, y, 0]], "width": w,
                                                "startColor": c, "endColor": c, "sortingOrder": 15}]}
         for y, w, c in ((0, 0.05, "#8C8799"), (1.6, 0.03, "#D8D2C4"), (3.2, 0.03, "#D8D2C4"))]})
     kids.append({"name": "Line", "position": [0.7, 0.9, 0], "children": [

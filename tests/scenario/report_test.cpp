@@ -177,7 +177,7 @@ TEST_F(Report, TheWindowGradesTheHighestLevelAnsweredRight) {
     }
     // Islands without a level 15 have no third figure; island 1's stays as the scene has it.
     EXPECT_FALSE(Window(*report, 1).valueText_3);
-    EXPECT_EQ(Text(Window(*report, 2).valueText_3), "33%");
+    EXPECT_EQ(Text(Window(*report, 2).valueText_3), "50%");  // the last case of island 2
 }
 
 TEST_F(Report, PressingPillarsOpensOneWindowAtATime) {

@@ -85,6 +85,21 @@ private:
     bool fromCache_ = false;
 };
 
+// Cancels a download that has not ended when the guard goes: a sequence stopped on the way
+// (its owner gone, a scene change, the program ending) leaves nothing running.
+class CancelUnlessDone {
+public:
+    explicit CancelUnlessDone(std::shared_ptr<Download> d) : d_(std::move(d)) {}
+    ~CancelUnlessDone() {
+        if (d_ && !d_->isDone()) d_->Cancel();
+    }
+    CancelUnlessDone(const CancelUnlessDone&) = delete;
+    CancelUnlessDone& operator=(const CancelUnlessDone&) = delete;
+
+private:
+    std::shared_ptr<Download> d_;
+};
+
 class DownloadCache {
 public:
     // <data dir>/download-cache; empty when there is no data directory.

@@ -10,6 +10,7 @@
 #include "game/app/App.h"
 #include "game/flow/ConfirmView.h"
 #include "game/flow/MgrLevel.h"
+#include "game/flow/ParentGate.h"
 #include "game/flow/UiRootFinder.h"
 
 namespace game {
@@ -40,6 +41,9 @@ double QuitApp::IdleSeconds() const { return engine::Input::backKey() ? 0 : engi
 
 void QuitApp::Update() {
     if (!engine::Input::backKey()) return;
+    // The parent gate has its own way back; the key neither leaves the scene from under it nor
+    // opens the leave dialog beneath it.
+    if (ParentGate::Open()) return;
     switch (_BackType) {
         case BackType::Defult:
         case BackType::Title:

@@ -198,7 +198,10 @@ AdChoice ChooseApps(const AdMessage& message, PromoStore store, std::int32_t own
             return c;
         }
         while (int(c.list.size()) > maxNum) c.list.erase(c.list.begin() + engine::Random::Range(0, int(c.list.size())));
-        for (int i = 0; i < maxNum && !c.list.empty(); ++i) {
+        // The maximum comes from the server: a huge one must not hold up the frame. Moves beyond
+        // a few per entry change nothing that shows.
+        const int moves = int(std::min<std::int64_t>(maxNum, 4 * std::int64_t(c.list.size())));
+        for (int i = 0; i < moves && !c.list.empty(); ++i) {
             const int k = engine::Random::Range(0, int(c.list.size()));
             std::rotate(c.list.begin(), c.list.begin() + k, c.list.begin() + k + 1);
         }

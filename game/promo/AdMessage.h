@@ -62,7 +62,8 @@ struct AdChoice {
 
 // Random mode: the ids of entries that may be chosen at random and are sold in `store`, in
 // file order, without the game's own; trimmed at random to the store's maximum and then
-// shuffled by moving a random entry to the front that many times. Fixed mode: the store's
+// shuffled by moving a random entry to the front that many times (at most four times per
+// entry, so that a huge maximum from the server costs nothing). Fixed mode: the store's
 // list as it stands. Either way the button advertises the first id that is not the game's
 // own among the first two; a list that holds only the game itself advertises nothing. Draws
 // come from the engine's shared generator.

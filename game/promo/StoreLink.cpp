@@ -55,12 +55,7 @@ std::string PromoServerBase() {
 engine::Seq FetchPromo(std::string url, std::uint64_t maxBytes, std::shared_ptr<engine::Download>& out, std::string& error) {
     out = engine::Download::Get(url, maxBytes, engine::Download::Redirects::HttpsOnly);
     // Stopped on the way (the panel closed, the scene left): the download is cancelled.
-    struct CancelUnlessDone {
-        std::shared_ptr<engine::Download> d;
-        ~CancelUnlessDone() {
-            if (d && !d->isDone()) d->Cancel();
-        }
-    } guard{out};
+    engine::CancelUnlessDone guard(out);
     engine::Download* pending = out.get();
     const double deadline = engine::Time::unscaledTime() + kPromoTimeout;
     const double* until = &deadline;

@@ -73,12 +73,7 @@ engine::Seq MgrBundle::OpenBundle(std::string bundleName, bool cached) {
                                                              : engine::Download::Get(url, engine::Bundle::kMaxBytes);
     // A request stopped on the way (its manager's sequences cleared at a scene change, or the
     // program ending) cancels its download instead of leaving it running.
-    struct CancelUnlessDone {
-        std::shared_ptr<engine::Download> d;
-        ~CancelUnlessDone() {
-            if (d && !d->isDone()) d->Cancel();
-        }
-    } guard{download};
+    engine::CancelUnlessDone guard(download);
     // The condition holds a plain pointer: the download lives in this frame until it ends.
     engine::Download* pending = download.get();
     engine::WaitUntil done([pending] { return pending->isDone(); });

@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Runner.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 #include "engine/render/SpriteRenderer.h"
 #include "render_support.h"
 #include "support/LogCapture.h"
@@ -251,3 +252,34 @@ TEST(Sprites, SoftwarePicturesAreDecodedAtTheDensityTheyAreDrawnAtWhenTheyLoad) 
 }
 
 }  // namespace
+
+// Downloaded pictures are sized from their header before anything is decoded: PNG's IHDR, or a
+// JPEG's first frame segment found past the segments before it.
+TEST(PictureHeaders, SizeComesFromAPngOrJpegHeaderAndAnythingElseIsRefused) {
+    const std::string app0 = std::string("\xFF\xE0\x00\x10", 4) + "JFIF" + std::string(10, '\0');
+    const std::string sof0 = std::string("\xFF\xC0\x00\x11\x08\x01\x90\x03\x84", 9) + std::string(9, '\0');
+    const std::string dht = std::string("\xFF\xC4\x00\x04\x00\x00", 6);
+    const std::string soi("\xFF\xD8", 2);
+    std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x01\x2c\0\0\0\x64", 24);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int w, h;  // 0: refused
+    } cases[] = {
+        {"png", png, 300, 100},
+        {"jpeg", soi + app0 + sof0, 900, 400},
+        {"jpeg, a table before the frame", soi + app0 + dht + sof0, 900, 400},
+        {"jpeg cut short", soi + app0 + sof0.substr(0, 6), 0, 0},
+        {"jpeg whose scan comes before any frame", soi + std::string("\xFF\xDA\x00\x02", 4), 0, 0},
+        {"html", "<html>502</html>", 0, 0},
+        {"empty", "", 0, 0},
+        {"png cut short", png.substr(0, 20), 0, 0},
+    };
+    for (const auto& c : cases) {
+        int w = 0, h = 0;
+        EXPECT_EQ(engine::PictureSize(c.bytes, w, h), c.w > 0) << c.what;
+        if (c.w > 0) {
+            EXPECT_EQ(std::pair(w, h), std::pair(c.w, c.h)) << c.what;
+        }
+    }
+}

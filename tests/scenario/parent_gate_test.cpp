@@ -6,16 +6,17 @@
 #include "engine/render/Camera.h"
 #include "game/flow/ParentGate.h"
 #include "game/flow/SelectGameManage.h"
-#include "scenario/ScenarioFixture.h"
+#include "scenario/PromoFixture.h"
 
 using namespace scenario;
 using game::ParentGate;
 
 namespace {
 
-class Gate : public Scenario {
+class Gate : public PromoScenario {
 protected:
     void SetUp() override {
+        PromoScenario::SetUp();
         Open("selectgame");
         Run(0.5);
         menu = engine::Runtime::Get().activeScene().FindComponent<game::SelectGameManage>();
@@ -32,16 +33,6 @@ protected:
         return engine::Camera::main()->WorldToScreen((left ? gate->_DotLeft : gate->_DotRight)->transform().position());
     }
     engine::Vec2 Screen(engine::Vec2 world) const { return engine::Camera::main()->WorldToScreen({world.x, world.y, 0}); }
-    void HoldBoth(double seconds) {
-        const engine::Vec2 left = Dot(true), right = Dot(false);  // the gate is gone once passed
-        runner->Down(0, left);
-        runner->Down(1, right);
-        Run(seconds);
-        runner->Up(0, left);
-        runner->Up(1, right);
-        runner->Step();
-    }
-
     game::SelectGameManage* menu = nullptr;
     engine::Ref<ParentGate> gate;
     int passed = 0;
@@ -81,8 +72,8 @@ TEST_F(Gate, ChildsTapsSwipesAndOneFingerNeverPassIt) {
 
 TEST_F(Gate, BothDotsHeldThreeSecondsTogetherPassOnceAndAShorterHoldStartsOver) {
     AskGate();
-    HoldBoth(2.5);
-    HoldBoth(2.5);  // two short holds do not add up
+    HoldGate(2.5);
+    HoldGate(2.5);  // two short holds do not add up
     EXPECT_EQ(passed, 0);
     ASSERT_TRUE(ParentGate::Open());
     // Two fingers on one dot are not two dots.
@@ -93,7 +84,7 @@ TEST_F(Gate, BothDotsHeldThreeSecondsTogetherPassOnceAndAShorterHoldStartsOver) 
     runner->Up(1, Dot(true));
     runner->Step();
     EXPECT_EQ(passed, 0);
-    HoldBoth(3.2);
+    HoldGate(3.2);
     EXPECT_EQ(passed, 1);
     Run(0.5);
     EXPECT_FALSE(ParentGate::Open());
@@ -111,7 +102,7 @@ TEST_F(Gate, HandsRestingBeforeItOpenedDoNotCount) {
     runner->Up(0, Dot(true));
     runner->Up(1, Dot(false));
     runner->Step();
-    HoldBoth(3.2);
+    HoldGate(3.2);
     EXPECT_EQ(passed, 1);
 }
 
@@ -123,6 +114,16 @@ TEST_F(Gate, TheBackButtonClosesItAndNothingPasses) {
     EXPECT_EQ(passed, 0);
     // The menu under it answers again.
     EXPECT_EQ(engine::Runtime::Get().activeScene().FindComponent<game::SelectGameManage>(), menu);
+}
+
+TEST_F(Gate, TheBackKeyLeavesNothingFromUnderIt) {
+    AskGate();
+    runner->PressKey(engine::Key::Escape);
+    Run(1.5);
+    EXPECT_EQ(SceneName(), "selectgame") << "the menu's back key leads to the title";
+    EXPECT_TRUE(ParentGate::Open());
+    HoldGate(3.2);
+    EXPECT_EQ(passed, 1);
 }
 
 TEST_F(Gate, AGateWhoseOwnerIsGoneClosesAndNeverCallsBack) {
@@ -143,7 +144,7 @@ TEST_F(Gate, AGateWhoseOwnerIsGoneClosesAndNeverCallsBack) {
 TEST_F(Gate, ItCountsRealTimeWhileGameTimeStandsStill) {
     AskGate();
     engine::Time::SetTimeScale(0);
-    HoldBoth(3.2);
+    HoldGate(3.2);
     engine::Time::SetTimeScale(1);
     EXPECT_EQ(passed, 1);
 }

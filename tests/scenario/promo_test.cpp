@@ -89,6 +89,29 @@ TEST_F(Promo, RandomModeWithFiveAppsTheGameAmongThemShowsThreeOthersAndOpensOnly
     EXPECT_TRUE(opened.empty()) << "nothing leaves before the gate";
     HoldGate();
     EXPECT_EQ(opened, std::vector<std::string>{"https://play.example/details?id=app" + std::to_string(list[0])});
+
+    // A finger sliding up scrolls the pictures, and no further than the last one.
+    auto* view = FindComponent<AdView>();
+    ASSERT_NE(view, nullptr);
+    const float top = view->_MoveView->transform().localPosition().y;
+    auto slide = [&](float from, float to) {
+        runner->Down(0, {512, from});
+        runner->Step();
+        for (int i = 1; i <= 10; ++i) {
+            runner->Move(0, {512, from + (to - from) * float(i) / 10});
+            runner->Step();
+        }
+        runner->Up(0, {512, to});
+        runner->Step();
+    };
+    slide(600, 100);
+    EXPECT_NEAR(view->_MoveView->transform().localPosition().y - top, 500 * 15.0f / 768, 0.05f);
+    ASSERT_GT(view->scrollRange(), 10.0f) << "three pictures of 400 below a title bar";
+    slide(700, 100);
+    EXPECT_NEAR(view->_MoveView->transform().localPosition().y, top + view->scrollRange(), 1e-4f);
+    slide(100, 700);
+    slide(100, 700);
+    EXPECT_NEAR(view->_MoveView->transform().localPosition().y, top, 1e-4f) << "nor above the first";
 }
 
 TEST_F(Promo, FixedListsSkipTheGameItselfAndOneOtherAppIsCentred) {

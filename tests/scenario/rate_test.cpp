@@ -23,6 +23,12 @@ protected:
         auto* c = FindComponent<CenterRate>();
         return c && c->shown() && c->All && c->All->activeInHierarchy();
     }
+    // A tap on the dinosaur's body, the middle of its prompt's collider.
+    void TapDinosaur(const Rate& rate) {
+        auto* cam = engine::Camera::main();
+        const engine::Vec3 at = rate.OK->transform().position() + engine::Vec3{0, 1.4f, 0};
+        runner->Tap(cam->WorldToScreen(at));
+    }
 };
 
 TEST_F(RatePrompts, TheDinosaurComesOnTheThirdVisitStaysUntilAGrownUpAnswersAndReturnsSixVisitsLater) {
@@ -41,7 +47,7 @@ TEST_F(RatePrompts, TheDinosaurComesOnTheThirdVisitStaysUntilAGrownUpAnswersAndR
     EXPECT_EQ(rate->m_SkeletonAni->gameObject().name(), "English");
 
     // A child's tap meets the gate; turned back, the prompt stays and nothing is counted.
-    TapObject(rate->OK.get());
+    TapDinosaur(*rate);
     Run(0.5);
     ASSERT_TRUE(game::ParentGate::Open());
     TapObject(FindComponent<game::ParentGate>()->_Back.get());
@@ -51,7 +57,7 @@ TEST_F(RatePrompts, TheDinosaurComesOnTheThirdVisitStaysUntilAGrownUpAnswersAndR
     EXPECT_EQ(GameData::GetRateInterval(), 4);
 
     // A grown-up goes through: the page of the build's flavour opens and the count restarts.
-    TapObject(rate->OK.get());
+    TapDinosaur(*rate);
     Run(0.5);
     HoldGate();
     Run(0.5);

@@ -89,6 +89,9 @@ TEST(AdChoice, RandomModeTakesOnlyAppsMarkedRandomAndSoldInTheStore) {
     EXPECT_TRUE(game::ChooseApps(m, PromoStore::Amazon, kOwn).list.empty()) << "no Amazon addresses";
     const AdMessage none = Parse(Config(1, {Item(3), Item(7)}, {}, 0));
     EXPECT_FALSE(game::ChooseApps(none, PromoStore::Google, kOwn).chosen) << "a maximum of 0 shows nothing";
+    // A server's huge maximum keeps every app and costs no more than a small one.
+    const AdMessage huge = Parse(Config(1, {Item(3), Item(7)}, {}, INT32_MAX));
+    EXPECT_EQ(game::ChooseApps(huge, PromoStore::Google, kOwn).list.size(), 2u);
 }
 
 TEST(AdChoice, FixedModeSkipsTheGameItselfAndAListOfOnlyTheGameShowsNothing) {

@@ -5,48 +5,13 @@
 //   build/bench/bench_garage          (TI_ASSETS=<built assets> to use another content build)
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
-#include "engine/core/Log.h"
-#include "engine/platform/Runner.h"
-#include "engine/storage/Settings.h"
-#include "tests/support/TempAssets.h"
-
-using namespace engine;
-namespace fs = std::filesystem;
+#include "bench/HeadlessGame.h"
 
 namespace {
 
-fs::path Assets() {
-    if (const char* a = std::getenv("TI_ASSETS")) return a;
-    return fs::path(TI_SOURCE_DIR) / "build" / "assets";
-}
-
-struct Garage {
-    fs::path data = testing_support::MakeTempDir("bench-garage");
-    std::unique_ptr<Runner> runner;
-
-    Garage() {
-        Log::SetEcho(false);
-        Settings::Close();
-        RunOptions o;
-        o.headless = true;
-        o.assets = Assets();
-        o.dataDir = data;
-        o.scene = "carport";
-        o.seed = 1;
-        runner = std::make_unique<Runner>(o);
-        if (!runner->Open("splash")) std::abort();
-        runner->Step(480);  // the first visit's unlocks (0.1 s + 14 x 0.4 s) are over
-    }
-    ~Garage() {
-        runner.reset();
-        Settings::Close();
-        std::error_code ec;
-        fs::remove_all(data, ec);
-    }
+// The first visit's unlocks (0.1 s + 14 x 0.4 s) are over after 480 frames.
+struct Garage : bench_support::HeadlessGame {
+    Garage() : HeadlessGame("carport", false, 480) {}
 };
 
 void GarageFrame(benchmark::State& state) {

@@ -18,42 +18,15 @@
 #include "engine/core/Runtime.h"
 #include "engine/platform/Runner.h"
 #include "engine/storage/Settings.h"
-#include "tests/support/TempAssets.h"
+#include "bench/HeadlessGame.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path Assets() {
-    if (const char* a = std::getenv("TI_ASSETS")) return a;
-    return fs::path(TI_SOURCE_DIR) / "build" / "assets";
-}
-
-struct Game {
-    fs::path data = testing_support::MakeTempDir("bench-map");
-    std::unique_ptr<Runner> runner;
-
-    explicit Game(bool draw) {
-        Log::SetEcho(false);
-        Settings::Close();
-        RunOptions o;
-        o.headless = true;
-        o.assets = Assets();
-        o.dataDir = data;
-        o.scene = "selectlevel";
-        o.wantScreenshots = draw;  // a run that renders
-        o.seed = 1;
-        runner = std::make_unique<Runner>(o);
-        if (!runner->Open("splash")) std::abort();
-        runner->Step(30);
-    }
-    ~Game() {
-        runner.reset();
-        Settings::Close();
-        std::error_code ec;
-        fs::remove_all(data, ec);
-    }
+struct Game : bench_support::HeadlessGame {
+    explicit Game(bool draw) : HeadlessGame("selectlevel", draw, 30) {}
 };
 
 // One load of the map: `timeLoad` times the build and activation (where the pictures are

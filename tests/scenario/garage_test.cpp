@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/RigidBody2D.h"
 #include "engine/ui/UIWidget.h"
@@ -222,7 +223,9 @@ TEST_F(Garage, FirstVisitAfterTheTeachingSceneUnlocksOneToFifteenInTurn) {
         EXPECT_EQ(GameData::GetMachineLock(i), 1) << "not yet: " << i;
         near(0.1 + 0.4 * i + 0.03);
         EXPECT_EQ(GameData::GetMachineLock(i), 2) << "now: " << i;
-        if (i < 15) EXPECT_EQ(GameData::GetMachineLock(i + 1), 1) << "one at a time, in order";
+        if (i < 15) {
+            EXPECT_EQ(GameData::GetMachineLock(i + 1), 1) << "one at a time, in order";
+        }
     }
     Run(1);
     auto* m1 = Machine(1)->GetComponent<game::CarPortMachine>();
@@ -376,7 +379,9 @@ TEST_F(Garage, ContentHasEveryAnimationAndTheCataloguesNeeds) {
         engine::GameObject::DestroyImmediate(&probe->gameObject());
         const int need = game::MachineCatalogue::PartsNeeded(k);
         EXPECT_EQ(bool(stage->dialogBox), need > 0) << k;
-        if (stage->dialogBox) EXPECT_EQ(stage->dialogBox->needPartsNumber, need) << k;
+        if (stage->dialogBox) {
+            EXPECT_EQ(stage->dialogBox->needPartsNumber, need) << k;
+        }
     }
 }
 
@@ -430,6 +435,42 @@ TEST_F(Garage, GuideButtonGoesWhenThePlayersMachineReachesItsTrigger) {
     EXPECT_TRUE(hint->activeSelf()) << "the button fades first";
     Run(0.5);
     EXPECT_FALSE(hint->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+// Frames the window would have had to run over `seconds` (drawn offscreen, so "the last frame
+// drew nothing" is the real one), and what kept it awake last.
+int BusyFrames(engine::Runner& runner, double seconds, std::string& why) {
+    int busy = 0;
+    const double end = engine::Time::unscaledTime() + seconds;
+    while (engine::Time::unscaledTime() + engine::Time::kEpsilon < end) {
+        runner.Step();
+        if (runner.IdleWait(&why) == 0) ++busy;
+    }
+    return busy;
+}
+
+// The idle garage lets a window sleep: twenty machines parked, nothing due. A drag wakes it,
+// and once the row has sprung back it sleeps again.
+TEST_F(Garage, IdleGarageSleepsBetweenDrags) {
+    OpenSized("rendertest", 1024, 768, true);
+    for (int k = 1; k <= 15; ++k) GameData::SetMachineLock(k, 2);
+    ASSERT_TRUE(App::MgrLevel().Load("carport", 0, game::LoadType::Default));
+    ASSERT_TRUE(RunUntilScene("carport", 10));
+    Run(2);
+    std::string why;
+    EXPECT_EQ(BusyFrames(*runner, 1, why), 0) << "kept awake by " << why;
+    const float y = 3.35f + 1.2f;
+    runner->Down(1, Px(-7.5f, y));
+    runner->Move(1, Px(-6, y));
+    EXPECT_GT(BusyFrames(*runner, 0.1, why), 0) << "a finger down keeps it awake";
+    runner->Move(1, Px(4, y));
+    runner->Up(1, Px(4, y));
+    Run(1);
+    EXPECT_EQ(BusyFrames(*runner, 1, why), 0) << "kept awake by " << why;
 }
 
 }  // namespace

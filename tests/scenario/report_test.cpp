@@ -498,15 +498,10 @@ TEST_F(ReportSave, WithoutAPicturesFolderTheDataFolderTakesThem) {
     EXPECT_TRUE(std::filesystem::exists(data / "twentyisles-report-2027-01-04.csv"));
 }
 
-struct Look {
-    const char* lang;
-    int width, height;
-};
-
-class ReportShots : public Report, public ::testing::WithParamInterface<Look> {};
+class ReportShots : public Report, public ::testing::WithParamInterface<ShotLook> {};
 
 TEST_P(ReportShots, EmptyAndFullInEveryLanguage) {
-    const Look& look = GetParam();
+    const ShotLook& look = GetParam();
     engine::CommandLine::Set("lang", look.lang);
     for (bool full : {false, true}) {
         ReportManage* report = OpenReport(full ? std::function<void()>([] {
@@ -542,16 +537,6 @@ TEST_P(ReportShots, EmptyAndFullInEveryLanguage) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, ReportShots,
-                         ::testing::Values(Look{"en", 1024, 768}, Look{"en", 1280, 720}, Look{"zh-Hans", 1024, 768},
-                                           Look{"zh-Hans", 1280, 720}, Look{"zh-Hant", 1024, 768}, Look{"zh-Hant", 1280, 720},
-                                           Look{"ja", 1024, 768}, Look{"ja", 1280, 720}, Look{"ko", 1024, 768},
-                                           Look{"ko", 1280, 720}),
-                         [](const auto& info) {
-                             std::string n = std::string(info.param.lang) + "_" + std::to_string(info.param.width);
-                             for (char& c : n)
-                                 if (c == '-') c = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Languages, ReportShots, ::testing::ValuesIn(EveryLook()), LookName);
 
 }  // namespace

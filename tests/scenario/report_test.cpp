@@ -451,7 +451,7 @@ TEST_F(ReportSave, ThePictureAndTableGoToThePicturesFolderOnlyPastTheGate) {
     EXPECT_EQ(report->reportSheet->notice->transform().localScale().x, 1);
 }
 
-TEST_F(ReportSave, TheSamePageGivesTheSameBytesAndAnotherSizeAnotherPicture) {
+TEST_F(ReportSave, TheSamePageGivesTheSameBytesAndOtherFiguresAnotherPicture) {
     ReportManage* report = OpenReport(Fill);
     ASSERT_NE(report, nullptr);
     std::string why;

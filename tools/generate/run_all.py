@@ -49,6 +49,7 @@ GENERATORS = [
     "garage_art",
     "harbour_art",
     "freedom_art",
+    "report_art",
     # Machine skeletons and templates, the battle board and the battle scenes.
     "battle_content",
     # Reads the battle board and pkscene_1 written just above.
@@ -63,6 +64,8 @@ GENERATORS = [
     # The gate, promotion and rating art, templates and texts (the map and menu place them).
     "promo_content",
     "settings_panel",
+    # Takes the report's window texts from the text tables written above.
+    "report_scene",
     # The mode menu's harbour water, duck and clouds, put into the menu scene.
     "harbour",
     "leveltool",

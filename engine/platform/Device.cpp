@@ -28,3 +28,57 @@ std::string SystemLanguageCode() {
 void ShutdownPlatform() { SDL_Quit(); }
 
 }  // namespace engine
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
+namespace engine {
+
+namespace {
+std::string& FixedDate() {
+    static std::string date;
+    return date;
+}
+}  // namespace
+
+std::string LocalDate() {
+    if (!FixedDate().empty()) return FixedDate();
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
+}
+
+void SetLocalDate(std::string date) { FixedDate() = std::move(date); }
+
+std::string PicturesDir() {
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) return {};
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const std::filesystem::path file =
+        (config && *config == '/' ? std::filesystem::path(config) : std::filesystem::path(home) / ".config") / "user-dirs.dirs";
+    std::ifstream in(file);
+    std::string line, value;
+    const std::string name = "XDG_PICTURES_DIR=";
+    while (std::getline(in, line))
+        if (line.rfind(name, 0) == 0) value = line.substr(name.size());
+    // The file's own form: a quoted path that is absolute or starts with $HOME/; nothing else
+    // (no other variables, no relative paths) is taken.
+    if (value.size() < 2 || value.front() != '"' || value.back() != '"') return {};
+    value = value.substr(1, value.size() - 2);
+    if (value.rfind("$HOME/", 0) == 0) value = std::string(home) + value.substr(5);
+    else if (value.empty() || value.front() != '/') return {};
+    if (value.find('$') != std::string::npos || value.find('\\') != std::string::npos) return {};
+    std::filesystem::path dir = std::filesystem::path(value).lexically_normal();
+    // "$HOME" itself means the user turned the folder off.
+    if (dir == std::filesystem::path(home).lexically_normal() || dir.lexically_relative(home) == ".") return {};
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) return {};
+    return dir.string();
+}
+
+}  // namespace engine

@@ -12,6 +12,18 @@ std::string PlatformName();
 // device says nothing. SDL's preferred locales first, then LC_ALL, LC_MESSAGES and LANG.
 std::string SystemLanguageCode();
 
+// Today's date on the device's clock, "YYYY-MM-DD" in local time. SetLocalDate fixes the
+// answer (tests and scripted runs, so that what they write is the same on every day); an empty
+// text returns to the clock.
+std::string LocalDate();
+void SetLocalDate(std::string date);
+
+// The user's pictures folder as the desktop names it (XDG_PICTURES_DIR of the user-dirs file,
+// $XDG_CONFIG_HOME/user-dirs.dirs or ~/.config/user-dirs.dirs); empty when there is none, it is
+// neither an absolute path nor one under $HOME, it is $HOME itself (turned off), or the folder
+// does not exist.
+std::string PicturesDir();
+
 // Closes the platform's libraries at exit (after the runner is gone).
 void ShutdownPlatform();
 

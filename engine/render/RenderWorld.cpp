@@ -106,6 +106,22 @@ void RenderWorld::DrawOrder(const Camera& camera, std::vector<Renderer*>& out) {
     for (auto& it : items) out.push_back(it.r);
 }
 
+void RenderWorld::DrawView(DrawSink& sink, const Camera& camera, int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    const Vec3 p = camera.transform().position();
+    const float halfH = camera.size(), halfW = camera.size() * float(width) / float(height);
+    const Rect view{p.x - halfW, p.y - halfH, p.x + halfW, p.y + halfH};
+    std::vector<Item> items;
+    for (Renderer* r : W().renderers) {
+        Rect b;
+        if (r->isActiveAndEnabled() && camera.Draws(r->layer_) && r->WorldBounds(b) && b.Overlaps(view))
+            items.push_back({r->sortingLayer_, r->sortingOrder_, r->transform().position().z, r->serial_, r});
+    }
+    std::sort(items.begin(), items.end(), Before);
+    DrawContext ctx(sink, camera, width, height);
+    for (auto& it : items) it.r->Draw(ctx);
+}
+
 void RenderWorld::Draw(DrawSink& sink, Clear& clear, int screenWidth, int screenHeight, std::vector<DrawItem>* items,
                        bool batchPerItem) {
     const PixelRect screen{0, 0, screenWidth, screenHeight};

@@ -26,6 +26,11 @@ public:
     // items, so that every batch the sink receives belongs to the last item begun.
     static void Draw(DrawSink& sink, Clear& clear, int screenWidth, int screenHeight, std::vector<DrawItem>* items = nullptr,
                      bool batchPerItem = false);
+    // Draws what `camera` would show on a picture of `width` x `height` pixels, whether or not
+    // the camera is enabled and apart from the visibility pass: its background, then every
+    // active renderer its culling mask holds that overlaps that view, in draw order. Pictures
+    // made aside from the screen (a saved page) use it with a camera kept disabled.
+    static void DrawView(DrawSink& sink, const Camera& camera, int width, int height);
     // The renderers `camera` draws, in draw order (as of the last visibility pass).
     static void DrawOrder(const Camera& camera, std::vector<Renderer*>& out);
 

@@ -1,6 +1,9 @@
 #include "game/app/GameData.h"
 
 #include <cstdlib>
+#include <set>
+
+#include "engine/core/Log.h"
 
 #include "engine/storage/Settings.h"
 
@@ -28,7 +31,16 @@ struct GameDataAccess {
             const auto* v = *change ? std::get_if<std::int32_t>(&**change) : nullptr;
             return v ? *v : 0;
         }
-        return GameData::Store().GetInt(key, 0);
+        auto& store = GameData::Store();
+        const std::int32_t v = store.GetInt(key, 0);
+        // A text where a number belongs (a hand-edited or damaged store) reads as 0, as a
+        // missing key does; say so once per key, so the cause can be found.
+        if (v == 0 && store.GetInt(key, 1) == 1 && store.HasKey(key)) {
+            static std::set<std::string, std::less<>> warned;
+            if (warned.insert(key).second)
+                engine::Log::Warning("settings key " + key + " holds a text where a number belongs; read as 0");
+        }
+        return v;
     }
     static std::string GetString(const std::string& key) {
         if (const auto* change = Pending(key)) {

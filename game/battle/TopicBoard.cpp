@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "engine/core/Fields.h"
 #include "engine/core/Random.h"
@@ -388,8 +389,27 @@ Formula TopicBoard_Basic::MingleAdditionAndSubtraction_1() { return DrawThree(1,
 Formula TopicBoard_Basic::MingleAdditionAndSubtraction_2() { return DrawThree(10, 20, 10, 20); }
 
 bool TopicBoard_Basic::Fits(Kind kind, const Formula& f) const {
-    const bool easy = updateTopicNum <= 3;
     if (f.numA == tempNumberA && f.numB == tempNumberB) return false;
+    return FitsRanges(kind, f, updateTopicNum <= 3);
+}
+
+const std::vector<std::string>& TopicBoard_Basic::AskedFacts() {
+    static const std::vector<std::string> facts = [] {
+        std::set<std::string> keys;
+        for (int k = int(Kind::WithinFiveAddition); k <= int(Kind::AdvancedSubtraction_2); ++k)
+            for (bool easy : {true, false})
+                for (int a = 0; a <= 20; ++a)
+                    for (int b = 0; b <= 20; ++b)
+                        for (OperatorSign sign : {OperatorSign::Plus, OperatorSign::Minus}) {
+                            const Formula f{a, sign, b};
+                            if (FitsRanges(Kind(k), f, easy)) keys.insert(FactKey(f, false));
+                        }
+        return std::vector<std::string>(keys.begin(), keys.end());
+    }();
+    return facts;
+}
+
+bool TopicBoard_Basic::FitsRanges(Kind kind, const Formula& f, bool easy) {
     if (const TwoOperand* k = TwoSpec(kind)) {
         const int* ra = easy ? k->aEasy : k->aHard;
         const int* rb = easy ? k->bEasy : k->bHard;

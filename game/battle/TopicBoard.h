@@ -121,6 +121,10 @@ public:
     // the present phase (easy or hard), the accepted results, and no repeat of the question
     // just before.
     bool Fits(Kind kind, const Formula& f) const;
+    // The same without the repeat rule, for the easy or the hard phase.
+    static bool FitsRanges(Kind kind, const Formula& f, bool easy);
+    // Every two-operand fact some island battle can ask ("8+5", "13-5"), in either phase.
+    static const std::vector<std::string>& AskedFacts();
     static bool IsThreeOperand(Kind kind) {
         return kind == Kind::MingleAdditionAndSubtraction_1 || kind == Kind::MingleAdditionAndSubtraction_2;
     }

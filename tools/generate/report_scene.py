@@ -21,6 +21,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from garage_scenes import camera, collider, common_tail, sprite, ui_root  # noqa: E402
+from report_facts import facts_objects  # noqa: E402
 
 ROOT = Path(__file__).resolve().parents[2]
 # Window order of the languages (Simplified Chinese, Traditional Chinese, English, Japanese, Korean).
@@ -229,6 +230,7 @@ def report():
     objects.append({"name": "Line", "id": "line", "components": [
         {"type": "LineRenderer", "useWorldSpace": True, "width": 0.08, "startColor": LINE_BLUE, "endColor": LINE_BLUE}]})
     objects.append(totals())
+    objects += facts_objects()
     objects.append(notice())
     objects.append(sheet())
     objects.append({"name": "Report", "id": "report", "components": [

@@ -31,6 +31,7 @@ const std::vector<engine::CommandLine::Option> kOptions = {
     {"lang", true, "override the system language (zh, zh-Hans, zh-Hant, zh-TW, ja, ko, en, fr, ...)"},
     {"asset-type", true, "take scenes and templates from 'resource' folders or 'bundle' archives"},
     {"renderer", true, "draw with 'software', 'accelerated' or 'auto' (default: software when the graphics driver is itself software)"},
+    {"date", true, "take YYYY-MM-DD as today's date (what the report writes), so a scripted run writes the same files every day"},
     {"console", false, "show the on-screen log console in every scene"},
     {"out", true, "the level layout tool (--scene leveltool) writes its screenshots and JSON to DIR (default: the data folder)"},
     {"level", true, "the level layout tool opens a question of the level file FILE"},

@@ -1,8 +1,15 @@
 #include "engine/platform/Device.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
 
 #include <SDL2/SDL.h>
+
+#include "engine/core/Log.h"
+#include "engine/platform/CommandLine.h"
 
 namespace engine {
 
@@ -27,14 +34,7 @@ std::string SystemLanguageCode() {
 
 void ShutdownPlatform() { SDL_Quit(); }
 
-}  // namespace engine
 
-#include <chrono>
-#include <ctime>
-#include <filesystem>
-#include <fstream>
-
-namespace engine {
 
 namespace {
 std::string& FixedDate() {
@@ -43,8 +43,22 @@ std::string& FixedDate() {
 }
 }  // namespace
 
+bool IsDate(const std::string& d) {
+    if (d.size() != 10 || d[4] != '-' || d[7] != '-') return false;
+    for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (d[i] < '0' || d[i] > '9') return false;
+    const int month = (d[5] - '0') * 10 + (d[6] - '0'), day = (d[8] - '0') * 10 + (d[9] - '0');
+    return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
 std::string LocalDate() {
     if (!FixedDate().empty()) return FixedDate();
+    if (auto given = CommandLine::Get("date"); given && !given->empty()) {
+        if (IsDate(*given)) return *given;
+        static bool warned = false;
+        if (!warned) Log::Warning("--date " + *given + " is not a date of the form YYYY-MM-DD; the clock's date is used");
+        warned = true;
+    }
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm local{};
     localtime_r(&now, &local);
@@ -53,7 +67,13 @@ std::string LocalDate() {
     return text;
 }
 
-void SetLocalDate(std::string date) { FixedDate() = std::move(date); }
+void SetLocalDate(std::string date) {
+    if (!date.empty() && !IsDate(date)) {
+        Log::Warning("not a date of the form YYYY-MM-DD: " + date + "; the clock's date is used");
+        date.clear();
+    }
+    FixedDate() = std::move(date);
+}
 
 std::string PicturesDir() {
     const char* home = std::getenv("HOME");

@@ -47,10 +47,21 @@ std::string Field(const std::string& s) {
     return out + "\"";
 }
 
-// Writes `bytes` to `file` through a neighbour that is renamed over it: a kill leaves the old
-// file or the new one, never half of one.
+// Files are written beside their place as NAME.part and renamed over it once whole: a kill
+// leaves the old file or the new one, never half of one.
+std::filesystem::path PartOf(const std::filesystem::path& file) { return file.string() + ".part"; }
+
+bool Publish(const std::filesystem::path& file, std::string& why) {
+    std::error_code ec;
+    std::filesystem::rename(PartOf(file), file, ec);
+    if (!ec) return true;
+    why = "cannot write " + file.string() + ": " + ec.message();
+    std::filesystem::remove(PartOf(file), ec);
+    return false;
+}
+
 bool WriteWhole(const std::filesystem::path& file, const std::string& bytes, std::string& why) {
-    const std::filesystem::path part = file.string() + ".part";
+    const std::filesystem::path part = PartOf(file);
     {
         std::ofstream out(part, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), std::streamsize(bytes.size()));
@@ -62,14 +73,7 @@ bool WriteWhole(const std::filesystem::path& file, const std::string& bytes, std
             return false;
         }
     }
-    std::error_code ec;
-    std::filesystem::rename(part, file, ec);
-    if (ec) {
-        why = "cannot write " + file.string() + ": " + ec.message();
-        std::filesystem::remove(part, ec);
-        return false;
-    }
-    return true;
+    return Publish(file, why);
 }
 
 }  // namespace
@@ -169,20 +173,13 @@ bool ReportSheet::WriteTo(const std::filesystem::path& folder, std::string& why)
     const ReportFigures figures = ReportFigures::Read();
     const std::string date = engine::LocalDate();
     const std::filesystem::path base = folder / BaseName(date);
-    const std::filesystem::path png = base.string() + ".png", part = base.string() + ".png.part";
+    const std::filesystem::path png = base.string() + ".png";
     // The page exists for the screen only within this call: no frame ever draws it.
     if (page) page->SetActive(true);
     Fill(figures);
-    const bool drawn = engine::WriteCameraPicture(*sheetCamera, pictureWidth, pictureHeight, part, why);
+    const bool drawn = engine::WriteCameraPicture(*sheetCamera, pictureWidth, pictureHeight, PartOf(png), why);
     if (page) page->SetActive(false);
-    if (!drawn) return false;
-    std::error_code ec;
-    std::filesystem::rename(part, png, ec);
-    if (ec) {
-        why = "cannot write " + png.string() + ": " + ec.message();
-        std::filesystem::remove(part, ec);
-        return false;
-    }
+    if (!drawn || !Publish(png, why)) return false;
     return WriteWhole(base.string() + ".csv", Table(figures, date), why);
 }
 

@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 #include "support/TempAssets.h"
 
@@ -36,6 +40,25 @@ inline int DistinctColours(const std::filesystem::path& file, int& w, int& h) {
         }
     SDL_FreeSurface(s);
     return int(colours.size());
+}
+
+// A screen to look at: a language at a size. Every language at 4:3 and at 16:9:
+//     INSTANTIATE_TEST_SUITE_P(Languages, MyShots, ::testing::ValuesIn(EveryLook()), LookName);
+struct ShotLook {
+    const char* lang;
+    int width, height;
+};
+inline std::vector<ShotLook> EveryLook() {
+    std::vector<ShotLook> out;
+    for (const char* lang : {"en", "zh-Hans", "zh-Hant", "ja", "ko"})
+        for (auto [w, h] : {std::pair{1024, 768}, std::pair{1280, 720}}) out.push_back({lang, w, h});
+    return out;
+}
+inline std::string LookName(const ::testing::TestParamInfo<ShotLook>& info) {
+    std::string n = std::string(info.param.lang) + "_" + std::to_string(info.param.width);
+    for (char& c : n)
+        if (c == '-') c = '_';
+    return n;
 }
 
 }  // namespace scenario

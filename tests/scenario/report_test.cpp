@@ -70,6 +70,22 @@ std::string Shown(const game::DigitalValue& v) {
 
 std::string Text(const engine::Ref<engine::TextRenderer>& t) { return t ? t->text() : "<none>"; }
 
+// Pixels darker than the paper in rows y0..y1 of a picture: ink of figures and words.
+int InkPixels(const std::filesystem::path& file, int y0, int y1) {
+    SDL_Surface* raw = IMG_Load(file.string().c_str());
+    if (!raw) return -1;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(s->h, y1); ++y)
+        for (int x = 0; x < s->w; ++x) {
+            const auto* p = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+            n += p[0] + p[1] + p[2] < 300;
+        }
+    SDL_FreeSurface(s);
+    return n;
+}
+
 class Report : public Scenario {
 protected:
     void TearDown() override {
@@ -140,6 +156,7 @@ TEST_F(Report, TheWindowGradesTheHighestLevelAnsweredRight) {
         {1, 9, 10, 85, 100, 0, 0, 2, 2, "90%", "85%"},  // the higher level decides
         {1, 1, 10, 86, 100, 0, 0, 3, 2, "10%", "86%"},
         {2, 9, 10, 0, 7, 1, 3, 1, 3, "90%", "0%"},      // level 15 first, a 0 level skipped
+        {2, 1, 10, 9, 10, 1, 2, 1, 3, "10%", "90%"},    // level 15 before a better level 10
         {1, 0, 4, 0, 3, 0, 0, 0, 0, "0%", "0%"},        // answered, none right: no grade
     };
     for (const Case& c : cases) {
@@ -160,7 +177,7 @@ TEST_F(Report, TheWindowGradesTheHighestLevelAnsweredRight) {
     }
     // Islands without a level 15 have no third figure; island 1's stays as the scene has it.
     EXPECT_FALSE(Window(*report, 1).valueText_3);
-    EXPECT_EQ(Text(Window(*report, 2).valueText_3), "33%");
+    EXPECT_EQ(Text(Window(*report, 2).valueText_3), "50%");  // the last case of island 2
 }
 
 TEST_F(Report, PressingPillarsOpensOneWindowAtATime) {
@@ -416,6 +433,7 @@ TEST_F(ReportSave, ThePictureAndTableGoToThePicturesFolderOnlyPastTheGate) {
     EXPECT_EQ(w, report->reportSheet->pictureWidth);
     EXPECT_EQ(h, report->reportSheet->pictureHeight);
     EXPECT_GE(DistinctColours(Png(), w, h), 6);  // decodes, and holds more than paper
+    EXPECT_GT(InkPixels(Png(), h * 3 / 4, h), 2000);  // down to the last islands' rows
     EXPECT_FALSE(std::filesystem::exists(Png().string() + ".part"));
 
     const std::string table = Bytes(Csv());
@@ -433,7 +451,7 @@ TEST_F(ReportSave, ThePictureAndTableGoToThePicturesFolderOnlyPastTheGate) {
     EXPECT_EQ(report->reportSheet->notice->transform().localScale().x, 1);
 }
 
-TEST_F(ReportSave, TheSamePageGivesTheSameBytesAndAnotherSizeAnotherPicture) {
+TEST_F(ReportSave, TheSamePageGivesTheSameBytesAndOtherFiguresAnotherPicture) {
     ReportManage* report = OpenReport(Fill);
     ASSERT_NE(report, nullptr);
     std::string why;
@@ -480,15 +498,10 @@ TEST_F(ReportSave, WithoutAPicturesFolderTheDataFolderTakesThem) {
     EXPECT_TRUE(std::filesystem::exists(data / "twentyisles-report-2027-01-04.csv"));
 }
 
-struct Look {
-    const char* lang;
-    int width, height;
-};
-
-class ReportShots : public Report, public ::testing::WithParamInterface<Look> {};
+class ReportShots : public Report, public ::testing::WithParamInterface<ShotLook> {};
 
 TEST_P(ReportShots, EmptyAndFullInEveryLanguage) {
-    const Look& look = GetParam();
+    const ShotLook& look = GetParam();
     engine::CommandLine::Set("lang", look.lang);
     for (bool full : {false, true}) {
         ReportManage* report = OpenReport(full ? std::function<void()>([] {
@@ -524,16 +537,6 @@ TEST_P(ReportShots, EmptyAndFullInEveryLanguage) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, ReportShots,
-                         ::testing::Values(Look{"en", 1024, 768}, Look{"en", 1280, 720}, Look{"zh-Hans", 1024, 768},
-                                           Look{"zh-Hans", 1280, 720}, Look{"zh-Hant", 1024, 768}, Look{"zh-Hant", 1280, 720},
-                                           Look{"ja", 1024, 768}, Look{"ja", 1280, 720}, Look{"ko", 1024, 768},
-                                           Look{"ko", 1280, 720}),
-                         [](const auto& info) {
-                             std::string n = std::string(info.param.lang) + "_" + std::to_string(info.param.width);
-                             for (char& c : n)
-                                 if (c == '-') c = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Languages, ReportShots, ::testing::ValuesIn(EveryLook()), LookName);
 
 }  // namespace

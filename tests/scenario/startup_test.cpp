@@ -122,7 +122,7 @@ TEST_P(FailedLoad, EndsInAClearLineAndABigWayBackToWhereTheChildCameFrom) {
     Run(0.5);
     const LoadType mode = GetParam().mode;
     const bool loadingScreen = mode >= LoadType::LoadingFadeAsync;
-    App::MgrLevel().Load("report", 0, mode);
+    App::MgrLevel().Load("nosuchscene", 0, mode);
     ASSERT_TRUE(RunUntilScene("Loading", 2));
     engine::GameObject* view = Find("Loading View");
     ASSERT_NE(view, nullptr);
@@ -130,7 +130,7 @@ TEST_P(FailedLoad, EndsInAClearLineAndABigWayBackToWhereTheChildCameFrom) {
         EXPECT_TRUE(view->activeInHierarchy()) << "the loading bar while it loads";
     }
     Run(2);
-    EXPECT_EQ(LogCount("Scene 'report' couldn't be loaded"), 1);
+    EXPECT_EQ(LogCount("Scene 'nosuchscene' couldn't be loaded"), 1);
     EXPECT_FALSE(App::MgrLevel().m_Loading) << "the next request is taken";
     EXPECT_FALSE(view->activeInHierarchy()) << "no full bar that promises a scene";
     EXPECT_TRUE(!game::FadeScene::_Fade || game::FadeScene::_Fade->alpha() == 0) << "the board is not left under the white";

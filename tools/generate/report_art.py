@@ -8,22 +8,14 @@ The report is for parents: soft paper colours, thin lines, nothing that flashes.
 Run: python3 tools/generate/report_art.py   (the output is committed)
 """
 import math
+import sys
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from garage_art import INK, lin, svg  # noqa: E402
 
 ROOT = Path(__file__).resolve().parents[2]
 OUT = ROOT / "content/art/report"
-INK = "#2e2a47"
-
-
-def svg(w, h, comment, defs, body, pivot=None):
-    p = f' data-pivot="{pivot}"' if pivot else ""
-    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}"{p}>\n'
-            f'  <!-- {comment} -->\n  <defs>{defs}</defs>\n{body}\n</svg>\n')
-
-
-def lin(id_, *stops):
-    s = "".join(f'<stop offset="{o}" stop-color="{c}"/>' for o, c in stops)
-    return f'<linearGradient id="{id_}" x1="0" y1="0" x2="0" y2="1">{s}</linearGradient>'
 
 
 def paper():

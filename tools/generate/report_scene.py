@@ -189,7 +189,7 @@ def sheet():
         kids.append({"name": f"Row {t}", "position": [-9.3, y, 0], "children": [
             {"name": "Name", "components": text("", 0.34, 21, INK, "MiddleLeft", (2.5, 0.5), f"report.isle.{t}")},
             {"name": "Levels", "id": f"slev{t}", "position": [2.6, 0, 0], "components": text("", 0.3, 21, INK, "MiddleLeft", (5.6, 0.5))},
-            {"name": "Grade", "id": f"sgrade{t}", "position": [8.3, 0, 0], "components": text("", 0.27, 21, SOFT_INK, "MiddleLeft", (10.2, 0.8))}]})
+            {"name": "Grade", "id": f"sgrade{t}", "position": [8.6, 0, 0], "components": text("", 0.27, 21, SOFT_INK, "MiddleLeft", (10.0, 0.8))}]})
     kids.append({"name": "Guides", "position": [0.7, 0.9, 0], "children": [
         {"name": f"Guide {y}", "components": [{"type": "LineRenderer", "useWorldSpace": False,
                                                "positions": [[-0.3, y, 0], [8.9, y, 0]], "width": w,

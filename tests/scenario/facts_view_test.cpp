@@ -3,6 +3,7 @@
 // of the page fits its board in five languages on both screen shapes.
 #include <functional>
 #include <string>
+#include <tuple>
 
 #include "engine/platform/CommandLine.h"
 #include "engine/render/SpriteRenderer.h"
@@ -91,25 +92,23 @@ TEST_F(FactsPage, EveryCellHasItsRecordsColourAndTheSwitchIsKept) {
     EXPECT_TRUE(GameData::GetPractiseMissed()) << "kept when the page closes";
 }
 
-struct Look {
-    const char* lang;
-    int width, height;
-};
+// A language and a screen width (1024 x 768 or 1280 x 720).
+using Look = std::tuple<const char*, int>;
 
 class FactsShots : public FactsPage, public ::testing::WithParamInterface<Look> {};
 
 TEST_P(FactsShots, TheTextsFitTheirBoard) {
-    const Look& look = GetParam();
-    engine::CommandLine::Set("lang", look.lang);
-    FactsView* view = OpenFacts(look.width, look.height, true);
+    const auto [lang, width] = GetParam();
+    engine::CommandLine::Set("lang", lang);
+    FactsView* view = OpenFacts(width, width == 1024 ? 768 : 720, true);
     ASSERT_NE(view, nullptr);
     EXPECT_NE(view->missedText->text().find("8 + 5"), std::string::npos);
     EXPECT_EQ(view->missedText->text().find("report."), std::string::npos) << "every text is in the language's file";
-    const auto faults = Faults(std::string("facts page (") + look.lang + ")", view->panel.get());
+    const auto faults = Faults(std::string("facts page (") + lang + ")", view->panel.get());
     std::string all;
     for (auto& f : faults) all += f + "\n";
     EXPECT_TRUE(faults.empty()) << all;
-    const auto file = ShotFolder() / ("facts_" + std::string(look.lang) + "_" + std::to_string(look.width) + ".png");
+    const auto file = ShotFolder() / ("facts_" + std::string(lang) + "_" + std::to_string(width) + ".png");
     ASSERT_TRUE(engine::Runner::screenshotHook()(file.string()));
     runner->Step();
     int w = 0, h = 0;
@@ -117,12 +116,9 @@ TEST_P(FactsShots, TheTextsFitTheirBoard) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, FactsShots,
-                         ::testing::Values(Look{"en", 1024, 768}, Look{"en", 1280, 720}, Look{"zh-Hans", 1024, 768},
-                                           Look{"zh-Hans", 1280, 720}, Look{"zh-Hant", 1024, 768}, Look{"zh-Hant", 1280, 720},
-                                           Look{"ja", 1024, 768}, Look{"ja", 1280, 720}, Look{"ko", 1024, 768},
-                                           Look{"ko", 1280, 720}),
+                         ::testing::Combine(::testing::Values("en", "zh-Hans", "zh-Hant", "ja", "ko"), ::testing::Values(1024, 1280)),
                          [](const auto& info) {
-                             std::string n = std::string(info.param.lang) + "_" + std::to_string(info.param.width);
+                             std::string n = std::string(std::get<0>(info.param)) + "_" + std::to_string(std::get<1>(info.param));
                              for (char& c : n)
                                  if (c == '-') c = '_';
                              return n;

@@ -14,21 +14,12 @@ LEGEND = (("report.facts.mastered", "#4CAF50"), ("report.facts.practising", "#F2
 CELL = 0.38
 
 
-def _text(key, size, order, color=INK, anchor=None, fit=None):
-    c = {"type": "TextRenderer", "text": "", "size": size, "color": color, "sortingOrder": order}
-    if anchor:
-        c["anchor"] = anchor
-        if anchor.endswith("Left"):
-            c["alignment"] = "Left"
-    if fit:
-        c["fit"] = list(fit)
-    comps = [c]
-    if key:
-        comps.append({"type": "LocalizedText", "key": key})
-    return comps
-
-
 def facts_objects():
+    from report_scene import text  # the report's own text helper (report_scene imports this file)
+
+    def _text(key, size, order, color=INK, anchor=None, fit=None):
+        return text("", size, order, color, anchor, fit, key)
+
     legend = []
     for i, (key, colour) in enumerate(LEGEND):
         y = 4.3 - 0.62 * i

@@ -29,7 +29,8 @@ std::string Say(const std::string& key, std::initializer_list<std::string> args 
     std::string text = LocalizedText::Lookup(LocalizedText::DeviceLanguage(), key).value_or(key);
     int i = 0;
     for (const auto& a : args) {
-        const std::string mark = "{" + std::to_string(++i) + "}";
+        std::string mark = "{";
+        mark.append(std::to_string(++i)).append("}");
         for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + a.size())) text.replace(at, mark.size(), a);
     }
     return text;

@@ -12,7 +12,9 @@
 #include "game/app/GameData.h"
 #include "game/battle/TopicBoard.h"
 #include "game/flow/MgrLevel.h"
+#include "game/report/AccuracyDisplay.h"
 #include "game/report/FactsView.h"
+#include "game/report/ReportManage.h"
 #include "scenario/LabelFaults.h"
 #include "scenario/ScenarioFixture.h"
 #include "scenario/ShotCheck.h"
@@ -81,6 +83,13 @@ TEST_F(FactsPage, EveryCellHasItsRecordsColourAndTheSwitchIsKept) {
     EXPECT_NE(FactsView::ColourOf(FactState::Missed), FactsView::ColourOf(FactState::Practising));
     EXPECT_EQ(view->missedText->text(),
               "Missed most:\n8 + 5: wrong 5 of 6 times\n13 \u2212 5: wrong 3 of 3 times\n6 + 6: wrong 1 of 5 times");
+
+    // The page covers the report: a press on it reaches no pillar below.
+    auto* report = game::ReportManage::instance();
+    ASSERT_NE(report, nullptr);
+    TapObject(report->pillarAccuracyDisplay[1]->pillarObject.get());
+    Run(0.3);
+    EXPECT_FALSE(report->nowAccuracyDisplay) << "a pillar under the page opened its window";
 
     EXPECT_FALSE(GameData::GetPractiseMissed()) << "off by default";
     TapObject(view->practiseSwitch.get());

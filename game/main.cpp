@@ -14,6 +14,7 @@
 #include "engine/platform/InstallPaths.h"
 #include "engine/platform/Runner.h"
 #include "game/Version.h"
+#include "game/app/GameData.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ const std::vector<engine::CommandLine::Option> kOptions = {
     {"out", true, "the level layout tool (--scene leveltool) writes its screenshots and JSON to DIR (default: the data folder)"},
     {"level", true, "the level layout tool opens a question of the level file FILE"},
     {"question", true, "with --level: the question to open, 1 to 5 (default 1)"},
+    {"day", true, "take day N (days since 1970-01-01) as today for the facts' review (headless default: 0, so a run does not depend on the date)"},
     {"help", false, "show this help"},
     {"version", false, "show the version"},
 };
@@ -108,6 +110,14 @@ int main(int argc, char** argv) {
         if (*v != "software" && *v != "accelerated" && *v != "auto")
             return bad("--renderer takes 'software', 'accelerated' or 'auto', not '" + *v + "'");
         opt.renderer = *v;
+    }
+    if (auto v = CommandLine::Get("day")) {
+        int day = 0;
+        auto r = std::from_chars(v->data(), v->data() + v->size(), day);
+        if (r.ec != std::errc() || r.ptr != v->data() + v->size() || day < 0) return bad("--day takes a whole number of days, not '" + *v + "'");
+        game::GameData::SetClock([day] { return day; });
+    } else if (opt.headless) {
+        game::GameData::SetClock([] { return 0; });
     }
     opt.scene = CommandLine::Get("scene").value_or("");
     opt.dataDir = CommandLine::Get("data-dir").value_or("");

@@ -1,5 +1,6 @@
 #include "game/app/GameData.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <set>
 
@@ -194,6 +195,18 @@ void GameData::SetMachinePartNumber(int machineKey, int partNumber) {
     SetInt(Key("MachinePartNumber", machineKey), partNumber);
 }
 int GameData::GetMachinePartNumber(int machineKey) { return GetInt(Key("MachinePartNumber", machineKey)); }
+
+void GameData::SetFactRecords(std::string_view records) { GameDataAccess::SetString("FactRecords", records); }
+std::string GameData::GetFactRecords() { return GameDataAccess::GetString("FactRecords"); }
+void GameData::SetPractiseMissed(bool on) { SetBool("PractiseMissed", on); }
+bool GameData::GetPractiseMissed() { return GetBool("PractiseMissed"); }
+
+int GameData::Today() {
+    if (clock_) return clock_();
+    using namespace std::chrono;
+    return int(duration_cast<days>(system_clock::now().time_since_epoch()).count());
+}
+void GameData::SetClock(std::function<int()> clock) { clock_ = std::move(clock); }
 
 void GameData::UnlockAllMachine() {
     // Machines 1-14 open together: a kill part-way must not leave some of them locked.

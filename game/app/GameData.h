@@ -19,6 +19,7 @@
 // Three values hand data from one scene to the next and are never stored.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -140,6 +141,20 @@ public:
     static void SetMachinePartNumber(int machineKey, int partNumber);
     static int GetMachinePartNumber(int machineKey);
 
+    // The record of every fact the child has answered in battles (FactBook reads and writes it;
+    // one text, so a battle's answers are stored with its statistics in one batch).
+    static void SetFactRecords(std::string_view records);
+    static std::string GetFactRecords();
+    // The report's switch "practise what was missed": off until a grown-up turns it on.
+    static void SetPractiseMissed(bool on);
+    static bool GetPractiseMissed();
+
+    // Today as a day number (days since 1970-01-01 in UTC): the one clock of the facts'
+    // review. Tests and headless runs set their own clock, so that what they see does not
+    // depend on the date; SetClock({}) brings back the device's.
+    static int Today();
+    static void SetClock(std::function<int()> clock);
+
     // Opens machines 1–14 that are still locked (state 0 or less) as "unlocked, not yet
     // presented" (1); machines already at 1 or more, and 15–20, are left alone.
     static void UnlockAllMachine();
@@ -157,6 +172,7 @@ private:
     friend class Batch;
     friend struct GameDataAccess;
     inline static Batch* openBatch_ = nullptr;  // the innermost open batch, if any
+    inline static std::function<int()> clock_;   // empty: the device's clock
 };
 
 }  // namespace game

@@ -100,6 +100,8 @@ engine::Seq BasicPKManage::EndSequence(PKState tempPKState) {
     GameData::SetBasic_DetailAllTopicCount(key, GameData::GetBasic_DetailAllTopicCount(key) + allTopicCount);
     GameData::SetBasic_DetailRightTopicCount(key, GameData::GetBasic_DetailRightTopicCount(key) + rightTopicCount);
     GameData::SetBasicBool_IsPlay(island, true);
+    StoreFacts(factAnswers);  // each answer by its fact, with the counts it belongs to
+    factAnswers.clear();
     statistics.Commit();
     const Result result = ResultOf(tempPKState, accuracy);
     for (auto& d : tempPKState == PKState::Victory ? victoryDecorate : defeatedDecorate)

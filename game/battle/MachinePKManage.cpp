@@ -163,6 +163,11 @@ void MachinePKManage::NewPKStart() {
     isBeforeRight = false;
 }
 
+void MachinePKManage::NoteFact(const std::string& fact, bool isRight) {
+    if (fact.empty() || pKState == PKState::Victory || pKState == PKState::Defeated) return;
+    factAnswers.push_back({fact, isRight});
+}
+
 engine::Vec3 MachinePKManage::GetPKMiddleLocation() const {
     if (!playerMachineCar || !enemyMachineCar) return {0, 0, 0};
     return {(playerMachineCar->transform().position().x + enemyMachineCar->transform().position().x) / 2, 0, 0};

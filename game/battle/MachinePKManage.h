@@ -14,6 +14,7 @@
 #include "engine/ui/UITweener.h"
 #include "game/app/Language.h"
 #include "game/battle/BattleTypes.h"
+#include "game/battle/FactBook.h"
 
 namespace engine {
 class GameObject;
@@ -49,6 +50,8 @@ public:
     bool isBeforeRight = false;
     int allTopicCount = 0, rightTopicCount = 0;
     double pKStartTime = 0, pKTotalTime = 0;
+    // This battle's answers by fact, stored with its statistics (StoreFacts in the end's batch).
+    std::vector<FactAnswer> factAnswers;
 
     // The summary panel the island and free battles share (scene).
     bool canEnd = false;
@@ -90,6 +93,10 @@ public:
     // The enemy's interval after a right answer: half way towards the time the child took,
     // kept within e_AttackTimeRang.
     static float NextAttackInterval(float average, float duration, engine::Vec2 range);
+
+    // The board's answer to the fact on the panel (empty for a box picture: nothing to note).
+    // Answers after the battle is decided count for nothing, here as in the statistics.
+    void NoteFact(const std::string& fact, bool isRight);
 
     // Started by the board's TopicAnswer.
     virtual void AfterAnswerPKProcess(bool /*isAnswerRight*/) {}

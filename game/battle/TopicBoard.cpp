@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "engine/core/Fields.h"
 #include "engine/core/Random.h"
@@ -44,6 +45,7 @@ void TopicBoard::TopicAnswer(bool isRight) {
     buttonCanPress = false;
     isAnswerRight = isRight;
     if (topicFormula) topicFormula->EndAnswerShow(rightNumber, isRight);
+    if (machinePKManage) machinePKManage->NoteFact(currentFact, isRight);
     // Every kind of battle controller answers through the same step; the island, free and
     // teaching controllers each run their own after-answer sequence from it.
     if (machinePKManage) machinePKManage->AfterAnswerPKProcess(isRight);
@@ -166,6 +168,8 @@ void TopicBoard_Basic::SetLevel(const std::string& levelKey) {
     boxTopicAnswers.clear();
     lastBoxPicture_.Reset();
     tempNumberB = -1;
+    currentFact.clear();
+    review_.Begin();
     if (!topicFormula) return;
     if (topicFormula->formulaStyle != FormulaStyle::BoxValue || tempNumberA >= 0) topicFormula->ResetPanel();
     int first = -1;
@@ -195,8 +199,10 @@ engine::Seq TopicBoard_Basic::TopicFormulaUpdate() {
         if (kind == Kind::BoxFirst || kind == Kind::BoxSecond) {
             co_await BoxQuestion();
         } else {
-            Formula q = Generate(kind);
-            const bool three = kind == Kind::MingleAdditionAndSubtraction_1 || kind == Kind::MingleAdditionAndSubtraction_2;
+            const bool three = IsThreeOperand(kind);
+            const auto review = review_.Next(three, [this, kind](const Formula& f) { return Fits(kind, f); });
+            const Formula q = review ? Accept(*review, three) : Generate(kind);
+            currentFact = FactKey(q, three);
             if (topicFormula) {
                 if (three)
                     topicFormula->FormulaUpdateShow(q.numA, q.operatorSign, q.numB, q.operatorSign2, q.numC);
@@ -211,6 +217,7 @@ engine::Seq TopicBoard_Basic::TopicFormulaUpdate() {
 }
 
 engine::Seq TopicBoard_Basic::BoxQuestion() {
+    currentFact.clear();
     if (tempNumberB >= 0 && size_t(tempNumberB) < boxTopicFormulas.size()) {
         if (auto& shown = boxTopicFormulas[size_t(tempNumberB)]) {
             shown->SetActive(false);
@@ -342,38 +349,96 @@ constexpr int kAny = 1 << 20;
 using Sign = OperatorSign;
 }  // namespace
 
-Formula TopicBoard_Basic::WithinFiveAddition() {
-    return DrawTwo({{1, 3}, {0, 3}, {2, 5}, {2, 5}, false, false, Sign::Plus, 1, 5});
+const TopicBoard_Basic::TwoOperand* TopicBoard_Basic::TwoSpec(Kind kind) {
+    static const TwoOperand within5Add{{1, 3}, {0, 3}, {2, 5}, {2, 5}, false, false, Sign::Plus, 1, 5};
+    static const TwoOperand within10Add{{1, 2}, {1, 4}, {2, 5}, {2, 9}, false, true, Sign::Plus, -kAny, 10};
+    static const TwoOperand within20Add{{10, 19}, {1, 5}, {12, 19}, {5, 10}, false, true, Sign::Plus, -kAny, 20};
+    static const TwoOperand within5Sub{{1, 3}, {0, 0}, {2, 5}, {0, 0}, true, false, Sign::Minus, -kAny, kAny};
+    static const TwoOperand within10Sub{{6, 8}, {1, 0}, {7, 10}, {1, 0}, true, false, Sign::Minus, -kAny, kAny};
+    static const TwoOperand within20Sub{{11, 16}, {1, 4}, {14, 20}, {1, 9}, false, false, Sign::Minus, 10, kAny};
+    static const TwoOperand advAdd1{{5, 7}, {1, 7}, {7, 10}, {1, 10}, false, true, Sign::Plus, 10, 15};
+    static const TwoOperand advAdd2{{5, 10}, {5, 8}, {5, 10}, {5, 10}, false, true, Sign::Plus, 15, 20};
+    static const TwoOperand advSub1{{11, 20}, {1, 4}, {15, 20}, {1, 10}, false, false, Sign::Minus, -kAny, 10};
+    static const TwoOperand advSub2{{11, 16}, {1, 0}, {14, 20}, {1, 0}, true, false, Sign::Minus, 5, 10};
+    switch (kind) {
+        case Kind::WithinFiveAddition: return &within5Add;
+        case Kind::WithinTenAddition: return &within10Add;
+        case Kind::WithinTwentyAddition: return &within20Add;
+        case Kind::WithinFiveSubtraction: return &within5Sub;
+        case Kind::WithinTenSubtraction: return &within10Sub;
+        case Kind::WithinTwentySubtraction: return &within20Sub;
+        case Kind::AdvancedAddition_1: return &advAdd1;
+        case Kind::AdvancedAddition_2: return &advAdd2;
+        case Kind::AdvancedSubtraction_1: return &advSub1;
+        case Kind::AdvancedSubtraction_2: return &advSub2;
+        default: return nullptr;
+    }
 }
-Formula TopicBoard_Basic::WithinTenAddition() {
-    return DrawTwo({{1, 2}, {1, 4}, {2, 5}, {2, 9}, false, true, Sign::Plus, -kAny, 10});
-}
-Formula TopicBoard_Basic::WithinTwentyAddition() {
-    return DrawTwo({{10, 19}, {1, 5}, {12, 19}, {5, 10}, false, true, Sign::Plus, -kAny, 20});
-}
-Formula TopicBoard_Basic::WithinFiveSubtraction() {
-    return DrawTwo({{1, 3}, {0, 0}, {2, 5}, {0, 0}, true, false, Sign::Minus, -kAny, kAny});
-}
-Formula TopicBoard_Basic::WithinTenSubtraction() {
-    return DrawTwo({{6, 8}, {1, 0}, {7, 10}, {1, 0}, true, false, Sign::Minus, -kAny, kAny});
-}
-Formula TopicBoard_Basic::WithinTwentySubtraction() {
-    return DrawTwo({{11, 16}, {1, 4}, {14, 20}, {1, 9}, false, false, Sign::Minus, 10, kAny});
-}
-Formula TopicBoard_Basic::AdvancedAddition_1() {
-    return DrawTwo({{5, 7}, {1, 7}, {7, 10}, {1, 10}, false, true, Sign::Plus, 10, 15});
-}
-Formula TopicBoard_Basic::AdvancedAddition_2() {
-    return DrawTwo({{5, 10}, {5, 8}, {5, 10}, {5, 10}, false, true, Sign::Plus, 15, 20});
-}
-Formula TopicBoard_Basic::AdvancedSubtraction_1() {
-    return DrawTwo({{11, 20}, {1, 4}, {15, 20}, {1, 10}, false, false, Sign::Minus, -kAny, 10});
-}
-Formula TopicBoard_Basic::AdvancedSubtraction_2() {
-    return DrawTwo({{11, 16}, {1, 0}, {14, 20}, {1, 0}, true, false, Sign::Minus, 5, 10});
-}
+
+Formula TopicBoard_Basic::WithinFiveAddition() { return DrawTwo(*TwoSpec(Kind::WithinFiveAddition)); }
+Formula TopicBoard_Basic::WithinTenAddition() { return DrawTwo(*TwoSpec(Kind::WithinTenAddition)); }
+Formula TopicBoard_Basic::WithinTwentyAddition() { return DrawTwo(*TwoSpec(Kind::WithinTwentyAddition)); }
+Formula TopicBoard_Basic::WithinFiveSubtraction() { return DrawTwo(*TwoSpec(Kind::WithinFiveSubtraction)); }
+Formula TopicBoard_Basic::WithinTenSubtraction() { return DrawTwo(*TwoSpec(Kind::WithinTenSubtraction)); }
+Formula TopicBoard_Basic::WithinTwentySubtraction() { return DrawTwo(*TwoSpec(Kind::WithinTwentySubtraction)); }
+Formula TopicBoard_Basic::AdvancedAddition_1() { return DrawTwo(*TwoSpec(Kind::AdvancedAddition_1)); }
+Formula TopicBoard_Basic::AdvancedAddition_2() { return DrawTwo(*TwoSpec(Kind::AdvancedAddition_2)); }
+Formula TopicBoard_Basic::AdvancedSubtraction_1() { return DrawTwo(*TwoSpec(Kind::AdvancedSubtraction_1)); }
+Formula TopicBoard_Basic::AdvancedSubtraction_2() { return DrawTwo(*TwoSpec(Kind::AdvancedSubtraction_2)); }
 Formula TopicBoard_Basic::MingleAdditionAndSubtraction_1() { return DrawThree(1, 10, 0, 10); }
 Formula TopicBoard_Basic::MingleAdditionAndSubtraction_2() { return DrawThree(10, 20, 10, 20); }
+
+bool TopicBoard_Basic::Fits(Kind kind, const Formula& f) const {
+    if (f.numA == tempNumberA && f.numB == tempNumberB) return false;
+    return FitsRanges(kind, f, updateTopicNum <= 3);
+}
+
+const std::vector<std::string>& TopicBoard_Basic::AskedFacts() {
+    static const std::vector<std::string> facts = [] {
+        std::set<std::string> keys;
+        for (int k = int(Kind::WithinFiveAddition); k <= int(Kind::AdvancedSubtraction_2); ++k)
+            for (bool easy : {true, false})
+                for (int a = 0; a <= 20; ++a)
+                    for (int b = 0; b <= 20; ++b)
+                        for (OperatorSign sign : {OperatorSign::Plus, OperatorSign::Minus}) {
+                            const Formula f{a, sign, b};
+                            if (FitsRanges(Kind(k), f, easy)) keys.insert(FactKey(f, false));
+                        }
+        return std::vector<std::string>(keys.begin(), keys.end());
+    }();
+    return facts;
+}
+
+bool TopicBoard_Basic::FitsRanges(Kind kind, const Formula& f, bool easy) {
+    if (const TwoOperand* k = TwoSpec(kind)) {
+        const int* ra = easy ? k->aEasy : k->aHard;
+        const int* rb = easy ? k->bEasy : k->bHard;
+        const auto in = [](int v, const int* r) { return v >= r[0] && v <= r[1]; };
+        if (f.operatorSign != k->sign) return false;
+        const bool operands = k->randomOrder ? (in(f.numA, ra) && in(f.numB, rb)) || (in(f.numA, rb) && in(f.numB, ra))
+                                             : in(f.numA, ra) && f.numB >= rb[0] && f.numB <= (k->bBelowA ? f.numA - 1 : rb[1]);
+        const int result = FactResult(f, false);
+        return operands && result >= k->accMin && result <= k->accMax;
+    }
+    if (!IsThreeOperand(kind)) return false;
+    const bool first = kind == Kind::MingleAdditionAndSubtraction_1;
+    const int aMin = first ? 1 : 10, aMax = first ? 10 : 20, accMin = first ? 0 : 10, accMax = first ? 10 : 20;
+    const bool plus1 = f.operatorSign == OperatorSign::Plus, plus2 = f.operatorSign2 == OperatorSign::Plus;
+    const int form = plus1 ? (plus2 ? 0 : 2) : (plus2 ? 3 : 1);
+    if (easy ? form > 2 : form < 1) return false;
+    if (form == 3 && f.numA < f.numB) return false;
+    const int result = FactResult(f, true);
+    return f.numA >= aMin && f.numA <= aMax && f.numB >= 0 && f.numB <= 10 && f.numC >= 1 && f.numC <= 10 &&
+           result >= accMin && result <= accMax;
+}
+
+Formula TopicBoard_Basic::Accept(const Formula& f, bool three) {
+    rightNumber = FactResult(f, three);
+    if (isAnswerRight) ++updateTopicNum;
+    tempNumberA = f.numA;
+    tempNumberB = f.numB;
+    return f;
+}
 
 Formula TopicBoard_Basic::Generate(Kind kind) {
     switch (kind) {

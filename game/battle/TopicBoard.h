@@ -17,6 +17,7 @@
 #include "engine/seq/Seq.h"
 #include "engine/ui/TweenPosition.h"
 #include "game/battle/BattleTypes.h"
+#include "game/battle/FactBook.h"
 
 namespace game {
 
@@ -39,6 +40,9 @@ public:
     int updateTopicNum = 0;
     // The numbers the three buttons show, left to right (also without buttons to show them).
     std::array<int, 3> buttonNumbers{};
+    // The fact of the question on the panel ("8+5"); empty for a box picture, whose operands
+    // the board does not know. The controller records the answer under it.
+    std::string currentFact;
 
     void Read(engine::Fields& f) override;
     void Start() override { ParentStart(); }
@@ -113,9 +117,26 @@ public:
     Formula MingleAdditionAndSubtraction_2();
     // The generator of an arithmetic kind (box kinds: none).
     Formula Generate(Kind kind);
+    // Whether `f`, in this order, is a question the kind could ask now: the operand ranges of
+    // the present phase (easy or hard), the accepted results, and no repeat of the question
+    // just before.
+    bool Fits(Kind kind, const Formula& f) const;
+    // The same without the repeat rule, for the easy or the hard phase.
+    static bool FitsRanges(Kind kind, const Formula& f, bool easy);
+    // Every two-operand fact some island battle can ask ("8+5", "13-5"), in either phase.
+    static const std::vector<std::string>& AskedFacts();
+    static bool IsThreeOperand(Kind kind) {
+        return kind == Kind::MingleAdditionAndSubtraction_1 || kind == Kind::MingleAdditionAndSubtraction_2;
+    }
+    // Which questions come back from the facts the child missed (the report's switch).
+    const FactReview& review() const { return review_; }
 
 private:
     struct TwoOperand;
+    static const TwoOperand* TwoSpec(Kind kind);
+    // A review question taken in place of a draw: the same book-keeping as a drawn one.
+    Formula Accept(const Formula& f, bool three);
+    FactReview review_;
     Formula DrawTwo(const TwoOperand& k);
     Formula DrawThree(int aMin, int aMax, int accMin, int accMax);
     engine::Seq BoxQuestion();

@@ -19,6 +19,7 @@ import json
 
 from content_root import CONTENT
 from garage_scenes import camera, collider, common_tail, sprite, ui_root
+from report_facts import facts_objects
 
 # Window order of the languages (Simplified Chinese, Traditional Chinese, English, Japanese, Korean).
 LANGS = ("zh-Hans", "zh-Hant", "en", "ja", "ko")
@@ -226,6 +227,7 @@ def report():
     objects.append({"name": "Line", "id": "line", "components": [
         {"type": "LineRenderer", "useWorldSpace": True, "width": 0.08, "startColor": LINE_BLUE, "endColor": LINE_BLUE}]})
     objects.append(totals())
+    objects += facts_objects()
     objects.append(notice())
     objects.append(sheet())
     objects.append({"name": "Report", "id": "report", "components": [

@@ -201,6 +201,8 @@ engine::Seq FreedomPKManage::GamePKEndSequence() {
     GameData::SetFreedom_PKNumber(battles);
     GameData::SetFreedom_OnceAccuracy(battles, accuracy);
     if (collectPartsManage) collectPartsManage->StoreParts();
+    StoreFacts(factAnswers);  // each answer by its fact, with the counts it belongs to
+    factAnswers.clear();
     statistics.Commit();
     const Result result = ResultOf(victoryNunber, accuracy);
     for (auto& d : pKState == PKState::Victory ? victoryDecorate : defeatedDecorate)

@@ -3,6 +3,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Registry.h"
 #include "game/app/GameData.h"
+#include "game/battle/FactBook.h"
 #include "game/battle/MachinePKManage.h"
 #include "game/battle/TopicFormula.h"
 
@@ -45,6 +46,7 @@ engine::Seq TopicBoard_Freedom::TopicFormulaUpdate() {
     const PKGrade grade = machinePKManage ? machinePKManage->pKGrade : PKGrade::Low;
     const Kind kind = KindFor(pkNumber, grade);
     const Formula q = Generate(kind);
+    currentFact = FactKey(q, IsThreeOperand(kind));
     if (topicFormula) {
         if (IsThreeOperand(kind))
             topicFormula->FormulaUpdateShow(q.numA, q.operatorSign, q.numB, q.operatorSign2, q.numC);

@@ -4,6 +4,7 @@
 // against a child who always answers right or always wrong.
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "game/app/App.h"
 #include "game/app/GameData.h"
 #include "game/battle/DinosaurDriver.h"
+#include "game/battle/FactBook.h"
 #include "game/battle/FreedomPKManage.h"
 #include "game/battle/MachineCar.h"
 #include "game/battle/TopicBoard_Freedom.h"
@@ -241,6 +243,48 @@ TEST_F(FreeBattle, TheAllTimeAccuracyAddsUpOverBattles) {
     }
     EXPECT_EQ(GameData::GetFreedom_AllTopicCount(), 20);
     EXPECT_EQ(GameData::GetFreedom_RightTopicCount(), 17);
+    std::error_code ec;
+    std::filesystem::remove_all(keepData, ec);
+}
+
+// Every answer of a free battle is kept by its fact, with the battle's statistics.
+TEST_F(FreeBattle, EveryAnswerIsKeptByItsFact) {
+    keepData = testing_support::MakeTempDir("ti-free");
+    FreedomPKManage* b = Enter(5, 4, 21);
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(UntilBoutReady(b));
+    std::map<std::string, std::pair<int, int>> given;  // fact: asked, right
+    const bool rightAnswers[] = {true, false, true, true, false};
+    for (bool right : rightAnswers) {
+        game::TopicBoard_Freedom* board = b->topicBoardFreedom.get();
+        const double end = engine::Time::time() + 20;
+        while (!board->buttonCanPress && engine::Time::time() < end) runner->Step();
+        ASSERT_TRUE(board->buttonCanPress);
+        const std::string fact = board->currentFact;
+        ASSERT_FALSE(fact.empty()) << "a free question names its fact";
+        ASSERT_TRUE(game::FactFormula(fact).has_value()) << fact;
+        for (int i = 0; i < 3; ++i)
+            if ((board->buttonNumbers[size_t(i)] == board->rightNumber) == right) {
+                TapObject(&board->topicButtons[size_t(i)]->gameObject());
+                break;
+            }
+        ++given[fact].first;
+        given[fact].second += right;
+        Run(0.3);
+        if (b->overPkNumber > 0) break;
+    }
+    EXPECT_TRUE(game::FactBook::Read().records().empty()) << "nothing is kept before the battle ends";
+    DecideAll(b, {true, true, true});
+    ASSERT_TRUE(UntilSummary(b));
+    const auto book = game::FactBook::Read();
+    EXPECT_EQ(book.records().size(), given.size());
+    for (const auto& [fact, counts] : given) {
+        const game::FactRecord* r = book.Find(fact);
+        ASSERT_NE(r, nullptr) << fact;
+        EXPECT_EQ(r->asked, counts.first) << fact;
+        EXPECT_EQ(r->right, counts.second) << fact;
+    }
+    Leave();
     std::error_code ec;
     std::filesystem::remove_all(keepData, ec);
 }

@@ -139,7 +139,12 @@ def scene(n):
     cam = bc.backdrop({"type": "PKCameraFollow", "smoothRatio": 2, "xRange": [-27, 27]})[0]
     board = {"name": "TopicBoard_Freedom", "template": "Prefabs/TopicBoard_Freedom", "position": [0, -5.2, 10],
              "override": {"TweenPosition": {"from": [0, -12, 10], "to": [0, -5.2, 10]}}}
-    cam["children"] = [sky, board, summary(), collector(), portraits(), interlude()]
+    # The portrait takes the top left and the collector the top right, so the way home rides with
+    # the camera in the bottom-left corner, clear of the question board.
+    home = {"name": "Home", "template": "Prefabs/HomeButton", "position": [-8.4, -6.2, 10],
+            "override": {"Home": {"_NextLevel": "selectmachine"},
+                         "UIAnchor": {"side": "BottomLeft", "relativeOffset": [0.07, 0.087], "runOnlyOnce": True}}}
+    cam["children"] = [sky, board, summary(), collector(), portraits(), interlude(), home]
     objs = [cam] + land
     objs.append({"name": "Battle", "id": "manage", "components": [
         {"type": "FreedomPKManage", "pKType": "Freedom", "machineLifeValue": 5, "repelDistance": 2, "cameraFollow": "#camera",

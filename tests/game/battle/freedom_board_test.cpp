@@ -99,8 +99,9 @@ TEST_F(FreedomBoardTest, TenThousandQuestionsOfEveryRowAndGradeKeepTheirBounds) 
                 if (TopicBoard_Freedom::IsThreeOperand(kind)) {
                     ASSERT_GE(q.numC, b.cLo);
                     ASSERT_LE(q.numC, b.cHi);
-                    if (q.operatorSign == OperatorSign::Minus && q.operatorSign2 == OperatorSign::Plus)
+                    if (q.operatorSign == OperatorSign::Minus && q.operatorSign2 == OperatorSign::Plus) {
                         ASSERT_GE(q.numA, q.numB) << "A - B + C never takes away more than A";
+                    }
                     result = q.operatorSign2 == OperatorSign::Plus ? result + q.numC : result - q.numC;
                     forms.insert(int(q.operatorSign) * 2 + int(q.operatorSign2));
                 }
@@ -113,7 +114,9 @@ TEST_F(FreedomBoardTest, TenThousandQuestionsOfEveryRowAndGradeKeepTheirBounds) 
                 ASSERT_EQ(board->updateTopicNum, 0) << "free questions never count the island board's phase";
             }
             EXPECT_GE(results.size(), 9u) << "the questions spread over their results";
-            if (finished >= 55 && grade == PKGrade::High) EXPECT_EQ(forms.size(), 4u) << "all four forms come up";
+            if (finished >= 55 && grade == PKGrade::High) {
+                EXPECT_EQ(forms.size(), 4u) << "all four forms come up";
+            }
         }
     }
 }

@@ -10,6 +10,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/CommandLine.h"
 #include "engine/render/TextRenderer.h"
+#include "engine/storage/Settings.h"
 #include "game/app/App.h"
 #include "game/app/GameData.h"
 #include "game/flow/ConfirmView.h"
@@ -65,8 +66,40 @@ TEST_P(HomeWay, TwoTapsASecondApartLeaveForTheExpectedSceneHalfASecondApartDoNot
 
 INSTANTIATE_TEST_SUITE_P(Scenes, HomeWay,
                          ::testing::Values(Way{"boxlevel_1", 1, "selectlevel"}, Way{"pkscene_1", 5, "selectlevel"},
-                                           Way{"machineassemble_1", 1, "selectlevel"}, Way{"selectlevel", 1, "selectgame"}),
+                                           Way{"machineassemble_1", 1, "selectlevel"}, Way{"selectlevel", 1, "selectgame"},
+                                           Way{"carport", 1, "selectgame"}, Way{"selectmachine", 1, "selectgame"},
+                                           Way{"pkscenefreedom_1", 1, "selectmachine"}, Way{"pkscenefreedom_2", 1, "selectmachine"},
+                                           Way{"pkscenefreedom_3", 1, "selectmachine"}, Way{"pkscenefreedom_4", 1, "selectmachine"},
+                                           Way{"pkscenefreedom_5", 1, "selectmachine"}),
                          [](const auto& info) { return std::string(info.param.scene); });
+
+// A free battle left through the home button in the middle of a bout stores none of it: the
+// battle's figures and the parts stay as they were, as when the back key's dialog leaves.
+class HomeFromFreeBattle : public scenario::Scenario {};
+
+TEST_F(HomeFromFreeBattle, ABattleLeftMidBoutStoresNothing) {
+    Open("selectgame");
+    Run(0.5);
+    GameData::SetMachinePartNumber(16, 4);
+    GameData::PlayerMachineName = "machinecar_15";
+    const char* keys[] = {"FreedomAllTopicCount", "FreedomRightTopicCount", "FreedomAllAccuracy", "FreedomPKNumber",
+                          "FreedomOnceAccuracy1", "MachinePartNumber16"};
+    std::vector<int> before;
+    for (const char* k : keys) before.push_back(engine::Settings::Get().GetInt(k));
+    ASSERT_TRUE(App::MgrLevel().Load("pkscenefreedom_2", 0, game::LoadType::Default));
+    ASSERT_TRUE(RunUntilScene("pkscenefreedom_2", 5));
+    Run(6);  // the first bout is under way
+    auto* home = engine::Runtime::Get().activeScene().FindComponent<game::Home>();
+    ASSERT_NE(home, nullptr);
+    TapObject(&home->gameObject());
+    Run(1.0);
+    TapObject(&home->gameObject());
+    ASSERT_TRUE(RunUntilScene("selectmachine", 6));
+    Run(1.0);
+    std::vector<int> after;
+    for (const char* k : keys) after.push_back(engine::Settings::Get().GetInt(k));
+    EXPECT_EQ(after, before);
+}
 
 // The words the open dialog shows in `lang` when the back key is pressed in `scene`.
 struct Question {

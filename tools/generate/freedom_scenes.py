@@ -88,7 +88,7 @@ def collector():
 def portraits():
     heads = [{"name": f"Portrait {id_}", "id": f"head_{id_}", "active": False, "scale": 0.78,
               "components": [sprite(f"dino/portraits/{id_}", 411)]} for _, id_ in DRIVERS]
-    return {"name": "Enemy portrait", "position": [-8.4, 6.25, 10], "children": [
+    return {"name": "Enemy portrait", "position": [-6.5, 6.25, 10], "children": [
         {"name": "Frame", "scale": 0.62, "components": [sprite("arena/portrait_frame", 410)]}] + heads}
 
 
@@ -139,7 +139,11 @@ def scene(n):
     cam = bc.backdrop({"type": "PKCameraFollow", "smoothRatio": 2, "xRange": [-27, 27]})[0]
     board = {"name": "TopicBoard_Freedom", "template": "Prefabs/TopicBoard_Freedom", "position": [0, -5.2, 10],
              "override": {"TweenPosition": {"from": [0, -12, 10], "to": [0, -5.2, 10]}}}
-    cam["children"] = [sky, board, summary(), collector(), portraits(), interlude()]
+    # The home button rides with the camera in the top-left corner, as in the island battles; the
+    # enemy's portrait sits beside it, clear of it on a 4:3 screen too.
+    home = {"name": "Home", "template": "Prefabs/HomeButton", "position": [-8.4, 6.2, 10],
+            "override": {"Home": {"_NextLevel": "selectmachine"}, "UIAnchor": {"runOnlyOnce": True}}}
+    cam["children"] = [sky, board, summary(), collector(), portraits(), interlude(), home]
     objs = [cam] + land
     objs.append({"name": "Battle", "id": "manage", "components": [
         {"type": "FreedomPKManage", "pKType": "Freedom", "machineLifeValue": 5, "repelDistance": 2, "cameraFollow": "#camera",

@@ -124,7 +124,11 @@ def garage_machine(k, row):
 def carport():
     objects = [camera(), ui_root(), {"name": "Background", "components": [sprite("garage/background", -100)]}, title("menu.garage"),
                {"name": "Back", "id": "back", "position": [-9, 6.7, 0], "scale": 0.45,
-                "components": [sprite("common/button_back", 95), collider((3.0, 3.0))]}]
+                "components": [sprite("common/button_back", 95), collider((3.0, 3.0))]},
+               # The back button takes the top left; the two-tap way home waits in the free top-right corner.
+               {"name": "Home", "template": "Prefabs/HomeButton", "position": [8.4, 6.2, 0],
+                "override": {"Home": {"_NextLevel": "selectgame"},
+                             "UIAnchor": {"side": "TopRight", "relativeOffset": [-0.07, -0.087]}}}]
     rows, drags = draggable_rows("Row", "row", GARAGE_ROWS_Y, 5, "Floor", "floor", (0, 1.2), (26, 3.0),
                                  lambda k, row, i: garage_machine(k, row), "m")
     objects += rows
@@ -186,7 +190,8 @@ def selectmachine():
     objects = [camera(), ui_root(), {"name": "Background", "components": [sprite("selectmachine/background", -100)]},
                {"name": "Spotlight", "position": [STAGE_AT[0], -3.7, 0], "scale": [1, 0.88, 1], "components": [sprite("selectmachine/spotlight", -80)]},
                title("menu.battles"),
-               {"name": "Home", "template": "Prefabs/HomeButton", "position": [-8.4, 6.2, 0]}]
+               {"name": "Home", "template": "Prefabs/HomeButton", "position": [-8.4, 6.2, 0],
+                "override": {"Home": {"_NextLevel": "selectgame"}}}]
     objects += [stage(k) for k in KEYS]
     objects.append({"name": "Start", "id": "start", "position": [7.4, 0.6, 0],
                     "components": [sprite("selectmachine/button_start", 20), collider((2.5, 2.5))],

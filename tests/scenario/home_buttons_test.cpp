@@ -140,7 +140,8 @@ TEST_P(BackQuestion, TheDialogSaysWhereItGoes) {
 INSTANTIATE_TEST_SUITE_P(Scenes, BackQuestion,
                          ::testing::Values(Question{"boxlevel_1", "en", "Back to the map?"}, Question{"pkscene_1", "ja", "マップに もどる？"},
                                            Question{"selectlevel", "ko", "메뉴로 돌아갈까요?"},
-                                           Question{"boxlevel_1", "zh-Hant", "要回到地圖嗎？"}),
+                                           Question{"boxlevel_1", "zh-Hant", "要回到地圖嗎？"},
+                                           Question{"pkscenefreedom_2", "en", "Back to the machines?"}),
                          [](const auto& info) { return std::string(info.param.scene) + "_" + (info.param.lang[0] == 'z' ? "zhHant" : info.param.lang); });
 
 }  // namespace

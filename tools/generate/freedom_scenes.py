@@ -155,6 +155,8 @@ def scene(n):
          "durationPkText": "#time", "victoryNunberText": "#wins", "allAccuracyText": "#allaccuracy",
          "interludeTween": "#interlude", "collectPartsManage": "#collector"}]})
     objs.append({"name": "Music", "id": "music", "components": [{"type": "BackgroundMusic", "audioName": "bgm_battle"}]})
+    # The back key asks whether to go back to the machine selection, as the home button leads.
+    objs.append({"name": "Back Key", "components": [{"type": "QuitApp", "_BackType": "SelectMachine"}]})
     objs.append(bc.driver("Player driver", "player", "dinosaur_player", True, 0))
     objs += [bc.driver(name, id_, f"dinosaur_{id_}", False, 3 + 3 * i) for i, (name, id_) in enumerate(DRIVERS)]
     objs += [bc.laser_barrier("Laser left", -17), bc.laser_barrier("Laser right", 17)]

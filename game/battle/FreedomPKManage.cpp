@@ -20,6 +20,7 @@
 #include "game/flow/MgrLevel.h"
 #include "game/machines/CollectPartsManage.h"
 #include "game/machines/MachineCatalogue.h"
+#include "game/promo/AnalyticsEvents.h"
 #include "game/promo/GameAnalytic.h"
 #include "game/services/MgrPrefab.h"
 
@@ -109,8 +110,8 @@ engine::Seq FreedomPKManage::SceneStart() {
     // The scene this controller belongs to (the active one, read as the loader may still be
     // handing over).
     _Name = gameObject().scene() ? gameObject().scene()->name() : engine::Runtime::Get().activeScene().name();
-    GameAnalytic::LogEvent("进入_" + _Name);
-    GameAnalytic::LogEvent(_Name + "对战_" + std::to_string(1));
+    GameAnalytic::LogEvent(events::EnterFreeBattle(_Name));
+    GameAnalytic::LogEvent(events::FreeBattleBout(_Name, 1));
 }
 
 void FreedomPKManage::AfterAnswerPKProcess(bool isAnswerRight) {
@@ -138,7 +139,7 @@ void FreedomPKManage::NextRound(bool isVictory) {
         StartSequence(GamePKEndSequence());
     } else {
         StartSequence(NextMachinePk());
-        GameAnalytic::LogEvent(_Name + "对战_" + std::to_string(overPkNumber + 1));
+        GameAnalytic::LogEvent(events::FreeBattleBout(_Name, overPkNumber + 1));
     }
 }
 
@@ -217,7 +218,7 @@ engine::Seq FreedomPKManage::GamePKEndSequence() {
 
 void FreedomPKManage::OnGUI() {
     if (!canEnd || !engine::Input::anyKeyDown()) return;
-    GameAnalytic::LogEvent("退出_" + _Name);
+    GameAnalytic::LogEvent(events::ExitFreeBattle(_Name));
     CancelInvoke("CheckingLoad");
     CheckingLoad();
 }

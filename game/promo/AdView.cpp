@@ -20,6 +20,7 @@
 #include "game/app/App.h"
 #include "game/app/Language.h"
 #include "game/flow/UiRootFinder.h"
+#include "game/promo/AnalyticsEvents.h"
 #include "game/promo/GameAnalytic.h"
 #include "game/promo/StoreLink.h"
 #include "game/services/MgrAudio.h"
@@ -313,7 +314,7 @@ engine::Seq AdItem::IE_Init() {
 void AdItem::OnTap() {
     if (!loaded_) return;
     App::MgrAudio().MultPlay("button_press", 1, 1);
-    GameAnalytic::LogEvent("onclick_" + m_Message.Name);
+    GameAnalytic::LogEvent(events::PromotedAppTap(m_Message.Name));
     OpenOutsideAddress(*this, m_Message.AddressFor(BuildStore()));
 }
 

@@ -384,6 +384,54 @@ TEST_F(FreeBattle, EveryAnswerIsKeptByItsFact) {
     std::filesystem::remove_all(keepData, ec);
 }
 
+// Missed facts come back in free battles too: with the report's switch on, a fact the child
+// missed and the battle's kind can ask returns, at most one question in three and always
+// within the kind's bounds; one the kind cannot ask (8 + 5 has a result past 10) never does.
+// With the switch off, stored misses change no question of a seed.
+TEST_F(FreeBattle, MissedFactsComeBackWithTheSwitchOnAndChangeNothingWithItOff) {
+    struct Played {
+        std::vector<std::string> facts;
+        int asked = 0, reviewed = 0, outOfBounds = 0;
+    };
+    const auto play = [this](bool practise, const std::string& records) {
+        Played out;
+        FreedomPKManage* b = Enter(8, 3, 17, [&] {
+            GameData::SetFactRecords(records);
+            GameData::SetPractiseMissed(practise);
+        });
+        if (!b) return out;
+        game::TopicBoard_Freedom* board = b->topicBoardFreedom.get();
+        const double end = engine::Time::time() + 400;
+        while (!b->ended() && engine::Time::time() < end) {
+            if (board->buttonCanPress) {
+                out.facts.push_back(board->currentFact);
+                // The first battles ask A 1..10, B 0..4 and results 0..10 only.
+                out.outOfBounds += board->tempNumberA < 1 || board->tempNumberA > 10 || board->tempNumberB < 0 ||
+                                   board->tempNumberB > 4 || board->rightNumber < 0 || board->rightNumber > 10;
+                Answer(board, true);
+            }
+            Run(0.25);
+        }
+        EXPECT_TRUE(b->ended());
+        out.asked = board->review().asked();
+        out.reviewed = board->review().reviewed();
+        TearDown();
+        return out;
+    };
+    const std::string misses = "v1 7+3 6 0 0 0 0\nv1 8+5 9 0 0 0 0\n";
+    const Played fresh = play(false, "");
+    const Played off = play(false, misses);
+    const Played on = play(true, misses);
+    ASSERT_GE(fresh.facts.size(), 9u);
+    EXPECT_EQ(off.facts, fresh.facts) << "the switch off: the same questions as with no record";
+    EXPECT_EQ(off.reviewed, 0);
+    EXPECT_GT(on.reviewed, 0);
+    EXPECT_LE(on.reviewed * 3, on.asked) << "at most one question in three";
+    EXPECT_GE(std::count(on.facts.begin(), on.facts.end(), "7+3"), on.reviewed) << "the missed fact came back";
+    EXPECT_EQ(std::count(on.facts.begin(), on.facts.end(), "8+5"), 0) << "a fact this kind cannot ask";
+    EXPECT_EQ(on.outOfBounds + off.outOfBounds + fresh.outOfBounds, 0);
+}
+
 // The collector at the start of a battle, from the stored machines and parts.
 TEST_F(FreeBattle, TheCollectorWorksOnTheLowestLockedMachine) {
     struct Case {

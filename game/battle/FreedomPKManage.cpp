@@ -57,11 +57,19 @@ void FreedomPKManage::Start() { StartSequence(SceneStart()); }
 TopicBoard* FreedomPKManage::QuestionBoard() { return topicBoardFreedom.get(); }
 
 std::string FreedomPKManage::EnemyMachineName(const std::vector<std::string>& excepts) {
-    // Twenty machines and at most three names used: a free one is always there.
+    // Twenty machines and at most three names used: a free one is there in a battle. Should
+    // every name be used all the same, drawing again would never end: a machine comes again.
+    const auto used = [&](const std::string& n) { return std::find(excepts.begin(), excepts.end(), n) != excepts.end(); };
+    bool anyFree = false;
+    for (int k = 1; k <= 20 && !anyFree; ++k) anyFree = !used("machinecar_" + std::to_string(k));
+    if (!anyFree) {
+        App::LogWarning("FreedomPKManage.enemyMachineNameList: all 20 machines are used; an enemy machine comes again");
+        return "machinecar_" + std::to_string(engine::Random::Range(1, 21));
+    }
     std::string name;
     do {
         name = "machinecar_" + std::to_string(engine::Random::Range(1, 21));
-    } while (std::find(excepts.begin(), excepts.end(), name) != excepts.end());
+    } while (used(name));
     return name;
 }
 
@@ -125,7 +133,7 @@ void FreedomPKManage::NextRound(bool isVictory) {
     if (pKState != PKState::Underway || ended()) return;
     pKState = PKState::Pause;
     if (enemyMachineCar) enemyMachineCar->NPCAttackSetting(false, 0);
-    if (topicBoardFreedom) topicBoardFreedom->buttonCanPress = false;
+    if (topicBoardFreedom) topicBoardFreedom->WithdrawButtons();
     ++overPkNumber;
     if (isVictory) {
         ++victoryNunber;

@@ -62,6 +62,7 @@ std::string MachinePKManage::DurationText(double seconds, LanguageVariant langua
 }
 
 engine::Seq MachinePKManage::AfterAnswer(bool isAnswerRight) {
+    const int bout = boutSerial_;
     ++allTopicCount;
     if (isAnswerRight) {
         ++rightTopicCount;
@@ -73,7 +74,10 @@ engine::Seq MachinePKManage::AfterAnswer(bool isAnswerRight) {
     } else {
         co_await engine::Wait(1.2);
     }
-    if (pKState != PKState::Underway) co_return;
+    // A strong hit's wait outlasts the pause before a free battle's next bout: when the bout
+    // was decided meanwhile, the rest of this answer belongs to it and is dropped, or the next
+    // bout would get a second question, a combo and an enemy timer from this one.
+    if (bout != boutSerial_ || pKState != PKState::Underway) co_return;
     isBeforeRight = isAnswerRight;
     if (TopicBoard* board = QuestionBoard()) board->StartSequence(board->NextTopicFormula());
     if (isAnswerRight) {
@@ -153,6 +157,7 @@ void MachinePKManage::LoadDinosaurAndMachine(const std::string& playName, const 
 
 void MachinePKManage::NewPKStart() {
     if (!playerMachineCar || !enemyMachineCar) return;
+    ++boutSerial_;
     if (cameraFollow) cameraFollow->FollowStart(&playerMachineCar->gameObject(), &enemyMachineCar->gameObject());
     playerMachineCar->MachinePKStart(enemyMachineCar.get());
     enemyMachineCar->MachinePKStart(playerMachineCar.get());
@@ -164,7 +169,7 @@ void MachinePKManage::NewPKStart() {
 }
 
 void MachinePKManage::NoteFact(const std::string& fact, bool isRight) {
-    if (fact.empty() || pKState == PKState::Victory || pKState == PKState::Defeated) return;
+    if (fact.empty() || pKState != PKState::Underway) return;
     factAnswers.push_back({fact, isRight});
 }
 

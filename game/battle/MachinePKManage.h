@@ -90,12 +90,15 @@ public:
     void LoadDinosaurAndMachine(const std::string& playName, const std::string& enemyName, bool isNext);
     // Starts a bout: the camera follows, both machines start, the enemy's timer is set.
     void NewPKStart();
+    // Counts the bouts started: a step that waited through the end of its bout finds it moved on.
+    int boutSerial() const { return boutSerial_; }
     // The enemy's interval after a right answer: half way towards the time the child took,
     // kept within e_AttackTimeRang.
     static float NextAttackInterval(float average, float duration, engine::Vec2 range);
 
     // The board's answer to the fact on the panel (empty for a box picture: nothing to note).
-    // Answers after the battle is decided count for nothing, here as in the statistics.
+    // Answers outside a bout under way (between bouts, after the end) count for nothing, here
+    // as in the statistics.
     void NoteFact(const std::string& fact, bool isRight);
 
     // Started by the board's TopicAnswer.
@@ -120,6 +123,7 @@ protected:
 
 private:
     inline static engine::Ref<MachinePKManage> s_instance;
+    int boutSerial_ = 0;
 };
 
 }  // namespace game

@@ -104,6 +104,11 @@ engine::Seq TopicBoard::NextTopicFormula() {
     if (showing == showing_ && !hidden_) buttonCanPress = true;
 }
 
+void TopicBoard::WithdrawButtons() {
+    buttonCanPress = false;
+    ++showing_;
+}
+
 engine::Seq TopicBoard::TopicBoardHide() {
     buttonCanPress = false;
     hidden_ = true;

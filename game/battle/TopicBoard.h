@@ -63,6 +63,10 @@ public:
     engine::Seq TopicBoardShow();
     engine::Seq NextTopicFormula();
     engine::Seq TopicBoardHide();
+    // The battle takes no answers for now (a free battle's bout is decided): the buttons go
+    // off, and a question still on its way up leaves them off. The next question shown turns
+    // them on again.
+    void WithdrawButtons();
 
 protected:
     void ReadBoard(engine::Fields& f);

@@ -33,20 +33,35 @@ public:
 
     engine::Seq TopicFormulaUpdate() override;
 
-    Formula AdditionAndSubtraction_1() { return DrawTwo(1, 10, 0, 4, 0, 10); }
-    Formula AdditionAndSubtraction_2() { return DrawTwo(5, 10, 0, 9, 0, 10); }
-    Formula AdditionAndSubtraction_3() { return DrawTwo(10, 20, 0, 10, 0, 20); }
-    Formula MingleAdditionAndSubtraction_1() { return DrawThree(10, 10, 10); }
-    Formula MingleAdditionAndSubtraction_2() { return DrawThree(20, 20, 20); }
+    Formula AdditionAndSubtraction_1() { return DrawTwo(BoundsOf(Kind::AdditionAndSubtraction_1)); }
+    Formula AdditionAndSubtraction_2() { return DrawTwo(BoundsOf(Kind::AdditionAndSubtraction_2)); }
+    Formula AdditionAndSubtraction_3() { return DrawTwo(BoundsOf(Kind::AdditionAndSubtraction_3)); }
+    Formula MingleAdditionAndSubtraction_1() { return DrawThree(BoundsOf(Kind::MingleAdditionAndSubtraction_1)); }
+    Formula MingleAdditionAndSubtraction_2() { return DrawThree(BoundsOf(Kind::MingleAdditionAndSubtraction_2)); }
     Formula Generate(Kind kind);
 
+    // Whether `f`, in this order, is a question of the kind: its operand ranges, its sign
+    // forms and its accepted results (the same table the draw uses).
+    static bool FitsRanges(Kind kind, const Formula& f);
+    // The same, and not the question just before.
+    bool Fits(Kind kind, const Formula& f) const;
+    // Which questions come back from the facts the child missed (the report's switch).
+    const FactReview& review() const { return review_; }
+
 private:
-    // A in aMin..aMax, B in bMin..bMax, a fair coin for the sign, until the result lies in
-    // accMin..accMax and (A, B) is not the question before.
-    Formula DrawTwo(int aMin, int aMax, int bMin, int bMax, int accMin, int accMax);
-    // A in 1..aMax, B in 0..bMax, C in 1..cMax, one of the four forms, until the result lies
-    // in 1..20 and (A, B) is not the question before.
-    Formula DrawThree(int aMax, int bMax, int cMax);
+    // Each kind's draw: A in aMin..aMax, B in bMin..bMax, C in 1..cMax (three operands only),
+    // a result in accMin..accMax.
+    struct Bounds {
+        int aMin, aMax, bMin, bMax, cMax, accMin, accMax;
+    };
+    static const Bounds& BoundsOf(Kind kind);
+    // A and B, a fair coin for the sign, until the result is accepted and (A, B) is not the
+    // question before.
+    Formula DrawTwo(const Bounds& k);
+    // A, B, C and one of the four forms, until the result is accepted and (A, B) is not the
+    // question before.
+    Formula DrawThree(const Bounds& k);
+    FactReview review_;
 };
 
 }  // namespace game

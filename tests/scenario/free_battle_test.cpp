@@ -90,7 +90,10 @@ protected:
                             TapObject(&board->topicButtons[size_t(i)]->gameObject());
                             break;
                         }
-                Run(0.25);
+                for (int f = 0; f < 15; ++f) {
+                    runner->Step();
+                    if (board && board->buttonCanPress && b->pKState != PKState::Underway) ++answerableOutsideBouts;
+                }
                 if (engine::Time::time() > boutStart + 240) {
                     auto* p = b->playerMachineCar.get();
                     auto* e = b->enemyMachineCar.get();
@@ -106,6 +109,24 @@ protected:
         }
         return bouts;
     }
+
+    // Taps the button that answers the question on the board right (or wrong).
+    void Answer(game::TopicBoard_Freedom* board, bool right) {
+        for (int i = 0; i < 3; ++i)
+            if ((board->buttonNumbers[size_t(i)] == board->rightNumber) == right) {
+                TapObject(&board->topicButtons[size_t(i)]->gameObject());
+                return;
+            }
+    }
+    // Runs until the board takes an answer; false when none comes within `limit` seconds.
+    bool UntilButtons(game::TopicBoard_Freedom* board, double limit = 10) {
+        const double end = engine::Time::time() + limit;
+        while (!board->buttonCanPress && engine::Time::time() < end) runner->Step();
+        return board->buttonCanPress;
+    }
+
+    // Frames of Play in which the buttons took answers while no bout was under way.
+    int answerableOutsideBouts = 0;
 
     // Decides the bout under way at once, won or lost, as a last shell would.
     void Decide(FreedomPKManage* b, bool won) {
@@ -202,6 +223,80 @@ TEST_F(FreeBattle, ThreeBoutsTheGradeByWinsOnePartPerWinAndThreeDifferentEnemies
     }
 }
 
+// A bout decided while an answer's wait still runs (a strong hit waits 4 s, longer than the
+// 3.25 s to the next bout): what is left of that answer belongs to its own bout. Between
+// bouts the buttons stay off and a tap counts for nothing; the next bout asks one question,
+// starts its enemy's timer from its own grade and starts without a combo.
+TEST_F(FreeBattle, AnAnswerOfOneBoutDoesNothingInTheNext) {
+    struct Case {
+        const char* what;
+        int rightInARow;  // right answers before the bout is decided (3: the third is strong)
+        bool wrongLast;   // then one wrong answer
+        double decidedAfter;
+        bool won;
+    };
+    const Case cases[] = {
+        {"a strong hit, the bout lost at once", 3, false, 0.1, false},
+        {"a strong hit, the bout won at once", 3, false, 0.1, true},
+        {"a weak hit, the bout lost as the next question rises", 1, false, 2.1, false},
+        {"a wrong answer, the bout lost as the next question rises", 0, true, 1.3, false},
+    };
+    std::uint64_t seed = 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreedomPKManage* b = Enter(7, int(seed % 5) + 1, seed);
+        ++seed;
+        ASSERT_NE(b, nullptr);
+        ASSERT_TRUE(UntilBoutReady(b));
+        game::TopicBoard_Freedom* board = b->topicBoardFreedom.get();
+        const int answers = c.rightInARow + int(c.wrongLast);
+        for (int i = 0; i < answers; ++i) {
+            ASSERT_TRUE(UntilButtons(board));
+            Answer(board, i < c.rightInARow);
+            runner->Step(2);
+        }
+        if (c.rightInARow == 3) {
+            ASSERT_EQ(b->playerMachineCar->comboAttackCount, 0) << "the third right answer hit strong";
+        }
+        Run(c.decidedAfter);
+        ASSERT_EQ(b->overPkNumber, 0);
+        game::MachineCar* loser = c.won ? b->enemyMachineCar.get() : b->playerMachineCar.get();
+        loser->lifeValue = 0;
+        loser->BeAttacked(0.5f, true);
+        runner->Step();
+        ASSERT_EQ(b->overPkNumber, 1);
+        const int counted = b->allTopicCount;
+        const size_t noted = b->factAnswers.size();
+        // Between the bouts: the buttons stay off, and a tap on them counts for nothing.
+        int buttonsOn = 0;
+        const double guard = engine::Time::time() + 20;
+        while (!(b->pKState == PKState::Underway && !b->betweenBouts()) && engine::Time::time() < guard) {
+            if (board->buttonCanPress) {
+                ++buttonsOn;
+                Answer(board, true);
+            }
+            runner->Step();
+        }
+        ASSERT_EQ(b->pKState, PKState::Underway);
+        EXPECT_EQ(buttonsOn, 0) << "frames with the buttons on between the bouts";
+        EXPECT_EQ(b->allTopicCount, counted);
+        EXPECT_EQ(b->factAnswers.size(), noted) << "an answer between the bouts is kept as a fact";
+        // The next bout: one question, the enemy's timer of this bout's grade, no combo.
+        int questions = 0;
+        auto last = std::make_pair(board->tempNumberA, board->tempNumberB);
+        for (int i = 0; i < 60 * 3; ++i) {
+            runner->Step();
+            const auto now = std::make_pair(board->tempNumberA, board->tempNumberB);
+            questions += now != last;
+            last = now;
+        }
+        EXPECT_EQ(questions, 1) << "questions put up at the start of the next bout";
+        EXPECT_EQ(b->e_AverageAttackTime, b->e_DefaultAttackTime) << "the enemy's timer of the next bout";
+        EXPECT_FALSE(b->isBeforeRight) << "a combo carried into the next bout";
+        TearDown();
+    }
+}
+
 // The analytics of a battle: the entry and each bout once; the exit only when the summary is
 // left by a touch (left by itself after 4 s, it sends none).
 TEST_F(FreeBattle, AnalyticsOfTheBoutsAndTheExitByATouchOnly) {
@@ -287,6 +382,54 @@ TEST_F(FreeBattle, EveryAnswerIsKeptByItsFact) {
     Leave();
     std::error_code ec;
     std::filesystem::remove_all(keepData, ec);
+}
+
+// Missed facts come back in free battles too: with the report's switch on, a fact the child
+// missed and the battle's kind can ask returns, at most one question in three and always
+// within the kind's bounds; one the kind cannot ask (8 + 5 has a result past 10) never does.
+// With the switch off, stored misses change no question of a seed.
+TEST_F(FreeBattle, MissedFactsComeBackWithTheSwitchOnAndChangeNothingWithItOff) {
+    struct Played {
+        std::vector<std::string> facts;
+        int asked = 0, reviewed = 0, outOfBounds = 0;
+    };
+    const auto play = [this](bool practise, const std::string& records) {
+        Played out;
+        FreedomPKManage* b = Enter(8, 3, 17, [&] {
+            GameData::SetFactRecords(records);
+            GameData::SetPractiseMissed(practise);
+        });
+        if (!b) return out;
+        game::TopicBoard_Freedom* board = b->topicBoardFreedom.get();
+        const double end = engine::Time::time() + 400;
+        while (!b->ended() && engine::Time::time() < end) {
+            if (board->buttonCanPress) {
+                out.facts.push_back(board->currentFact);
+                // The first battles ask A 1..10, B 0..4 and results 0..10 only.
+                out.outOfBounds += board->tempNumberA < 1 || board->tempNumberA > 10 || board->tempNumberB < 0 ||
+                                   board->tempNumberB > 4 || board->rightNumber < 0 || board->rightNumber > 10;
+                Answer(board, true);
+            }
+            Run(0.25);
+        }
+        EXPECT_TRUE(b->ended());
+        out.asked = board->review().asked();
+        out.reviewed = board->review().reviewed();
+        TearDown();
+        return out;
+    };
+    const std::string misses = "v1 7+3 6 0 0 0 0\nv1 8+5 9 0 0 0 0\n";
+    const Played fresh = play(false, "");
+    const Played off = play(false, misses);
+    const Played on = play(true, misses);
+    ASSERT_GE(fresh.facts.size(), 9u);
+    EXPECT_EQ(off.facts, fresh.facts) << "the switch off: the same questions as with no record";
+    EXPECT_EQ(off.reviewed, 0);
+    EXPECT_GT(on.reviewed, 0);
+    EXPECT_LE(on.reviewed * 3, on.asked) << "at most one question in three";
+    EXPECT_GE(std::count(on.facts.begin(), on.facts.end(), "7+3"), on.reviewed) << "the missed fact came back";
+    EXPECT_EQ(std::count(on.facts.begin(), on.facts.end(), "8+5"), 0) << "a fact this kind cannot ask";
+    EXPECT_EQ(on.outOfBounds + off.outOfBounds + fresh.outOfBounds, 0);
 }
 
 // The collector at the start of a battle, from the stored machines and parts.
@@ -433,14 +576,26 @@ TEST_F(FreeBattle, ABattlesEndIsStoredWholeOrNotAtAll) {
     EXPECT_TRUE(finished);
 }
 
+// Should every machine name be used, the choice of the next enemy still ends.
+TEST_F(FreeBattle, AnEnemyIsFoundEvenWithEveryMachineUsed) {
+    Open("battlefield");
+    std::vector<std::string> all;
+    for (int k = 1; k <= 20; ++k) all.push_back("machinecar_" + std::to_string(k));
+    const std::string name = FreedomPKManage::EnemyMachineName(all);
+    EXPECT_NE(std::find(all.begin(), all.end(), name), all.end()) << name;
+    EXPECT_EQ(LogCount("all 20 machines are used"), 1);
+    all.erase(all.begin() + 11);
+    EXPECT_EQ(FreedomPKManage::EnemyMachineName(all), "machinecar_12") << "the one machine left";
+}
+
 // Every machine as the player's wins a battle against a child who always answers right and
 // loses one against a child who always answers wrong; as an enemy, each machine meets the
-// machine before it in a won battle. Every battle ends with no shell in flight.
-// Long: a lost battle is three bouts of the enemy's 20 s timer, minutes per machine under
-// the sanitizer; run it with --gtest_also_run_disabled_tests --gtest_filter='*EveryMachine*'.
+// machine after it in a won battle. Every battle ends with no shell in flight, and the
+// buttons never take an answer between bouts. A lost battle is three bouts of the enemy's
+// 20 s timer: some 330 s of game time per machine, a few seconds of the processor.
 class EveryMachine : public FreeBattle, public ::testing::WithParamInterface<int> {};
 
-TEST_P(EveryMachine, DISABLED_WinsAndLosesAFreeBattle) {
+TEST_P(EveryMachine, WinsAndLosesAFreeBattle) {
     const int player = GetParam();
     for (bool right : {true, false}) {
         SCOPED_TRACE(right ? "always right" : "always wrong");
@@ -450,11 +605,18 @@ TEST_P(EveryMachine, DISABLED_WinsAndLosesAFreeBattle) {
         // marking all others as used (the choice itself stays the battle's own).
         const int wanted = player % 20 + 1;
         const std::string wantedName = "machinecar_" + std::to_string(wanted);
+        std::vector<std::string> really;  // the names used before the others were marked
         const auto bouts = Play(b, {right, right, right}, 1200, [&](int bout) {
             auto& used = b->enemyMachineNameList;
-            if (bout != 0 || std::find(used.begin(), used.end(), wantedName) != used.end()) return;
-            for (int k = 1; k <= 20; ++k)
-                if (k != wanted) used.push_back("machinecar_" + std::to_string(k));
+            if (bout == 0 && std::find(used.begin(), used.end(), wantedName) == used.end()) {
+                really = used;
+                for (int k = 1; k <= 20; ++k)
+                    if (k != wanted) used.push_back("machinecar_" + std::to_string(k));
+            } else if (bout == 1 && !really.empty()) {
+                // The marks go again, or the third bout would find no machine left.
+                really.push_back(used.back());
+                used = really;
+            }
         });
         ASSERT_TRUE(b->ended()) << "the battle ended within the guard";
         ASSERT_EQ(bouts.size(), 3u);
@@ -465,6 +627,7 @@ TEST_P(EveryMachine, DISABLED_WinsAndLosesAFreeBattle) {
             EXPECT_TRUE(met) << "machine " << wanted << " was an enemy";
         }
         EXPECT_EQ(b->rightTopicCount, right ? b->allTopicCount : 0);
+        EXPECT_EQ(answerableOutsideBouts, 0) << "frames with the buttons on between bouts";
         ASSERT_TRUE(UntilSummary(b));
         EXPECT_EQ(LiveShells(), 0) << "no shell is left in flight at the end";
         EXPECT_EQ(GameData::GetFreedom_AllTopicCount(), b->allTopicCount);
@@ -472,6 +635,7 @@ TEST_P(EveryMachine, DISABLED_WinsAndLosesAFreeBattle) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Machines, EveryMachine, ::testing::Range(1, 21));
+INSTANTIATE_TEST_SUITE_P(Machines, EveryMachine, ::testing::Range(1, 21),
+                         [](const ::testing::TestParamInfo<int>& info) { return "machine_" + std::to_string(info.param); });
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "game/app/App.h"
 #include "game/app/GameData.h"
 #include "game/battle/MachineCar.h"
+#include "game/battle/FactBook.h"
 #include "game/battle/TeachPKManage.h"
 #include "game/battle/TopicBoard_Teach.h"
 #include "game/battle/TopicFormula.h"
@@ -234,6 +235,9 @@ TEST_F(Teach, TheBattleAsksForTwoOnTheMiddleButtonRepeatsAfterAWrongAnswerAndThe
     watch(1.0);
     EXPECT_TRUE(teach->present->activeSelf()) << "the present falls in 3 s after the right answer";
     EXPECT_FALSE(enemyFired);
+    // The teaching battle counts no answer: none of its four is kept as a fact either.
+    EXPECT_TRUE(pk->factAnswers.empty());
+    EXPECT_TRUE(game::FactBook::Read().records().empty());
 }
 
 TEST_F(Teach, APileLeftAboveTheFieldFallsOneCellAFrameWhenAnotherPileIsDropped) {

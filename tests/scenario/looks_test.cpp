@@ -1,0 +1,89 @@
+// What a child sees going wrong in a screenshot, checked on the bounds of what is drawn: a mark
+// hidden under the board it belongs to, a machine over a life bar, a barrier left on behind the
+// summary, an airship across the sun. Each case also writes its screenshot for people to look at.
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/UIWidget.h"
+#include "game/battle/BattleFixtures.h"
+#include "game/battle/TopicBoard.h"
+#include "game/battle/TopicFormula.h"
+#include "scenario/LabelFaults.h"
+#include "scenario/ScenarioFixture.h"
+#include "scenario/ShotCheck.h"
+
+using namespace scenario;
+
+namespace {
+
+bool DrawnAbove(const engine::Renderer& a, const engine::Renderer& b) {
+    return a.sortingLayerRank() > b.sortingLayerRank() ||
+           (a.sortingLayerRank() == b.sortingLayerRank() && a.sortingOrder() > b.sortingOrder());
+}
+
+bool Shown(const engine::Renderer& r) {
+    if (!r.gameObject().activeInHierarchy() || !r.enabled()) return false;
+    if (auto* s = dynamic_cast<const engine::SpriteRenderer*>(&r); s && s->color().a < 0.3f) return false;
+    return true;
+}
+
+// The renderers drawn above `what` that overlap it (by more than `slack` units each way),
+// leaving out its own children.
+std::vector<std::string> CoveredBy(const engine::Renderer& what, float slack = 0.05f) {
+    std::vector<std::string> out;
+    engine::Rect box;
+    if (!what.WorldBounds(box)) return {"no bounds"};
+    const engine::Rect core{box.xMin + slack, box.yMin + slack, box.xMax - slack, box.yMax - slack};
+    std::vector<engine::Renderer*> drawn;
+    engine::Runtime::Get().activeScene().FindComponents(drawn);
+    for (auto* r : drawn) {
+        engine::Rect b;
+        if (r == &what || !Shown(*r) || !DrawnAbove(*r, what) || r->gameObject().IsChildOf(&what.gameObject())) continue;
+        if (r->WorldBounds(b) && Overlap(core, b)) out.push_back(r->gameObject().Path() + " " + Show(b));
+    }
+    return out;
+}
+
+class Looks : public Scenario {
+protected:
+    void Shot(const std::string& name) {
+        ASSERT_TRUE(engine::Runner::screenshotHook()((ShotFolder() / (name + ".png")).string()));
+        runner->Step();
+    }
+};
+
+// The red mark under a wrong answer shows whole: nothing of the board is drawn over it.
+TEST_F(Looks, TheMarkUnderAWrongAnswerIsNotHiddenByTheBoard) {
+    for (auto [w, h] : {std::pair{1024, 768}, std::pair{1280, 720}})
+        for (const char* level : {"2-10", "6-5", "1-5"}) {  // two numbers, three, a box picture
+            SCOPED_TRACE(level);
+            ASSERT_NO_FATAL_FAILURE(OpenSized("battleboard", w, h, true));
+            Run(0.1);
+            auto* board = Find("TopicBoard_Basic")->GetComponent<game::TopicBoard_Basic>();
+            ASSERT_NE(board, nullptr);
+            board->SetLevel(level);
+            Run(2.2);
+            ASSERT_TRUE(board->buttonCanPress);
+            int wrong = 0;
+            while (board->buttonNumbers[size_t(wrong)] == board->rightNumber) ++wrong;
+            TapObject(&board->topicButtons[size_t(wrong)]->gameObject());
+            Run(0.5);
+            auto* mark = board->topicFormula->hintWrong->GetComponent<engine::SpriteRenderer>();
+            ASSERT_NE(mark, nullptr);
+            ASSERT_NEAR(engine::UIRect::AlphaOf(*board->topicFormula->hintWrong), 1, 1e-3);
+            EXPECT_EQ(CoveredBy(*mark), std::vector<std::string>{});
+            // Under the answer, whichever layout the question has.
+            engine::Rect m, a;
+            ASSERT_TRUE(mark->WorldBounds(m) && board->topicFormula->answer->WorldBounds(a));
+            EXPECT_NEAR((m.xMin + m.xMax) / 2, (a.xMin + a.xMax) / 2, 0.05f);
+            EXPECT_LT(m.yMax, (a.yMin + a.yMax) / 2);
+            Shot(std::string("wrong_mark_") + level + "_" + std::to_string(w) + "x" + std::to_string(h));
+            runner.reset();
+        }
+}
+
+}  // namespace

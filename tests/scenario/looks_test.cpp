@@ -12,6 +12,9 @@
 #include "game/battle/BattleFixtures.h"
 #include "game/battle/TopicBoard.h"
 #include "game/battle/TopicFormula.h"
+#include "game/battle/MachineCar.h"
+#include "game/battle/MachinePKManage.h"
+#include "game/teach/TeachManage.h"
 #include "scenario/LabelFaults.h"
 #include "scenario/ScenarioFixture.h"
 #include "scenario/ShotCheck.h"
@@ -84,6 +87,43 @@ TEST_F(Looks, TheMarkUnderAWrongAnswerIsNotHiddenByTheBoard) {
             Shot(std::string("wrong_mark_") + level + "_" + std::to_string(w) + "x" + std::to_string(h));
             runner.reset();
         }
+}
+
+// The machine that comes out of the teaching scene's present stands clear of the player's life
+// bar, which is still shown above the player's machine.
+TEST_F(Looks, ThePresentsMachineLeavesThePlayersLifeBarInView) {
+    for (auto [w, h] : {std::pair{1024, 768}, std::pair{1280, 720}}) {
+        ASSERT_NO_FATAL_FAILURE(OpenSized("teach", w, h, true));
+        Run(0.5);
+        auto* teach = engine::Runtime::Get().activeScene().FindComponent<game::TeachManage>(true);
+        ASSERT_NE(teach, nullptr);
+        teach->StartCarPKShow();
+        Run(6);
+        auto* battle = game::MachinePKManage::instance();
+        ASSERT_NE(battle, nullptr);
+        ASSERT_TRUE(battle->playerMachineCar && battle->playerMachineCar->lifeGridUI);
+        teach->StartPresentMachineUnlock();
+        Run(4.5);
+        ASSERT_TRUE(teach->canClickBox);
+        runner->Tap({float(w) / 2, float(h) / 2});
+        Run(1.2);
+        ASSERT_TRUE(teach->machineCar->activeSelf());
+        Shot("present_opened_" + std::to_string(w) + "x" + std::to_string(h));
+        std::vector<engine::Renderer*> bar, gift;
+        battle->playerMachineCar->lifeGridUI->GetComponentsInChildren(bar);
+        teach->machineCar->GetComponentsInChildren(gift);
+        ASSERT_FALSE(bar.empty());
+        ASSERT_FALSE(gift.empty());
+        for (auto* cell : bar) {
+            engine::Rect c, g;
+            if (!Shown(*cell) || !cell->WorldBounds(c)) continue;
+            for (auto* part : gift) {
+                if (!Shown(*part) || !part->WorldBounds(g)) continue;
+                EXPECT_FALSE(Overlap(c, g)) << cell->gameObject().Path() << " " << Show(c) << " under " << part->gameObject().Path() << " " << Show(g);
+            }
+        }
+        runner.reset();
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "game/battle/TopicFormula.h"
 #include "game/battle/MachineCar.h"
 #include "game/battle/MachinePKManage.h"
+#include "game/flow/SelectGameManage.h"
 #include "game/teach/TeachManage.h"
 #include "scenario/LabelFaults.h"
 #include "scenario/ScenarioFixture.h"
@@ -122,6 +123,50 @@ TEST_F(Looks, ThePresentsMachineLeavesThePlayersLifeBarInView) {
                 EXPECT_FALSE(Overlap(c, g)) << cell->gameObject().Path() << " " << Show(c) << " under " << part->gameObject().Path() << " " << Show(g);
             }
         }
+        runner.reset();
+    }
+}
+
+// The menu's airship flies its whole way there and back clear of the sun and of the two
+// buttons at the top corners.
+TEST_F(Looks, TheMenuAirshipNeverCrossesTheSunOrTheCornerButtons) {
+    for (auto [w, h] : {std::pair{1024, 768}, std::pair{1280, 720}}) {
+        ASSERT_NO_FATAL_FAILURE(OpenSized("selectgame", w, h));
+        Run(0.5);
+        auto* menu = engine::Runtime::Get().activeScene().FindComponent<game::SelectGameManage>();
+        ASSERT_TRUE(menu && menu->airship);
+        std::vector<engine::Renderer*> ship, others;
+        menu->airship->GetComponentsInChildren(ship);
+        for (const char* name : {"Sun", "Report", "Settings"}) {
+            auto* go = Find(name);
+            ASSERT_NE(go, nullptr) << name;
+            go->GetComponentsInChildren(others);
+        }
+        ASSERT_FALSE(ship.empty());
+        int faults = 0;
+        for (int step = 0; step < 130 && faults < 3; ++step) {  // 13 s: its way there (back is the same way)
+            Run(0.1);
+            for (auto* a : ship) {
+                engine::Rect ra, rb;
+                if (!Shown(*a) || !a->WorldBounds(ra)) continue;
+                for (auto* b : others) {
+                    if (!Shown(*b) || !b->WorldBounds(rb)) continue;
+                    if (b->gameObject().name() == "Sun") {
+                        // Only the sun's face and rays: its soft glow (out to 2.3 units) may be crossed.
+                        const float cx = (rb.xMin + rb.xMax) / 2, cy = (rb.yMin + rb.yMax) / 2, r = 1.4f;
+                        rb = {cx - r, cy - r, cx + r, cy + r};
+                    }
+                    if (!Overlap(ra, rb)) continue;
+                    ADD_FAILURE() << "at " << step * 0.1 << " s " << a->gameObject().Path() << " " << Show(ra) << " over "
+                                  << b->gameObject().Path() << " " << Show(rb);
+                    ++faults;
+                }
+            }
+        }
+        runner.reset();
+        ASSERT_NO_FATAL_FAILURE(OpenSized("selectgame", w, h, true));
+        Run(7);  // the airship passes below the sun
+        Shot("menu_airship_" + std::to_string(w) + "x" + std::to_string(h));
         runner.reset();
     }
 }

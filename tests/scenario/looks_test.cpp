@@ -8,12 +8,17 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/ui/UIWidget.h"
 #include "game/battle/BattleFixtures.h"
 #include "game/battle/TopicBoard.h"
 #include "game/battle/TopicFormula.h"
 #include "game/battle/MachineCar.h"
 #include "game/battle/MachinePKManage.h"
+#include "game/app/GameData.h"
+#include "game/app/App.h"
+#include "game/battle/BasicPKManage.h"
+#include "game/flow/MgrLevel.h"
 #include "game/flow/SelectGameManage.h"
 #include "game/teach/TeachManage.h"
 #include "scenario/LabelFaults.h"
@@ -167,6 +172,38 @@ TEST_F(Looks, TheMenuAirshipNeverCrossesTheSunOrTheCornerButtons) {
         ASSERT_NO_FATAL_FAILURE(OpenSized("selectgame", w, h, true));
         Run(7);  // the airship passes below the sun
         Shot("menu_airship_" + std::to_string(w) + "x" + std::to_string(h));
+        runner.reset();
+    }
+}
+
+// A machine pushed into the laser barrier ends the battle; the summary that follows is not
+// crossed by the beam.
+TEST_F(Looks, TheLaserBarrierDoesNotCrossTheSummary) {
+    for (auto [w, h] : {std::pair{1024, 768}, std::pair{1280, 720}}) {
+        ASSERT_NO_FATAL_FAILURE(OpenSized("battlefield", w, h, true, 4));
+        game::GameData::SetBoxSceneTheme(1);
+        game::GameData::SetBoxThemeLevel(5);
+        game::GameData::PlayerMachineName = "machinecar_1";
+        ASSERT_TRUE(game::App::MgrLevel().Load("pkscene_1", 0, game::LoadType::LoadingCacheStreamFadeInAsync));
+        ASSERT_TRUE(RunUntilScene("pkscene_1", 20));
+        auto* battle = dynamic_cast<game::BasicPKManage*>(game::MachinePKManage::instance());
+        ASSERT_NE(battle, nullptr);
+        Run(3);
+        auto& enemy = battle->enemyMachineCar->transform();
+        enemy.SetPosition({16.8f, enemy.position().y, 0});
+        Run(1.0);
+        Shot("laser_caught_" + std::to_string(w) + "x" + std::to_string(h));
+        Run(5);
+        ASSERT_TRUE(battle->summarizeUI->activeInHierarchy());
+        Shot("laser_summary_" + std::to_string(w) + "x" + std::to_string(h));
+        // No beam or beam end is left shining anywhere on the screen.
+        std::vector<game::LaserEvent*> barriers;
+        engine::Runtime::Get().activeScene().FindComponents(barriers);
+        ASSERT_EQ(barriers.size(), 2u);
+        for (auto* b : barriers) {
+            EXPECT_FALSE(b->lineRenderer->enabled() && b->lineRenderer->gameObject().activeInHierarchy()) << b->gameObject().Path();
+            EXPECT_FALSE(b->endLaserAnim->gameObject().activeInHierarchy()) << b->gameObject().Path();
+        }
         runner.reset();
     }
 }

@@ -766,6 +766,13 @@ void LaserEvent::DrawLine() {
 
 void LaserEvent::Update() {
     if (isEnd) DrawLine();
+    // Once the summary is up the battle is over and the barrier has done its work: the beam
+    // goes out, so it no longer swings across the summary, the wreck and the bailing driver.
+    if (!mBasicPKManage || !mBasicPKManage->summarizeUI || !mBasicPKManage->summarizeUI->activeInHierarchy()) return;
+    if (endPoint) endPoint->SetActive(false);  // and with it the swing
+    if (lineRenderer) lineRenderer->SetEnabled(false);
+    if (endLaserAnim) endLaserAnim->gameObject().SetActive(false);
+    SetEnabled(false);
 }
 
 void LaserEvent::OnTriggerEnter2D(engine::Collider2D& other) {

@@ -3,6 +3,8 @@
 #include "engine/core/ContentLoader.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/services/AnimationNames.h"
 #include "engine/ui/TweenPosition.h"
@@ -95,6 +97,7 @@ engine::Seq MachineAssemble::MachineShow(int level) {
 
     MyTween::AlphaPlay(bodyShadow.get(), 0.6f, 0.4f, engine::TweenMethod::EaseInOut, engine::TweenStyle::PingPong);
     co_await engine::Wait(3);
+    canHurry_ = true;
     MyTween::AlphaPlay(bodyShadow.get(), 0.6f, 0, engine::TweenMethod::EaseInOut, engine::TweenStyle::Once);
     Invoke("MachineSmokePlay", 0.5, [this] { MachineSmokePlay(); });
 
@@ -124,13 +127,26 @@ engine::Seq MachineAssemble::MachineShow(int level) {
             engine::TweenPosition::Begin(*mathBoxStartParents[i], 1, {0, 0, 0});
         }
         MachineShakePlay(int(i));
-        co_await engine::Wait(0.5);
+        co_await WaitOrHurry(0.5, kHurriedPileGap);
     }
 
     if (m.bodyParts[size_t(p)]) m.bodyParts[size_t(p)]->SetActive(true);
-    co_await engine::Wait(5);
+    co_await WaitOrHurry(5, kHurriedPartShown);
     GameAnalytic::LogEvent(ExitEvent(themeNum, carNum, carCount));
     App::MgrLevel().Load("selectlevel", 0, LoadType::LoadingCacheStreamFadeAsync);
+}
+
+void MachineAssemble::Update() {
+    // A tap (not the back key, which has its own dialog) once the outline has blinked.
+    if (canHurry_ && !hurried && engine::Input::anyKeyDown() && !engine::Input::backKeyDown()) hurried = true;
+}
+
+engine::Seq MachineAssemble::WaitOrHurry(double seconds, double hurriedSeconds) {
+    const double from = engine::Time::time();
+    co_await engine::WaitUntil([this, from, seconds, hurriedSeconds] {
+        const double waited = engine::Time::time() - from;
+        return engine::Time::TimeReached(waited, hurried ? std::min(seconds, hurriedSeconds) : seconds);
+    });
 }
 
 engine::Seq MachineAssemble::BackToMap() {

@@ -5,7 +5,8 @@
 // is on. Then the island map follows.
 //
 // Levels 1–4 build the island's first machine, 6–9 the second, 11–14 the third, one part per
-// level. Nothing the child does is taken during the scene.
+// level. A child who taps after the outline's first 3 s of blinking hurries the rest: the
+// piles follow each other faster and the map comes soon after the new part is on.
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,6 +53,10 @@ public:
     int levelNum = 1;
     int carNum = 1;
     int carCount = 1;
+    bool hurried = false;  // a tap asked to go on faster
+
+    // The waits once hurried: between two piles, and from the new part to the map.
+    static constexpr double kHurriedPileGap = 0.25, kHurriedPartShown = 1.2;
 
     // Where a box level's part goes: machine index 0–2, part index 0–3, and the numbers the
     // analytics texts carry (machine 1–3, part 1–4). Nothing for the battle levels 5, 10, 15
@@ -70,6 +75,7 @@ public:
 
     void Read(engine::Fields& f) override;
     void Start() override;
+    void Update() override;
 
     engine::Seq MachineShow(int level);
     void MachineSmokePlay();
@@ -77,6 +83,9 @@ public:
 
 private:
     engine::Seq BackToMap();
+    // Waits `seconds` of game time, or only `hurriedSeconds` of it once the child has tapped.
+    engine::Seq WaitOrHurry(double seconds, double hurriedSeconds);
+    bool canHurry_ = false;
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/TweenAlpha.h"
 #include "game/app/App.h"
@@ -167,6 +168,46 @@ TEST_F(AssemblyScenario, ABattleLevelAddsNoPartAndGoesBackToTheMapUntouched) {
     EXPECT_EQ(LogCount("is a battle level"), 1);
     ASSERT_TRUE(RunUntilScene("selectlevel", 4));
     EXPECT_EQ(GameData::GetMaxBoxThemeLevel(1), 5);
+}
+
+// A tap once the outline has blinked its 3 s hurries the rest; a tap before that, or none,
+// leaves the scene its full time. Hurried or not, all five piles fly and the part goes on
+// before the map is asked for.
+TEST_F(AssemblyScenario, ATapAfterTheFirstThreeSecondsHurriesTheRest) {
+    struct Case {
+        double tapAt;  // below 0: no tap
+        double leaveFrom, leaveBy;
+    } cases[] = {{-1, 10.4, 10.9}, {2.0, 10.4, 10.9}, {3.5, 5.4, 6.2}, {7.0, 7.0, 7.2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tapAt);
+        OpenAssembly(1, 2, 4);
+        const double start = engine::Time::time();
+        double askedAt = -1;
+        bool partOnFirst = false;
+        int pilesMade = 0;
+        auto sub = App::MgrLevel().Event_BeforeLoad.SubscribeGlobal([&](const std::string& n) {
+            if (n != "selectlevel" || askedAt >= 0) return;
+            askedAt = engine::Time::time() - start;
+            partOnFirst = PartsShown(0)[1];
+            std::vector<game::CarBoxesPile*> piles;
+            engine::Runtime::Get().activeScene().FindComponents(piles);
+            pilesMade = int(piles.size());
+        });
+        bool tapped = false;
+        while (askedAt < 0 && engine::Time::time() - start < 12) {
+            if (!tapped && c.tapAt >= 0 && engine::Time::time() - start >= c.tapAt) {
+                runner->Tap({900, 700});  // open ground, far from the home button
+                tapped = true;
+            }
+            runner->Step();
+        }
+        EXPECT_GE(askedAt, c.leaveFrom);
+        EXPECT_LE(askedAt, c.leaveBy);
+        EXPECT_TRUE(partOnFirst) << "the new part is on before the map";
+        EXPECT_EQ(pilesMade, 5);
+        runner.reset();
+        engine::Settings::Close();
+    }
 }
 
 }  // namespace

@@ -341,6 +341,10 @@ def board_template():
         if sid == "eq":
             comp["sprite"] = "battle/equal"
         slot_objs.append({"name": label, "id": sid, "active": sid not in ("s2", "n3"), "components": [comp]})
+    # The red mark after a wrong answer rides with the answer slot, so it stays under the answer
+    # in both layouts; it is drawn over the board's rim, which the panel's lower edge dips behind.
+    slot_objs[6]["children"] = [{"name": "Hint", "id": "hint", "position": [0, -0.8, 0], "components": [
+        {"type": "SpriteRenderer", "sprite": "battle/hint_wrong", "color": "#ff0000", "sortingOrder": 66}]}]
     # The equals sign stands where both the two-number layout and the box pictures want it.
     slot_objs[5]["position"] = [1.7, 0, 0]
     formula = {"type": "TopicFormula", "answer": "#ans", "hintWrong": "#hint", "normalBoard": "battle/panel",
@@ -351,9 +355,7 @@ def board_template():
                "boxAnswers": [a + b for a, b in BOX_QUESTIONS]}
     panel = {"name": "Panel", "id": "panel", "position": [0, 0.3, 0], "components": [
         {"type": "SpriteRenderer", "sprite": "battle/panel", "sortingOrder": 60}, formula],
-        "children": [{"name": "Arithmetic", "id": "arith", "children": slot_objs},
-                     {"name": "Hint", "id": "hint", "position": [3.4, -0.9, 0],
-                      "components": [{"type": "SpriteRenderer", "sprite": "battle/hint_wrong", "color": "#ff0000", "sortingOrder": 64}]}]
+        "children": [{"name": "Arithmetic", "id": "arith", "children": slot_objs}]
         + [box_picture(i, a, b) for i, (a, b) in enumerate(BOX_QUESTIONS)]}
     return {"name": "TopicBoard_Basic", "id": "board", "position": [0, -5.2, 0], "components": [
         {"type": "TweenPosition", "from": [0, -12, 0], "to": [0, -5.2, 0], "duration": 0.5, "method": "EaseOut", "enabled": False},

@@ -8,6 +8,7 @@ World scale: 100 px per unit; a grid cell (one box) is 1.5 units, so a box pictu
 
 Run: python3 tools/generate/boxlevel.py
 """
+import re
 import sys
 from pathlib import Path
 
@@ -306,14 +307,37 @@ def machine(kind, dark, light):
             + W((70, 170, 290)))
 
 
+def mix(a, b, t):
+    """The colour t of the way from a to b (both #rrggbb)."""
+    ca, cb = (tuple(int(c[i:i + 2], 16) for i in (1, 3, 5)) for c in (a, b))
+    return "#" + "".join(f"{round(x + (y - x) * t):02x}" for x, y in zip(ca, cb))
+
+
+def ink_layer(kind):
+    """The machine's shapes all in ink, every edge 8 px wider: drawn under the coloured shapes
+    it shows as the house outline round the whole machine (strokes widen by twice that)."""
+    shapes = machine(kind, INK, "LIGHT").replace('opacity="0.5"', "")
+    # Light details drawn as lines lie on the body: they need no outline of their own.
+    shapes = re.sub(r'<[^>]*stroke="LIGHT"[^>]*/>', "", shapes).replace("LIGHT", INK)
+    shapes = re.sub(r'stroke-width="(\d+)"', lambda m: f'stroke-width="{int(m.group(1)) + 16}"', shapes)
+    return f'<g stroke="{INK}" stroke-width="16" stroke-linejoin="round" stroke-linecap="round">{shapes}</g>'
+
+
 def machines():
     for i, c in ISLANDS.items():
         dark, light = c["mach"]
         for k in range(1, 10):
-            body = f'<g opacity="0.82">{machine(k, dark, light)}</g>'
-            write(f"machine_{i}_{k}", svg(360, 260, body, pivot="0.5 0.04",
-                                          note=f"Background machine {k} of island {i}: a silhouette in the island "
-                                               "palette; pivot on its wheels."))
+            # A toy of the island's colours in the distance: outlined like everything else, its
+            # body a soft gradient (light at the top), a touch lighter than the toys in front.
+            # The island's machine colours are dark: lifted, so the ink outline reads against them.
+            top, bottom, detail = mix(light, "#ffffff", 0.15), mix(dark, light, 0.5), mix(light, "#ffffff", 0.5)
+            body = f'<g opacity="0.9">{ink_layer(k)}{machine(k, "url(#m)", detail)}</g>'
+            defs = (f'<linearGradient id="m" gradientUnits="userSpaceOnUse" x1="0" y1="20" x2="0" y2="250">'
+                    f'<stop offset="0" stop-color="{top}"/><stop offset="1" stop-color="{bottom}"/></linearGradient>')
+            # 270 px tall, so the wheels' outline has room; the pivot stays on the wheels.
+            write(f"machine_{i}_{k}", svg(360, 270, body, pivot="0.5 0.0756", defs=defs,
+                                          note=f"Background machine {k} of island {i}: a toy in the island palette "
+                                               "in the distance; pivot on its wheels."))
 
 
 def progress():

@@ -160,9 +160,12 @@ def battle_stage(drivers):
     ]}
 
 
+PRESENT_X = 1.5
+
+
 def confetti():
     """The burst of confetti when the present opens."""
-    return {"name": "Burst", "id": "burst", "position": [0, 4.2], "components": [{
+    return {"name": "Burst", "id": "burst", "position": [PRESENT_X, 4.2], "components": [{
         "type": "ParticleSystem", "playOnAwake": False, "looping": False, "duration": 0.4, "rate": 0,
         "bursts": [{"time": 0, "min": 36, "max": 44}], "startLifetime": [0.8, 1.4], "startSpeed": [4, 9],
         "startSize": [0.25, 0.45], "endSize": 0.15, "angle": 360, "startRotation": [0, 360],
@@ -213,11 +216,12 @@ def teach_scene(drivers):
         ]},
         {"name": "Cart", "id": "cart", "template": "Prefabs/TeachBoxCar", "position": [-25, 3.0], "active": False},
         battle_stage(drivers),
-        # The present and the machine in it.
-        {"name": "Present", "id": "present", "active": False, "position": [0, 3.4],
+        # The present and the machine in it, right of the middle: the player's life bar ends
+        # just left of it, and the machine that comes out is wider than the box.
+        {"name": "Present", "id": "present", "active": False, "position": [PRESENT_X, 3.4],
          "components": [{"type": "SkeletonAnimation", "skeleton": "present", "animation": "idle", "loop": True,
                          "sortingOrder": 500}]},
-        {"name": "Gift machine", "id": "gift", "active": False, "position": [0, 3.0],
+        {"name": "Gift machine", "id": "gift", "active": False, "position": [PRESENT_X, 3.0],
          "components": [{"type": "SkeletonAnimation", "skeleton": "machine_15", "animation": "1_idle",
                          "loop": True, "sortingOrder": 510}]},
         confetti(),

@@ -204,6 +204,22 @@ TEST_F(CoreTest, DestroyedManagerIsMadeAgainOnNextAccess) {
     EXPECT_EQ(&prefab, root->Find("MgrPrefab")->GetComponent<game::MgrPrefab>());
 }
 
+// The root hands a manager made again to the ones that work through it: the template manager
+// times a delayed unload on the new MgrTool (without one it would unload at once).
+TEST_F(CoreTest, ManagerMadeAgainIsHandedToTheOthers) {
+    engine::GameObject* root = &App::MgrConfig().gameObject();
+    engine::GameObject::DestroyImmediate(root->Find("MgrTool"));
+    game::MgrTool& tool = App::MgrTool();
+    EXPECT_EQ(&tool, root->Find("MgrTool")->GetComponent<game::MgrTool>());
+
+    engine::Ref<engine::GameObject> piece = engine::GameObject::Create("Piece");
+    App::MgrPrefab().Unload(piece.get(), 1.0);
+    Frame(30);
+    EXPECT_TRUE(piece) << "unloaded before its delay: the new MgrTool was not handed over";
+    Frame(40);
+    EXPECT_FALSE(piece) << "still there after its delay";
+}
+
 // The game keeps running on a root of default settings when its template is missing or
 // broken; the error names the file.
 struct BadRoot {
@@ -423,3 +439,4 @@ TEST(AppRules, LogForwardsToTheEngineLogAtItsLevel) {
 }
 
 }  // namespace
+

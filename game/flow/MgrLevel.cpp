@@ -124,7 +124,7 @@ engine::Seq MgrLevel::LoadAndWait(std::string name, bool emptyUnderFade) {
 bool MgrLevel::TargetFailed() {
     if (!lastLoadFailed_) return false;
     FadeScene::FadeIn();
-    if (LoadingManage::Instance()) LoadingManage::Instance()->OfferWayBack(wayBack_);
+    if (LoadingManage::instance()) LoadingManage::instance()->OfferWayBack(wayBack_);
     return true;
 }
 
@@ -201,7 +201,7 @@ engine::Seq MgrLevel::FailedBoard(bool fade) {
     co_await LoadAndWait(kLoadingScene);
     if (fade) FadeScene::FadeIn();
     if (lastLoadFailed_) co_return;  // logged by the runtime; nothing else is left to show
-    if (LoadingManage::Instance()) LoadingManage::Instance()->OfferWayBack(wayBack_);
+    if (LoadingManage::instance()) LoadingManage::instance()->OfferWayBack(wayBack_);
 }
 
 engine::Seq MgrLevel::ShowLoadingScene(float delay) {
@@ -221,7 +221,7 @@ engine::Seq MgrLevel::LoadingScreen(std::string name, float delay, bool fadeInAt
     // The loading scene is not seen under the full fade either: it goes before the target is
     // built. A target that fails after that brings the loading scene back with the way back.
     co_await LoadAndWait(name, true);
-    if (lastLoadFailed_ && !LoadingManage::Instance()) {
+    if (lastLoadFailed_ && !LoadingManage::instance()) {
         co_await FailedBoard(true);
         co_return;
     }
@@ -312,7 +312,7 @@ void MgrLevel::DownloadFailed(const std::string& error, bool intermediateShown) 
     // Without this the busy flag would never clear (no scene loads after a failed download)
     // and the child would be stuck: let the next request through, and show the way back.
     m_Loading = false;
-    if (LoadingManage::Instance()) LoadingManage::Instance()->OfferWayBack(wayBack_);
+    if (LoadingManage::instance()) LoadingManage::instance()->OfferWayBack(wayBack_);
 }
 
 }  // namespace game

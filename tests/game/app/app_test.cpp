@@ -15,6 +15,7 @@
 #include "engine/input/GestureInput.h"
 #include "game/app/App.h"
 #include "game/app/GameData.h"
+#include "game/app/SceneController.h"
 #include "game/flow/MgrLevel.h"
 #include "game/services/MgrAudio.h"
 #include "game/services/MgrBundle.h"
@@ -440,3 +441,33 @@ TEST(AppRules, LogForwardsToTheEngineLogAtItsLevel) {
 
 }  // namespace
 
+namespace {
+// A scene's controller as the real ones are: it takes over when it wakes and lets go when
+// it is destroyed.
+class Controller : public engine::Component, public game::SceneController<Controller> {
+    ENGINE_COMPONENT(Controller)
+
+public:
+    void Awake() override { BecomeCurrent(); }
+    void OnDestroy() override { StopBeingCurrent(); }
+};
+}  // namespace
+
+// The newest controller is the current one; an older one going late leaves it in place, and
+// once it goes too there is none (never a dangling one).
+TEST_F(CoreTest, SceneControllerIsTheNewestUntilItGoes) {
+    EXPECT_EQ(Controller::instance(), nullptr);
+    engine::GameObject* older = engine::GameObject::Create("Older");
+    Controller* first = older->AddComponent<Controller>();
+    EXPECT_EQ(Controller::instance(), first);
+    engine::GameObject* newer = engine::GameObject::Create("Newer");
+    Controller* second = newer->AddComponent<Controller>();
+    EXPECT_EQ(Controller::instance(), second);
+
+    engine::GameObject::Destroy(older);
+    Frame();
+    EXPECT_EQ(Controller::instance(), second) << "the older one took the slot with it";
+    engine::GameObject::Destroy(newer);
+    Frame();
+    EXPECT_EQ(Controller::instance(), nullptr) << "still current once destroyed";
+}

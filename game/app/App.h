@@ -8,18 +8,22 @@
 //
 //     App::MgrAudio().Play("click", false, 1, 1);   // include the manager's own header to use it
 //
+// This header is the root's front, on the game's lowest floor (AppFront.cpp): the template's
+// configuration, the accessors and the slots they read. The one step that knows every manager,
+// making them in order and handing each the others it works with, is on the top floor
+// (game/root/App.cpp) and installs itself when the program starts. Managers never call each
+// other through these accessors; the scenes' components do.
+//
 // Everything here runs on the main thread.
 #include <cstdint>
 #include <functional>
-#include <ostream>
-#include <sstream>
 #include <string>
 #include <string_view>
-#include <type_traits>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "game/app/Log.h"
 
 namespace game {
 
@@ -46,24 +50,6 @@ enum class AssetType : std::int32_t {
     Resource = 0,  // the packaged resource folders
     Bundle = 1,    // asset bundles
 };
-
-namespace detail {
-// What App::Log writes for a value: texts as they are, True/False, numbers, anything printable.
-template <typename T>
-std::string LogText(const T& ob) {
-    if constexpr (std::is_same_v<T, bool>) {
-        return ob ? "True" : "False";
-    } else if constexpr (std::is_pointer_v<T> && std::is_convertible_v<T, const char*>) {
-        return ob ? std::string(ob) : std::string("Null");
-    } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
-        return std::string(std::string_view(ob));
-    } else {
-        std::ostringstream s;
-        s << ob;
-        return s.str();
-    }
-}
-}  // namespace detail
 
 class App : public engine::Component {
     ENGINE_COMPONENT(App)
@@ -101,18 +87,18 @@ public:
     // True when this run is the first after installation; fixed when the root is created.
     static bool FirstRun() { return s_FirstRun; }
 
-    // The engine's log at its three levels.
+    // The game's log at its three levels (game/app/Log.h).
     template <typename T>
     static void Log(const T& ob) {
-        WriteLog(0, detail::LogText(ob));
+        ::game::LogInfo(ob);
     }
     template <typename T>
     static void LogWarning(const T& ob) {
-        WriteLog(1, detail::LogText(ob));
+        ::game::LogWarning(ob);
     }
     template <typename T>
     static void LogError(const T& ob) {
-        WriteLog(2, detail::LogText(ob));
+        ::game::LogError(ob);
     }
 
     // The manager of type T on the root's object or below it, or a new child object named
@@ -132,10 +118,16 @@ public:
     static int targetFrameRate() { return s_TargetFrameRate; }
 
 private:
-    static void WriteLog(int level, const std::string& text);
     static void CreateFromTemplate();
     template <typename T>
     static T& Slot(engine::Ref<T>& slot);
+
+    // The root's own step (game/root/App.cpp): makes the managers under this object in order
+    // and hands each its collaborators. The front reaches it only through s_MakeManagers,
+    // which the root sets when the program starts.
+    void MakeManagers();
+    friend struct RootInstaller;
+    inline static void (*s_MakeManagers)(App&) = nullptr;
 
     inline static engine::Ref<App> m_App;
     inline static engine::Ref<::game::MgrTool> m_MgrTool;

@@ -19,10 +19,10 @@
 
 namespace game {
 
-MachinePKManage::MachinePKManage() { s_instance = this; }
+MachinePKManage::MachinePKManage() { BecomeCurrent(); }
 
 MachinePKManage::~MachinePKManage() {
-    if (s_instance.get() == this) s_instance.Reset();
+    StopBeingCurrent();
 }
 
 void MachinePKManage::ReadManage(engine::Fields& f) {

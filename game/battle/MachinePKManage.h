@@ -13,6 +13,7 @@
 #include "engine/seq/Seq.h"
 #include "engine/ui/UITweener.h"
 #include "game/app/Language.h"
+#include "game/app/SceneController.h"
 #include "game/battle/BattleTypes.h"
 #include "game/battle/FactBook.h"
 
@@ -30,7 +31,7 @@ class PKCameraFollow;
 class TopicBoard;
 class BackgroundMusic;
 
-class MachinePKManage : public engine::Component {
+class MachinePKManage : public engine::Component, public SceneController<MachinePKManage> {
 public:
     PKType pKType = PKType::Basic;
     PKState pKState = PKState::Underway;
@@ -72,9 +73,7 @@ public:
     // The battle's time the way the child's language writes it: "2m5s", "2分5秒", "2분 5초".
     static std::string DurationText(double seconds, LanguageVariant language = LanguageVariant::English);
 
-    // The scene's controller (set on creation, cleared on destruction).
-    static MachinePKManage* instance() { return s_instance.get(); }
-
+    // The scene's controller from its creation to its destruction (instance()).
     MachinePKManage();
     ~MachinePKManage() override;
 
@@ -122,7 +121,6 @@ protected:
     engine::Seq SummaryShow(const Result& result, int accuracy);
 
 private:
-    inline static engine::Ref<MachinePKManage> s_instance;
     int boutSerial_ = 0;
 };
 

@@ -46,7 +46,7 @@ void BoxLevelManage::Read(engine::Fields& f) {
 }
 
 void BoxLevelManage::Awake() {
-    _instance = this;
+    BecomeCurrent();
     FitCameraToField();
     backSub_ = QuitApp::backKeyActs().Subscribe(*this, [this] { EndDragForBackKey(); });
     float rightEdge = 7.5f * float(engine::Screen::width()) / float(engine::Screen::height());
@@ -66,7 +66,7 @@ void BoxLevelManage::Start() {
 }
 
 void BoxLevelManage::OnDestroy() {
-    if (_instance.get() == this) _instance.Reset();
+    StopBeingCurrent();
 }
 
 void BoxLevelManage::SetupColumns(float rightEdge) {

@@ -25,6 +25,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/seq/Seq.h"
+#include "game/app/SceneController.h"
 #include "game/boxes/BoxesData.h"
 
 namespace engine {
@@ -37,13 +38,10 @@ class MathBox;
 class MathBoxesPile;
 class MathBoxCar;
 
-class BoxLevelManage : public engine::Component {
+class BoxLevelManage : public engine::Component, public SceneController<BoxLevelManage> {
     ENGINE_COMPONENT(BoxLevelManage)
 public:
-    // The controller of the running scene.
-    inline static engine::Ref<BoxLevelManage> _instance;
-    static BoxLevelManage* instance() { return _instance.get(); }
-
+    // instance(): the controller of the running scene.
     std::vector<float> coordinateX = {-8.25f, -6.75f, -5.25f, -3.75f, -2.25f, -0.75f,
                                       0.75f,  2.25f,  3.75f,  5.25f,  6.75f,  8.25f};
     std::vector<float> coordinateY = {-6.5f, -5.0f, -3.5f, -2.0f, -0.5f, 1.0f};

@@ -97,7 +97,7 @@ void BoxLevelTool_Manage::Read(engine::Fields& f) {
 }
 
 void BoxLevelTool_Manage::Awake() {
-    _instance = this;
+    BecomeCurrent();
     App::MgrTool();  // the root: it brings the gesture recogniser that reports the taps
     auto on = [this](const engine::Ref<engine::GameObject>& button, std::function<void()> action) {
         if (!button) return;
@@ -157,7 +157,7 @@ void BoxLevelTool_Manage::Update() {
 }
 
 void BoxLevelTool_Manage::OnDestroy() {
-    if (_instance.get() == this) _instance = nullptr;
+    StopBeingCurrent();
 }
 
 // --- Counters and toggles ----------------------------------------------------------------------

@@ -28,6 +28,7 @@
 #include "engine/core/Ref.h"
 #include "engine/render/Sprite.h"
 #include "engine/seq/Seq.h"
+#include "game/app/SceneController.h"
 #include "game/boxes/BoxesData.h"
 
 namespace engine {
@@ -42,11 +43,9 @@ class BoxLevelTool_Box;
 class BoxLevelTool_BoxPile;
 class BoxLevelTool_CarBox;
 
-class BoxLevelTool_Manage : public engine::Component {
+class BoxLevelTool_Manage : public engine::Component, public SceneController<BoxLevelTool_Manage> {
     ENGINE_COMPONENT(BoxLevelTool_Manage)
 public:
-    inline static engine::Ref<BoxLevelTool_Manage> _instance;
-    static BoxLevelTool_Manage* instance() { return _instance.get(); }
 
     static constexpr int kMaxNumber = 20;    // the number counter: 1 to 20
     static constexpr int kMaxLevel = 12;     // the level counter: the twelve box levels of an island

@@ -71,7 +71,7 @@ void LevelButton::OnClick() {
     }
     App::MgrAudio().Play("button_level", false, 1, 1);
     if (buttonBodyGo) engine::TweenPosition::Begin(*buttonBodyGo, 0.08f, {0, 0.01f, 0});
-    if (SelectLevelManage::_instance) SelectLevelManage::_instance->AllColliderFalse();
+    if (SelectLevelManage::instance()) SelectLevelManage::instance()->AllColliderFalse();
     ChangeScene();
 }
 

@@ -24,10 +24,10 @@ void LoadingManage::Read(engine::Fields& f) {
     f.Read("frameTime", frameTime);
 }
 
-void LoadingManage::Awake() { s_instance = this; }
+void LoadingManage::Awake() { BecomeCurrent(); }
 
 void LoadingManage::OnDestroy() {
-    if (s_instance.get() == this) s_instance.Reset();
+    StopBeingCurrent();
 }
 
 void LoadingManage::Start() {

@@ -9,10 +9,11 @@
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "game/app/SceneController.h"
 
 namespace game {
 
-class LoadingManage : public engine::Component {
+class LoadingManage : public engine::Component, public SceneController<LoadingManage> {
     ENGINE_COMPONENT(LoadingManage)
 
 public:
@@ -23,7 +24,6 @@ public:
     engine::Ref<engine::GameObject> failedView;   // the "could not open" board, hidden until a load fails
     float frameTime = 0.12f;
 
-    static LoadingManage* Instance() { return s_instance.get(); }
     // Shows the "could not open" board; its back button and the back key load `scene`.
     void OfferWayBack(const std::string& scene);
     bool failed() const { return !backScene_.empty(); }
@@ -37,7 +37,6 @@ public:
 private:
     void GoBack();
 
-    static inline engine::Ref<LoadingManage> s_instance;
     bool goingBack_ = false;
     std::string backScene_;
     float shown_ = 0;

@@ -11,6 +11,7 @@
 #include "engine/ui/UIEventListener.h"
 #include "engine/ui/UISprite.h"
 #include "game/app/App.h"
+#include "game/app/Log.h"
 #include "game/flow/FadeScene.h"
 #include "game/flow/LoadingManage.h"
 #include "game/flow/QuitApp.h"
@@ -30,6 +31,13 @@ using engine::WaitUntil;
 std::string MgrLevel::StreamingAssetsFolder() { return MgrBundle::StreamingAssetsFolder().string(); }
 
 // The same folder address and naming rule as the bundle manager's, built by its helpers.
+void MgrLevel::Use(App& config, MgrTool& tool, MgrAudio& audio, MgrBundle& bundles) {
+    config_ = &config;
+    tool_ = &tool;
+    audio_ = &audio;
+    bundles_ = &bundles;
+}
+
 void MgrLevel::Awake() { m_URL = MgrBundle::StreamingAssetsUrl(); }
 
 std::string MgrLevel::BundleUrl(const std::string& name) const { return MgrBundle::BundleFileUrl(m_URL, name); }
@@ -68,7 +76,7 @@ bool MgrLevel::Load(const std::string& levelName, float delay, LoadType levelTyp
     m_LevelName = levelName;
     if (!Event_BeforeLoad.Empty()) Event_BeforeLoad.Raise(levelName);
 
-    const bool bundles = App::MgrConfig()._AssetType == AssetType::Bundle;
+    const bool bundles = config_ && config_->_AssetType == AssetType::Bundle;
     switch (levelType) {
         case LoadType::Default: StartSequence(Plain(levelName, delay)); break;
         case LoadType::FadeAsync: StartSequence(Fade(levelName, delay)); break;
@@ -116,7 +124,7 @@ engine::Seq MgrLevel::LoadAndWait(std::string name, bool emptyUnderFade) {
 bool MgrLevel::TargetFailed() {
     if (!lastLoadFailed_) return false;
     FadeScene::FadeIn();
-    if (LoadingManage::Instance()) LoadingManage::Instance()->OfferWayBack(wayBack_);
+    if (LoadingManage::instance()) LoadingManage::instance()->OfferWayBack(wayBack_);
     return true;
 }
 
@@ -143,7 +151,7 @@ std::shared_ptr<engine::Bundle> MgrLevel::OpenStream(const std::string& name) {
     std::string error;
     auto bundle = engine::Bundle::Open(name, m_Stream->data(), m_Stream->url(), &error);
     // The bundle's own error names the address already; say it once.
-    if (!bundle) App::LogError(error.find(m_Stream->url()) != std::string::npos ? error : m_Stream->url() + ": " + error);
+    if (!bundle) LogError(error.find(m_Stream->url()) != std::string::npos ? error : m_Stream->url() + ": " + error);
     return bundle;
 }
 
@@ -193,7 +201,7 @@ engine::Seq MgrLevel::FailedBoard(bool fade) {
     co_await LoadAndWait(kLoadingScene);
     if (fade) FadeScene::FadeIn();
     if (lastLoadFailed_) co_return;  // logged by the runtime; nothing else is left to show
-    if (LoadingManage::Instance()) LoadingManage::Instance()->OfferWayBack(wayBack_);
+    if (LoadingManage::instance()) LoadingManage::instance()->OfferWayBack(wayBack_);
 }
 
 engine::Seq MgrLevel::ShowLoadingScene(float delay) {
@@ -213,7 +221,7 @@ engine::Seq MgrLevel::LoadingScreen(std::string name, float delay, bool fadeInAt
     // The loading scene is not seen under the full fade either: it goes before the target is
     // built. A target that fails after that brings the loading scene back with the way back.
     co_await LoadAndWait(name, true);
-    if (lastLoadFailed_ && !LoadingManage::Instance()) {
+    if (lastLoadFailed_ && !LoadingManage::instance()) {
         co_await FailedBoard(true);
         co_return;
     }
@@ -278,9 +286,9 @@ void DestroyWidgetsAndListeners(engine::Scene& scene) {
 }  // namespace
 
 void MgrLevel::Release() {
-    App::MgrAudio().Clear();
-    App::MgrBundle().Clear(true);
-    App::MgrTool().Clear();
+    if (audio_) audio_->Clear();
+    if (bundles_) bundles_->Clear(true);
+    if (tool_) tool_->Clear();
     if (!m_LevelName.empty()) Event_PreLoad.Raise(m_LevelName);
     // Widgets and click listeners go at once, before the scene is left, so the memory they
     // hold is back before the next scene is built.
@@ -289,20 +297,22 @@ void MgrLevel::Release() {
 }
 
 void MgrLevel::OnSceneLoaded() {
-    App::MgrTool().YieldMethod(*this, 0.3f, [this] { m_Loading = false; });
+    // Without the delayed calls (not handed over) the loader is free at once, never stuck busy.
+    if (tool_) tool_->YieldMethod(*this, 0.3f, [this] { m_Loading = false; });
+    else m_Loading = false;
     engine::DownloadCache::Clear();
     engine::Resources::ReleaseUnused();
 }
 
 void MgrLevel::DownloadFailed(const std::string& error, bool intermediateShown) {
-    if (!error.empty()) App::LogError(error);
+    if (!error.empty()) LogError(error);
     m_Stream.reset();
     m_Asy.reset();
     if (!intermediateShown) return;  // the caller takes the child to the board
     // Without this the busy flag would never clear (no scene loads after a failed download)
     // and the child would be stuck: let the next request through, and show the way back.
     m_Loading = false;
-    if (LoadingManage::Instance()) LoadingManage::Instance()->OfferWayBack(wayBack_);
+    if (LoadingManage::instance()) LoadingManage::instance()->OfferWayBack(wayBack_);
 }
 
 }  // namespace game

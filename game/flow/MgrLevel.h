@@ -21,6 +21,11 @@ struct SceneLoad;
 
 namespace game {
 
+class App;
+class MgrAudio;
+class MgrBundle;
+class MgrTool;
+
 enum class LoadType : std::int32_t {
     Default = 0,
     FadeAsync = 1,
@@ -56,6 +61,11 @@ public:
     static constexpr const char* kBundleExtension = ".bundle";
     // The streaming-assets folder holding the bundles.
     static std::string StreamingAssetsFolder();
+
+    // What the loader works through, handed over by the root once every manager exists: the
+    // root's configuration (scenes from bundles or the folder), the delayed calls, the sounds
+    // and bundles a scene change lets go of.
+    void Use(App& config, MgrTool& tool, MgrAudio& audio, MgrBundle& bundles);
 
     void Awake() override;
     void OnEnable() override;
@@ -110,6 +120,10 @@ private:
     // After a target scene that could not be built: the child gets the way back. True then.
     bool TargetFailed();
 
+    engine::Ref<App> config_;
+    engine::Ref<MgrTool> tool_;
+    engine::Ref<MgrAudio> audio_;
+    engine::Ref<MgrBundle> bundles_;
     engine::Subscription sceneLoadedSub_;
     bool lastLoadFailed_ = false;
     std::string cameFrom_;

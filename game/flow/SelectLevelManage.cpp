@@ -31,7 +31,7 @@ void SelectLevelManage::Read(engine::Fields& f) {
 }
 
 void SelectLevelManage::Awake() {
-    _instance = this;
+    BecomeCurrent();
     // After every object of the scene exists and before any of them starts.
     loadedSub_ = engine::Runtime::Get().sceneLoaded().Subscribe(*this, [this](engine::Scene& s) {
         if (&s == gameObject().scene()) OnMapLoaded();
@@ -39,7 +39,7 @@ void SelectLevelManage::Awake() {
 }
 
 void SelectLevelManage::OnDestroy() {
-    if (_instance.get() == this) _instance = {};
+    StopBeingCurrent();
 }
 
 void SelectLevelManage::OnMapLoaded() {

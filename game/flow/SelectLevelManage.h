@@ -11,18 +11,17 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "game/app/SceneController.h"
 
 namespace game {
 
 class SelectLevelSlide;
 
-class SelectLevelManage : public engine::Component {
+class SelectLevelManage : public engine::Component, public SceneController<SelectLevelManage> {
     ENGINE_COMPONENT(SelectLevelManage)
 
 public:
-    // The map of the current scene (empty when there is none).
-    inline static engine::Ref<SelectLevelManage> _instance;
-
+    // instance(): the map of the current scene (null when there is none).
     engine::Ref<SelectLevelSlide> _SelectLevelSlide;
     engine::Ref<engine::GameObject> dinosaurFlagTran;           // the marker
     engine::Ref<engine::SkeletonAnimation> dinosaurAnimation;   // the marker dinosaur

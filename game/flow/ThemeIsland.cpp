@@ -31,7 +31,7 @@ void ThemeIsland::CheckIslandButton() {
     const int M = GameData::GetMaxBoxThemeLevel(t);
     const int count = buttonCount();
 
-    auto* map = SelectLevelManage::_instance.get();
+    auto* map = SelectLevelManage::instance();
     if (GameData::GetEnterGameNumber() > 1 && c == t && map && map->dinosaurFlagTran && L - 1 < count) {
         LevelButton* b = levelButtons[size_t(L - 1)].get();
         if (b && b->buttonBodyGo) {
@@ -87,7 +87,7 @@ int ThemeIsland::OpenedBy(int highest, int count) {
 
 engine::Seq ThemeIsland::BallPathMove(int m, int last) {
     engine::Ref<engine::GameObject> ball;  // a handle: the map may go while the ball waits
-    if (auto* map = SelectLevelManage::_instance.get()) ball = map->lightBallTran;
+    if (auto* map = SelectLevelManage::instance()) ball = map->lightBallTran;
     if (ball) ball->SetParent(&gameObject(), true);
     co_await engine::Wait(kBallStartWait);
     if (ball && m - 1 >= 0 && m - 1 < int(pathMove.size()) && pathMove[size_t(m - 1)])
@@ -104,7 +104,7 @@ void ThemeIsland::BuildingTweens() {
 }
 
 engine::Seq ThemeIsland::IE_BuildingTweens() {
-    if (haveDinosaur && SelectLevelManage::_instance) SelectLevelManage::_instance->DinosaurHappyPlay();
+    if (haveDinosaur && SelectLevelManage::instance()) SelectLevelManage::instance()->DinosaurHappyPlay();
     for (auto& b : buildingTweens) {
         co_await engine::Wait(0.14);
         if (b) b->ClickTween();

@@ -9,7 +9,7 @@
 #include "engine/ui/UIWidget.h"
 #include "game/app/App.h"
 #include "game/app/GameData.h"
-#include "game/flow/DialogBox.h"
+#include "game/machines/DialogBox.h"
 #include "game/flow/MgrLevel.h"
 #include "game/machines/CarportManage.h"
 #include "game/machines/MachineCatalogue.h"

@@ -39,10 +39,10 @@ void ReportManage::Read(engine::Fields& f) {
     f.Ref("reportSheet", reportSheet);
 }
 
-void ReportManage::Awake() { instance_ = this; }
+void ReportManage::Awake() { BecomeCurrent(); }
 
 void ReportManage::OnDestroy() {
-    if (instance_.get() == this) instance_ = nullptr;
+    StopBeingCurrent();
 }
 
 void ReportManage::Start() {

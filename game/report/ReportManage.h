@@ -14,6 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "game/app/SceneController.h"
 
 namespace engine {
 class LineRenderer;
@@ -25,7 +26,7 @@ namespace game {
 class AccuracyDisplay;
 class ReportSheet;
 
-class ReportManage : public engine::Component {
+class ReportManage : public engine::Component, public SceneController<ReportManage> {
     ENGINE_COMPONENT(ReportManage)
 
 public:
@@ -46,8 +47,6 @@ public:
     engine::Ref<engine::GameObject> saveButton;
     engine::Ref<ReportSheet> reportSheet;
 
-    static ReportManage* instance() { return instance_.get(); }
-
     void Read(engine::Fields& f) override;
     void Awake() override;
     void Start() override;
@@ -61,7 +60,6 @@ public:
 private:
     void OnBack();
     void OnSave();
-    static inline engine::Ref<ReportManage> instance_;
     engine::Subscription backSub_, switchSub_, saveSub_;
 };
 

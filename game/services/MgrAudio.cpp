@@ -5,7 +5,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/assets/Resources.h"
-#include "game/app/App.h"
+#include "game/app/Log.h"
 #include "game/app/GameData.h"
 #include "game/app/Language.h"
 #include "game/services/MgrBundle.h"
@@ -16,20 +16,32 @@
 namespace game {
 ENGINE_REGISTER_COMPONENT(MgrAudio);
 
+void MgrAudio::Use(MgrTool& tool, MgrResource& resources, MgrBundle& bundles, MgrPrefab& prefabs) {
+    tool_ = &tool;
+    resources_ = &resources;
+    bundles_ = &bundles;
+    prefabs_ = &prefabs;
+}
+
 void MgrAudio::Later(double delay, std::function<void()> fn) {
     // On the shared manager of delayed calls: the scene loader stops them all (MgrTool.Clear)
     // at a scene change, so no call of the old scene removes a sound of the new one that has
     // the same name.
-    App::MgrTool().YieldMethod(*this, float(delay), std::move(fn));
+    if (!tool_) return LogError("MgrAudio: no MgrTool to time a sound with (the root hands it over)");
+    tool_->YieldMethod(*this, float(delay), std::move(fn));
 }
 
 engine::AudioClipPtr MgrAudio::LoadClip(const std::string& clipName) {
     // A spoken line comes in the child's language where the content has it (Audios/ja/...);
     // every other sound, and a line a language lacks, is the clip itself.
+    if (!resources_) {
+        LogError("MgrAudio: no MgrResource to read '" + clipName + "' with (the root hands it over)");
+        return nullptr;
+    }
     const std::string spoken = std::string(LanguageCode(CurrentLanguageVariant())) + "/" + clipName;
-    if (auto clip = App::MgrResource().Load<engine::AudioClip>(spoken, ResourceRoot::AudioRoot)) return clip;
-    auto clip = App::MgrResource().Load<engine::AudioClip>(clipName, ResourceRoot::AudioRoot);
-    if (!clip) App::LogWarning(kMissingClip + clipName);
+    if (auto clip = resources_->Load<engine::AudioClip>(spoken, ResourceRoot::AudioRoot)) return clip;
+    auto clip = resources_->Load<engine::AudioClip>(clipName, ResourceRoot::AudioRoot);
+    if (!clip) LogWarning(kMissingClip + clipName);
     return clip;
 }
 
@@ -138,7 +150,8 @@ void MgrAudio::BundlePlay(const std::string& clipName, bool loop, float volume) 
         auto it = m_BundleAudios.find(clipName);
         if (it != m_BundleAudios.end() && it->second && it->second->isPlaying()) return;
     }
-    StartSequence(App::MgrBundle().IE_LoadAssetAsync(
+    if (!bundles_) return LogError("MgrAudio: no MgrBundle to read '" + clipName + "' with (the root hands it over)");
+    StartSequence(bundles_->IE_LoadAssetAsync(
         MgrPrefab::BundleName(clipName), clipName,
         [this, clipName, loop, volume](const engine::Asset& asset) { BundlePlay(asset, clipName, loop, volume); }, true));
 }
@@ -149,7 +162,7 @@ MgrAudio::Source* MgrAudio::BundlePlay(const engine::Asset& ob, const std::strin
     // is unloaded without its objects), and nothing ever changes a clip.
     auto clip = ob.As<engine::AudioClip>();
     if (!clip || !clip->loaded()) {
-        App::LogWarning(kMissingClip + clipName);
+        LogWarning(kMissingClip + clipName);
         return nullptr;
     }
     double length = clip->length();
@@ -158,7 +171,7 @@ MgrAudio::Source* MgrAudio::BundlePlay(const engine::Asset& ob, const std::strin
         engine::Ref<engine::GameObject> go(&source->gameObject());
         Later(length, [this, go, clipName] {
             if (!go) return;
-            App::MgrPrefab().Unload(go.get(), 0);
+            if (prefabs_) prefabs_->Unload(go.get(), 0);
             DestroyAudio(clipName, 0, false);
         });
     }

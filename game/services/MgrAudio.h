@@ -19,6 +19,11 @@
 
 namespace game {
 
+class MgrBundle;
+class MgrPrefab;
+class MgrResource;
+class MgrTool;
+
 class MgrAudio : public engine::Component {
     ENGINE_COMPONENT(MgrAudio)
 
@@ -39,6 +44,8 @@ public:
     // every sound that plays later.
     static void ApplySettings();
     void Awake() override { ApplySettings(); }
+    // The managers this one works through, handed over by the root once they all exist.
+    void Use(MgrTool& tool, MgrResource& resources, MgrBundle& bundles, MgrPrefab& prefabs);
     // Whether a clip is a spoken line (the content speaks it in other languages too): it plays
     // on the voice channel.
     static bool IsSpoken(const std::string& clipName);
@@ -87,6 +94,10 @@ public:
     void OnDestroy() override;
 
 private:
+    engine::Ref<MgrTool> tool_;
+    engine::Ref<MgrResource> resources_;
+    engine::Ref<MgrBundle> bundles_;
+    engine::Ref<MgrPrefab> prefabs_;
     std::vector<engine::Ref<Source>> voices_;
     engine::AudioClipPtr LoadClip(const std::string& clipName);
     static engine::GameObject* Root();

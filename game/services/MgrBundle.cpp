@@ -3,7 +3,7 @@
 #include "engine/assets/Download.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Registry.h"
-#include "game/app/App.h"
+#include "game/app/Log.h"
 
 namespace game {
 ENGINE_REGISTER_COMPONENT(MgrBundle);
@@ -65,7 +65,7 @@ engine::Seq MgrBundle::IE_LoadCacheBundle(std::string bundleName) { return OpenB
 engine::Seq MgrBundle::OpenBundle(std::string bundleName, bool cached) {
     if (Contains(bundleName)) co_return;
     if (!PlainName(bundleName)) {
-        App::LogError("Bundle name '" + bundleName + "' is not a plain file name");
+        LogError("Bundle name '" + bundleName + "' is not a plain file name");
         co_return;
     }
     std::string url = BundleUrl(bundleName);
@@ -79,7 +79,7 @@ engine::Seq MgrBundle::OpenBundle(std::string bundleName, bool cached) {
     engine::WaitUntil done([pending] { return pending->isDone(); });
     co_await done;
     if (!download->error().empty()) {
-        App::LogError(download->error());
+        LogError(download->error());
     } else if (!Contains(bundleName)) {
         // Another request may have opened it while this one was downloading.
         std::string error;
@@ -87,7 +87,7 @@ engine::Seq MgrBundle::OpenBundle(std::string bundleName, bool cached) {
         if (bundle) {
             m_Bundlers[bundleName] = std::move(bundle);
         } else {
-            App::LogError(error);
+            LogError(error);
         }
     }
 }

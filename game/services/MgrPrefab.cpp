@@ -8,6 +8,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/seq/Seq.h"
 #include "game/app/App.h"
+#include "game/app/Log.h"
 #include "game/services/MgrBundle.h"
 #include "game/services/MgrTool.h"
 
@@ -42,12 +43,22 @@ std::string MgrPrefab::BundleName(const std::string& name) {
     return escaped;
 }
 
-MgrPrefab::Source MgrPrefab::SourceOf(PrefabFrom from) {
+void MgrPrefab::Use(App& config, MgrTool& tool, MgrResource& resources, MgrBundle& bundles) {
+    config_ = &config;
+    tool_ = &tool;
+    resources_ = &resources;
+    bundles_ = &bundles;
+}
+
+MgrPrefab::Source MgrPrefab::SourceOf(PrefabFrom from) const {
+    if (!config_ || !resources_ || !bundles_) {
+        LogError("MgrPrefab: no configuration, MgrResource or MgrBundle yet (the root hands them over)");
+        return Source::None;
+    }
     switch (from) {
         case PrefabFrom::Bundle: return Source::Bundle;
         case PrefabFrom::Resources: return Source::Folder;
-        case PrefabFrom::Auto:
-            return App::MgrConfig()._AssetType == AssetType::Bundle ? Source::Bundle : Source::Folder;
+        case PrefabFrom::Auto: return config_->_AssetType == AssetType::Bundle ? Source::Bundle : Source::Folder;
     }
     return Source::None;
 }
@@ -67,7 +78,7 @@ void MgrPrefab::Create(engine::GameObject* parent, const std::string& name, engi
         case Source::Bundle: {
             engine::Ref<engine::GameObject> parentRef(parent);
             bool hadParent = parent != nullptr;
-            StartSequence(App::MgrBundle().IE_LoadAsset<const engine::Template>(
+            StartSequence(bundles_->IE_LoadAsset<const engine::Template>(
                 BundleName(name), name,
                 [parentRef, hadParent, localPos, handle](engine::TemplatePtr tpl) {
                     // A parent that went away meanwhile takes nothing with it.
@@ -81,10 +92,10 @@ void MgrPrefab::Create(engine::GameObject* parent, const std::string& name, engi
             break;
         }
         case Source::Folder: {
-            auto tpl = App::MgrResource().Load<TemplateAsset>(name, ResourceRoot::PrefabRoot);
+            auto tpl = resources_->Load<TemplateAsset>(name, ResourceRoot::PrefabRoot);
             if (!tpl) {
-                App::LogError(std::string("Template '") + MgrResource::Prefix(ResourceRoot::PrefabRoot) + name +
-                              "' is not in the resource folder");
+                LogError(std::string("Template '") + MgrResource::Prefix(ResourceRoot::PrefabRoot) + name +
+                         "' is not in the resource folder");
                 return;
             }
             engine::GameObject* go = engine::ContentLoader::Instantiate(*tpl, parent);
@@ -108,7 +119,7 @@ void MgrPrefab::Create(const std::string& name, engine::Vec3 pos, Handle handle,
 void MgrPrefab::CreateSprite(const std::string& name, SpriteHandle handle, PrefabFrom from) {
     switch (SourceOf(from)) {
         case Source::Bundle:
-            StartSequence(App::MgrBundle().IE_LoadAsset<const engine::Template>(
+            StartSequence(bundles_->IE_LoadAsset<const engine::Template>(
                 BundleName(name), name,
                 [handle](engine::TemplatePtr tpl) {
                     if (!handle) return;
@@ -117,7 +128,7 @@ void MgrPrefab::CreateSprite(const std::string& name, SpriteHandle handle, Prefa
                 true));
             break;
         case Source::Folder: {
-            auto tpl = App::MgrResource().Load<TemplateAsset>(name, ResourceRoot::PrefabRoot);
+            auto tpl = resources_->Load<TemplateAsset>(name, ResourceRoot::PrefabRoot);
             if (!tpl) return;
             engine::GameObject* go = engine::ContentLoader::Instantiate(*tpl, nullptr);
             if (!go) return;
@@ -134,7 +145,7 @@ void MgrPrefab::CreateSprite(const std::string& name, SpriteHandle handle, Prefa
 void MgrPrefab::PreLoad(const std::string& name, TemplateHandle handle, PrefabFrom from) {
     switch (SourceOf(from)) {
         case Source::Bundle:
-            StartSequence(App::MgrBundle().IE_LoadAsset<const engine::Template>(
+            StartSequence(bundles_->IE_LoadAsset<const engine::Template>(
                 BundleName(name), name,
                 [handle](engine::TemplatePtr tpl) {
                     if (handle) handle(tpl);
@@ -142,7 +153,7 @@ void MgrPrefab::PreLoad(const std::string& name, TemplateHandle handle, PrefabFr
                 true));
             break;
         case Source::Folder:
-            if (handle) handle(App::MgrResource().Load<TemplateAsset>(name, ResourceRoot::PrefabRoot));
+            if (handle) handle(resources_->Load<TemplateAsset>(name, ResourceRoot::PrefabRoot));
             break;
         case Source::None: break;
     }
@@ -158,16 +169,15 @@ void MgrPrefab::UnloadNow(engine::Ref<engine::GameObject> go, bool immediate) {
     }
 }
 
-void MgrPrefab::Unload(engine::GameObject* go, double delay) {
+void MgrPrefab::UnloadLater(engine::GameObject* go, double delay, bool immediate) {
     engine::Ref<engine::GameObject> ref(go);
-    if (delay == 0) return UnloadNow(ref, false);
-    App::MgrTool().YieldMethod(*this, float(delay), [this, ref] { UnloadNow(ref, false); });
+    // Without the delayed calls (not handed over yet) the object goes now rather than never.
+    if (delay == 0 || !tool_) return UnloadNow(ref, immediate);
+    tool_->YieldMethod(*this, float(delay), [this, ref, immediate] { UnloadNow(ref, immediate); });
 }
 
-void MgrPrefab::UnloadImmediate(engine::GameObject* go, double delay) {
-    engine::Ref<engine::GameObject> ref(go);
-    if (delay == 0) return UnloadNow(ref, true);
-    App::MgrTool().YieldMethod(*this, float(delay), [this, ref] { UnloadNow(ref, true); });
-}
+void MgrPrefab::Unload(engine::GameObject* go, double delay) { UnloadLater(go, delay, false); }
+
+void MgrPrefab::UnloadImmediate(engine::GameObject* go, double delay) { UnloadLater(go, delay, true); }
 
 }  // namespace game

@@ -17,6 +17,10 @@
 
 namespace game {
 
+class App;
+class MgrBundle;
+class MgrTool;
+
 class MgrPrefab : public engine::Component {
     ENGINE_COMPONENT(MgrPrefab)
 
@@ -24,6 +28,11 @@ public:
     using Handle = std::function<void(engine::GameObject*)>;
     using SpriteHandle = std::function<void(engine::SpritePtr)>;
     using TemplateHandle = std::function<void(engine::TemplatePtr)>;
+
+    // What this manager works through, handed over by the root once every manager exists:
+    // the root's configuration (where templates come from), the delayed calls, the resource
+    // folder and the bundles.
+    void Use(App& config, MgrTool& tool, MgrResource& resources, MgrBundle& bundles);
 
     // The bundle that holds the asset `name`.
     static std::string BundleName(const std::string& name);
@@ -48,9 +57,16 @@ public:
 
 private:
     enum class Source { None, Folder, Bundle };
-    static Source SourceOf(PrefabFrom from);
+    // None (with an error) until the root handed the collaborators over.
+    Source SourceOf(PrefabFrom from) const;
     static void Place(engine::GameObject* go, engine::GameObject* parent, engine::Vec3 pos);
     void UnloadNow(engine::Ref<engine::GameObject> go, bool immediate);
+    void UnloadLater(engine::GameObject* go, double delay, bool immediate);
+
+    engine::Ref<App> config_;
+    engine::Ref<MgrTool> tool_;
+    engine::Ref<MgrResource> resources_;
+    engine::Ref<MgrBundle> bundles_;
 };
 
 }  // namespace game

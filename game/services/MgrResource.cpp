@@ -5,7 +5,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Template.h"
 #include "engine/skeleton/SkeletonCache.h"
-#include "game/app/App.h"
+#include "game/app/Log.h"
 
 namespace game {
 ENGINE_REGISTER_COMPONENT(MgrResource);
@@ -82,7 +82,7 @@ std::optional<engine::Asset> MgrResource::Load(const std::string& objectName, Re
 std::optional<std::string> MgrResource::JsonRead(const std::string& name) {
     auto text = Load<TextAsset>(name, ResourceRoot::JsonRoot);
     if (!text || text->empty()) {
-        App::LogWarning("this is jsons is null !");
+        LogWarning("this is jsons is null !");
         return std::nullopt;
     }
     return *text;

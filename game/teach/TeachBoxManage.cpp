@@ -51,7 +51,7 @@ void TeachBoxManage::Read(engine::Fields& f) {
 }
 
 void TeachBoxManage::Awake() {
-    _instance = this;
+    BecomeCurrent();  // as the box level's controller, BoxLevelManage::instance()
     float rightEdge = 7.5f * float(engine::Screen::width()) / float(engine::Screen::height());
     if (engine::Camera* cam = engine::Camera::main())
         rightEdge = cam->ScreenToWorldPoint({float(engine::Screen::width()), 0, 10}).x;

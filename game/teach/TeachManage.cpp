@@ -36,7 +36,7 @@ void TeachManage::Read(engine::Fields& f) {
     f.Ref("machineCar", machineCar);
 }
 
-void TeachManage::Awake() { s_instance = this; }
+void TeachManage::Awake() { BecomeCurrent(); }
 
 // --- Stage changes -------------------------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/seq/Seq.h"
+#include "game/app/SceneController.h"
 
 namespace engine {
 class ParticleSystem;
@@ -18,7 +19,7 @@ namespace game {
 class SplitTeachBoxes;
 class TeachBoxCar;
 
-class TeachManage : public engine::Component {
+class TeachManage : public engine::Component, public SceneController<TeachManage> {
     ENGINE_COMPONENT(TeachManage)
 public:
     engine::Ref<engine::GameObject> myCamera;  // not used
@@ -33,8 +34,6 @@ public:
     engine::Ref<engine::ParticleSystem> carParticle;
     engine::Ref<engine::GameObject> machineCar;
     bool canClickBox = false;
-
-    static TeachManage* instance() { return s_instance.get(); }
 
     void Read(engine::Fields& f) override;
     void Awake() override;
@@ -60,7 +59,6 @@ private:
     void SwitchToOnCar();
     void SwitchToPK();
 
-    static inline engine::Ref<TeachManage> s_instance;
 };
 
 }  // namespace game

@@ -17,7 +17,7 @@
 #include "engine/ui/TweenPosition.h"
 #include "game/app/App.h"
 #include "game/app/GameData.h"
-#include "game/flow/DialogBox.h"
+#include "game/machines/DialogBox.h"
 #include "game/flow/MgrLevel.h"
 #include "game/input/DragObject.h"
 #include "game/input/GuideButton.h"

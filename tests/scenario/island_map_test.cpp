@@ -34,7 +34,7 @@ protected:
         ASSERT_TRUE(RunUntilScene("selectlevel", 3));
         runner->Step();
         slide = engine::Runtime::Get().activeScene().FindComponent<game::SelectLevelSlide>();
-        map = game::SelectLevelManage::_instance.get();
+        map = game::SelectLevelManage::instance();
         engine::Runtime::Get().activeScene().FindComponents(islands);
         std::sort(islands.begin(), islands.end(), [](auto* a, auto* b) { return a->sceneTheme < b->sceneTheme; });
         ASSERT_NE(slide, nullptr);
@@ -332,8 +332,8 @@ TEST_F(MapScenario, TheSwipeCueShowsUntilTheChildTakesTheStripOnce) {
     Run(1);
     ASSERT_TRUE(RunUntilScene("selectlevel", 3));
     Run(1);
-    ASSERT_NE(game::SelectLevelManage::_instance.get(), nullptr);
-    EXPECT_EQ(game::SelectLevelManage::_instance->swipeCue(), nullptr) << "a later visit shows no cue";
+    ASSERT_NE(game::SelectLevelManage::instance(), nullptr);
+    EXPECT_EQ(game::SelectLevelManage::instance()->swipeCue(), nullptr) << "a later visit shows no cue";
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "game/effects/AutoAnimatorEnable.h"
 #include "game/effects/MyPathMove.h"
 #include "game/effects/SpriteAnimation.h"
-#include "game/flow/DialogBox.h"
+#include "game/machines/DialogBox.h"
 #include "game/flow/MgrLevel.h"
 #include "game/flow/SelectGameManage.h"
 #include "game/services/AE_Audio.h"

@@ -21,7 +21,6 @@ import random
 import re
 import subprocess
 import sys
-import tempfile
 from pathlib import Path
 
 from content_root import CONTENT
@@ -248,30 +247,41 @@ def acceptable(want, sizes, moves):
 MOVE = re.compile(r"^\s+\d+\. (split|combine|load) ")
 
 
-def solve(levelcheck, questions):
-    """levelcheck's answers to the questions (a list of question objects, 5 of them):
-    per question a list of (kind, text), or None for a question with a fault."""
-    doc = {f"Question_{i + 1}": q for i, q in enumerate(questions)}
-    with tempfile.NamedTemporaryFile("w", suffix=".json", delete=False) as f:
-        json.dump(doc, f)
-        name = f.name
-    out = subprocess.run([levelcheck, "--moves", name], capture_output=True, text=True)
-    Path(name).unlink()
-    if out.returncode != 0:
-        return None
-    answers, current = [], None
-    for line in out.stdout.splitlines():
-        if ": Question_" in line and "moves" in line:
-            current = []
-            answers.append(current)
-        else:
-            m = MOVE.match(line)
-            if m and current is not None:
-                current.append((m.group(1), line.strip()))
-    return answers
+class Checker:
+    """One levelcheck process for the whole run, asked about one candidate level a line
+    (`levelcheck --moves --lines`): some 2,800 candidates cost one start of it, not 2,800."""
+
+    def __init__(self, levelcheck):
+        self.process = subprocess.Popen([levelcheck, "--moves", "--lines", "candidate.json"], stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, text=True)
+
+    def solve(self, questions):
+        """levelcheck's answers to the questions (a list of question objects, 5 of them):
+        per question a list of (kind, text), or None for a level with a fault."""
+        doc = {f"Question_{i + 1}": q for i, q in enumerate(questions)}
+        self.process.stdin.write(json.dumps(doc) + "\n")
+        self.process.stdin.flush()
+        answers, current = [], None
+        for line in self.process.stdout:
+            line = line.rstrip("\n")
+            if line in ("= ok", "= faults"):
+                return answers if line == "= ok" else None
+            if ": Question_" in line and "moves" in line:
+                current = []
+                answers.append(current)
+            else:
+                m = MOVE.match(line)
+                if m and current is not None:
+                    current.append((m.group(1), line.strip()))
+        sys.exit(f"levelgen: the level checker stopped (exit status {self.process.wait()})")
+
+    def close(self):
+        self.process.stdin.close()
+        if self.process.wait() != 0:
+            sys.exit(f"levelgen: the level checker ended with exit status {self.process.returncode}")
 
 
-def level(island, lv, levelcheck):
+def level(island, lv, checker):
     li = LEVELS.index(lv)
     rng = random.Random(island * 1000 + lv)
     chosen, keys = [], set()
@@ -293,7 +303,7 @@ def level(island, lv, levelcheck):
         key = json.dumps(q, sort_keys=True)
         if key in keys:
             continue
-        answers = solve(levelcheck, [q] * 5)
+        answers = checker.solve([q] * 5)
         if answers is None or not answers:
             continue
         moves = answers[0]
@@ -319,12 +329,14 @@ def main():
     args = ap.parse_args()
     out = Path(args.out)
     out.mkdir(parents=True, exist_ok=True)
+    checker = Checker(args.levelcheck)
     for island in range(1, 7):
         for lv in LEVELS:
-            doc = level(island, lv, args.levelcheck)
+            doc = level(island, lv, checker)
             path = out / f"BoxLevelJson_{island}_{lv}.json"
             path.write_text(json.dumps(doc, indent=1) + "\n", encoding="utf-8")
             print(path)
+    checker.close()
 
 
 if __name__ == "__main__":

@@ -15,6 +15,7 @@
 #include "engine/input/GestureInput.h"
 #include "game/app/App.h"
 #include "game/app/GameData.h"
+#include "game/app/SceneController.h"
 #include "game/flow/MgrLevel.h"
 #include "game/services/MgrAudio.h"
 #include "game/services/MgrBundle.h"
@@ -202,6 +203,22 @@ TEST_F(CoreTest, DestroyedManagerIsMadeAgainOnNextAccess) {
     EXPECT_EQ(root->Find("MgrPrefab"), nullptr);
     game::MgrPrefab& prefab = App::MgrPrefab();
     EXPECT_EQ(&prefab, root->Find("MgrPrefab")->GetComponent<game::MgrPrefab>());
+}
+
+// The root hands a manager made again to the ones that work through it: the template manager
+// times a delayed unload on the new MgrTool (without one it would unload at once).
+TEST_F(CoreTest, ManagerMadeAgainIsHandedToTheOthers) {
+    engine::GameObject* root = &App::MgrConfig().gameObject();
+    engine::GameObject::DestroyImmediate(root->Find("MgrTool"));
+    game::MgrTool& tool = App::MgrTool();
+    EXPECT_EQ(&tool, root->Find("MgrTool")->GetComponent<game::MgrTool>());
+
+    engine::Ref<engine::GameObject> piece = engine::GameObject::Create("Piece");
+    App::MgrPrefab().Unload(piece.get(), 1.0);
+    Frame(30);
+    EXPECT_TRUE(piece) << "unloaded before its delay: the new MgrTool was not handed over";
+    Frame(40);
+    EXPECT_FALSE(piece) << "still there after its delay";
 }
 
 // The game keeps running on a root of default settings when its template is missing or
@@ -423,3 +440,34 @@ TEST(AppRules, LogForwardsToTheEngineLogAtItsLevel) {
 }
 
 }  // namespace
+
+namespace {
+// A scene's controller as the real ones are: it takes over when it wakes and lets go when
+// it is destroyed.
+class Controller : public engine::Component, public game::SceneController<Controller> {
+    ENGINE_COMPONENT(Controller)
+
+public:
+    void Awake() override { BecomeCurrent(); }
+    void OnDestroy() override { StopBeingCurrent(); }
+};
+}  // namespace
+
+// The newest controller is the current one; an older one going late leaves it in place, and
+// once it goes too there is none (never a dangling one).
+TEST_F(CoreTest, SceneControllerIsTheNewestUntilItGoes) {
+    EXPECT_EQ(Controller::instance(), nullptr);
+    engine::GameObject* older = engine::GameObject::Create("Older");
+    Controller* first = older->AddComponent<Controller>();
+    EXPECT_EQ(Controller::instance(), first);
+    engine::GameObject* newer = engine::GameObject::Create("Newer");
+    Controller* second = newer->AddComponent<Controller>();
+    EXPECT_EQ(Controller::instance(), second);
+
+    engine::GameObject::Destroy(older);
+    Frame();
+    EXPECT_EQ(Controller::instance(), second) << "the older one took the slot with it";
+    engine::GameObject::Destroy(newer);
+    Frame();
+    EXPECT_EQ(Controller::instance(), nullptr) << "still current once destroyed";
+}

@@ -1,4 +1,11 @@
+// The root's front and configuration: the component the template "App" holds, and the
+// accessors every scene uses, over the slots the root fills. The one step that knows every
+// manager, making them in order and handing each the others it works with, is the root's own
+// (game/root/App.cpp, on the top floor); it installs itself here when the program starts, so
+// this file, and whatever calls it, links without it.
 #include "game/app/App.h"
+
+#include <cstdlib>
 
 #include "engine/analytics/Analytics.h"
 #include "engine/assets/Resources.h"
@@ -7,25 +14,25 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/platform/CommandLine.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/Report.h"
 #include "engine/storage/Settings.h"
-#include "engine/platform/Device.h"
-#include "game/flow/MgrLevel.h"
-#include "game/services/MgrAudio.h"
-#include "game/services/MgrBundle.h"
-#include "game/services/MgrPrefab.h"
-#include "game/services/MgrResource.h"
-#include "game/services/MgrTool.h"
 
 namespace game {
-
-ENGINE_REGISTER_COMPONENT(App);
-ENGINE_REGISTER_COMPONENT(Detection);
 
 namespace {
 constexpr const char* kRootTemplate = "App";
 constexpr const char* kFirstRunKey = "FirstRun";
+
+// A program made of the lower floors alone has no root to make the managers.
+[[noreturn]] void NoRoot() {
+    engine::Log::Error("App: this program was built without the game's root (game/root/App.cpp)");
+    std::abort();
+}
 }  // namespace
+
+ENGINE_REGISTER_COMPONENT(App);
+ENGINE_REGISTER_COMPONENT(Detection);
 
 void App::Read(engine::Fields& f) {
     // A missing gesture template fails the load here, naming the file and the field, rather
@@ -73,15 +80,9 @@ void App::Awake() {
     // 3. Plug-ins. The recogniser lives under the root so that it lives as long as the root.
     if (!_GestureInput.empty()) engine::ContentLoader::Instantiate(_GestureInput, &gameObject());
 
-    // 4. Managers, in this order; each slot is filled as soon as its manager exists, since a
-    // manager's own creation may already use the ones before it.
-    engine::GameObject* self = &gameObject();
-    m_MgrTool = CreateMgr<::game::MgrTool>(self);
-    m_MgrResource = CreateMgr<::game::MgrResource>(self);
-    m_MgrBundle = CreateMgr<::game::MgrBundle>(self);
-    m_MgrAudio = CreateMgr<::game::MgrAudio>(self);
-    m_MgrPrefab = CreateMgr<::game::MgrPrefab>(self);
-    m_MgrLevel = CreateMgr<::game::MgrLevel>(self);
+    // 4. The managers, made in order by the root's own code (game/root/App.cpp).
+    if (!s_MakeManagers) NoRoot();
+    s_MakeManagers(*this);
 
     // 5 and 6 describe the run, which a second root must not redecide.
     if (!registered) return;
@@ -159,11 +160,11 @@ template <typename T>
 T& App::Slot(engine::Ref<T>& slot) {
     CheckPreExist();
     // A slot reads empty only when someone destroyed its manager, or while the root is still
-    // creating the managers and an earlier one asks for a later one: make it now, where the
-    // root would have; the root's own step then finds and keeps it.
+    // creating the managers and an earlier one asks for a later one: the root makes it now,
+    // where it would have (keeping the ones it has), and hands it over again.
     if (!slot) {
-        App& root = *m_App.get();
-        slot = root.CreateMgr<T>(&root.gameObject());
+        if (!s_MakeManagers) NoRoot();
+        s_MakeManagers(*m_App.get());
     }
     return *slot.get();
 }
@@ -174,14 +175,6 @@ T& App::Slot(engine::Ref<T>& slot) {
 ::game::MgrAudio& App::MgrAudio() { return Slot(m_MgrAudio); }
 ::game::MgrPrefab& App::MgrPrefab() { return Slot(m_MgrPrefab); }
 ::game::MgrLevel& App::MgrLevel() { return Slot(m_MgrLevel); }
-
-void App::WriteLog(int level, const std::string& text) {
-    switch (level) {
-        case 1: engine::Log::Warning(text); break;
-        case 2: engine::Log::Error(text); break;
-        default: engine::Log::Info(text); break;
-    }
-}
 
 void Detection::Read(engine::Fields& f) { f.Read("m_DeviceType", m_DeviceType); }
 

@@ -1,4 +1,4 @@
-#include "game/flow/DialogBox.h"
+#include "game/machines/DialogBox.h"
 
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"

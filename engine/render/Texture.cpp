@@ -261,17 +261,18 @@ void Texture::ReleaseNative() const {
 }
 
 namespace {
-// Premultiplied 32-bit ARGB rows of a decoded picture. The usual formats of PNG files (RGBA and
-// ARGB bytes) are read as they are; any other is converted once, whole. A large picture then
-// never has a converted copy of itself alongside its decoded pixels and its own copy.
+// Premultiplied 32-bit ARGB rows of a decoded picture. The usual formats of PNG files (RGBA,
+// ARGB and RGB bytes) are read as they are; any other is converted once, whole. A large picture
+// then never has a converted copy of itself alongside its decoded pixels and its own copy.
 class PremultipliedRows {
 public:
     explicit PremultipliedRows(SDL_Surface* src) {
         if (!src) return;
         const Uint32 f = src->format->format;
-        if ((f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_ABGR8888) && !SDL_MUSTLOCK(src) && !SDL_HasColorKey(src)) {
+        const bool plain = !SDL_MUSTLOCK(src) && !SDL_HasColorKey(src);
+        if (plain && (f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_ABGR8888 || f == SDL_PIXELFORMAT_RGB24)) {
             from_ = src;
-            swap_ = f == SDL_PIXELFORMAT_ABGR8888;
+            kind_ = f == SDL_PIXELFORMAT_ARGB8888 ? Kind::Argb : f == SDL_PIXELFORMAT_ABGR8888 ? Kind::Abgr : Kind::Rgb;
         } else {
             converted_ = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ARGB8888, 0);
             from_ = converted_;
@@ -287,10 +288,16 @@ public:
     int width() const { return from_->w; }
     int height() const { return from_->h; }
     void Row(int y, std::uint32_t* out) const {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<std::uint8_t*>(from_->pixels) + size_t(y) * size_t(from_->pitch));
+        const std::uint8_t* bytes = static_cast<const std::uint8_t*>(from_->pixels) + size_t(y) * size_t(from_->pitch);
+        if (kind_ == Kind::Rgb) {  // opaque: nothing to premultiply
+            for (int x = 0; x < from_->w; ++x, bytes += 3)
+                out[x] = 0xff000000u | (std::uint32_t(bytes[0]) << 16) | (std::uint32_t(bytes[1]) << 8) | bytes[2];
+            return;
+        }
+        const auto* row = reinterpret_cast<const std::uint32_t*>(bytes);
         for (int x = 0; x < from_->w; ++x) {
             std::uint32_t p = row[x];
-            if (swap_) p = (p & 0xff00ff00u) | ((p >> 16) & 255) | ((p & 255) << 16);  // ABGR to ARGB
+            if (kind_ == Kind::Abgr) p = (p & 0xff00ff00u) | ((p >> 16) & 255) | ((p & 255) << 16);
             const std::uint32_t a = p >> 24;
             auto pm = [a](std::uint32_t c) { std::uint32_t t = c * a + 128; return (t + (t >> 8)) >> 8; };
             out[x] = (a << 24) | (pm((p >> 16) & 255) << 16) | (pm((p >> 8) & 255) << 8) | pm(p & 255);
@@ -298,9 +305,10 @@ public:
     }
 
 private:
+    enum class Kind { Argb, Abgr, Rgb };
     SDL_Surface* from_ = nullptr;
     SDL_Surface* converted_ = nullptr;
-    bool swap_ = false;
+    Kind kind_ = Kind::Argb;
 };
 
 // Premultiplied 32-bit ARGB of a decoded picture; nullptr when it cannot be converted.

@@ -42,7 +42,6 @@ import mmap
 import os
 import select
 import shutil
-import signal
 import statistics
 import subprocess
 import sys
@@ -59,7 +58,8 @@ PEERS = {
 }
 
 # Scenes whose peak memory `scenes` reads, besides the cases above.
-SCENES = ["title", "carport", "report", "pkscene_2", "boxlevel_12", "assemblyfinal_1"]
+SCENES = ["splash", "logo", "title", "carport", "report", "selectmachine", "machineassemble_1", "pkscene_2", "pkscene_6",
+          "boxlevel_6", "pkscenefreedom_5"]
 
 SCREEN = (1280, 720)
 CELLS_PER_ROW = 16  # a row is compared in 16 pieces: a change is counted by the piece
@@ -166,12 +166,7 @@ class Servers:
         self.fb.close()
         self.fb_file.close()
         for p in reversed(self.procs):
-            p.terminate()
-            try:
-                p.wait(5)
-            except subprocess.TimeoutExpired:
-                p.kill()
-                p.wait()
+            window.stop(p)
 
 
 def measure(argv, args, report=None, home=None, env=None):
@@ -219,28 +214,11 @@ def measure(argv, args, report=None, home=None, env=None):
             out["whole"] = sum(shares)
             out["peak"], out["rss"] = tree_memory(p.pid)
             out["streams"] = servers.streams()
-            if report:  # the report is written when the run ends by itself
-                try:
-                    p.wait(10)
-                except subprocess.TimeoutExpired:
-                    pass
+            window.await_report(p, report, 10)
         finally:
-            if p.poll() is None:
-                p.send_signal(signal.SIGTERM)
-                try:
-                    p.wait(5)
-                except subprocess.TimeoutExpired:
-                    p.kill()
-                    p.wait()
-        if report:
-            try:
-                with open(report) as f:
-                    frames = json.load(f).get("frames") or [{}]
-                frames = frames[0] if isinstance(frames, list) else frames
-                if "p99Ms" in frames:
-                    out["p99"] = frames["p99Ms"]
-            except (OSError, ValueError):
-                pass
+            window.stop(p)
+        if report and "p99" in window.report_figures(report):
+            out["p99"] = window.report_figures(report)["p99"]
     finally:
         servers.close()
         shutil.rmtree(folder, ignore_errors=True)
@@ -255,12 +233,7 @@ def returning_home(argv, args, env):
     try:
         p = subprocess.Popen(argv, env=servers.env(env), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, cwd=folder)
         time.sleep(10)
-        p.terminate()
-        try:
-            p.wait(10)
-        except subprocess.TimeoutExpired:
-            p.kill()
-            p.wait()
+        window.stop(p)
     finally:
         servers.close()
     home = tempfile.mkdtemp(prefix="ti-peers-home-", dir=args.scratch)
@@ -283,8 +256,7 @@ def scene_peak(game, scene, seconds, args):
                              env=servers.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         time.sleep(seconds)
         peak = tree_memory(p.pid)[0] if p.poll() is None else None
-        p.terminate()
-        p.wait(10)
+        window.stop(p)
         return peak
     finally:
         servers.close()
@@ -302,7 +274,7 @@ def main():
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--settle", type=float, default=15, help="seconds before the sampling window")
     ap.add_argument("--sample", type=float, default=10, help="seconds of the sampling window")
-    ap.add_argument("--settle-share", type=float, default=0.05,
+    ap.add_argument("--settle-share", type=float, default=0.25,
                     help="a look counts as a change of screen when more than this share of it changed")
     ap.add_argument("--cases", default="launch,menu,map,box,battle")
     ap.add_argument("--peer", action="append", default=[],
@@ -374,10 +346,14 @@ def main():
                 report = argv[argv.index("--report") + 1]
                 if os.path.exists(report):
                     os.remove(report)
-            try:
-                results[name].append(measure(argv, args, report, homes.get(name), peer_env.get(name)))
-            except (RuntimeError, OSError) as e:
-                print(f"{name}: {e}", file=sys.stderr)
+            # A program that cannot reach its fresh X server now and then (seen with both peers on
+            # a busy machine) ends at once: it is started again, up to twice.
+            for attempt in range(3):
+                try:
+                    results[name].append(measure(argv, args, report, homes.get(name), peer_env.get(name)))
+                    break
+                except (RuntimeError, OSError) as e:
+                    print(f"{name}: {e}" + (", started again" if attempt < 2 else ""), file=sys.stderr)
         print(f"round {run + 1} of {args.runs} done, load average {os.getloadavg()[0]:.1f}", file=sys.stderr)
 
     medians = {}
@@ -406,19 +382,21 @@ def main():
                 cell = "-"
             else:
                 cell = fmt.format(v)
-                if name not in peers and best[key]:
-                    cell += f" ({v / best[key]:.2f})"
+                if name not in peers and best[key] is not None:
+                    cell += f" ({v / best[key]:.2f})" if best[key] > 0 else " (-)"
             line += f"{cell:>17}"
         line += f"{m['streams'] if m['streams'] is not None else '-':>9}"
         print(line)
 
+    scene_peaks = {}
     if "scenes" in args.cases.split(","):
-        print("peak resident memory, each scene opened directly in a window for 12 s, MiB:")
+        print("peak resident memory, each scene opened directly in a window for 12 s, MiB (ratio to the best peer's peak):")
         for scene in SCENES + ["selectgame", "selectlevel", "boxlevel_1", "pkscenefreedom_3"]:
             peak = scene_peak(game, scene, 12, args)
             ratio = f" ({peak / best['peak']:.2f})" if peak and best["peak"] else ""
+            scene_peaks[scene] = peak
             print(f"  {scene:18} {peak:.1f}{ratio}" if peak else f"  {scene:18} ended early")
-    print(json.dumps({"medians": medians, "load": load}))
+    print(json.dumps({"medians": medians, "scenes": scene_peaks, "load": load}))
     shutil.rmtree(tmp, ignore_errors=True)
     for home in homes.values():
         shutil.rmtree(home, ignore_errors=True)

@@ -7,7 +7,8 @@ JOBS       ?= $(shell nproc)
 WERROR     := $(if $(CI),ON,OFF)
 
 FUZZ_BUILD ?= build-fuzz
-# Seconds each fuzz target runs for in `make fuzz`.
+# Seconds each fuzz target runs for in `make fuzz` (with FUZZ_RUNS=N given too, it stops after N
+# inputs; FUZZ_SECONDS=0 then sets no time limit).
 FUZZ_SECONDS ?= 60
 
 .PHONY: play test test-release deps configure build content bench fuzz clean install package
@@ -66,7 +67,7 @@ bench: build
 fuzz: deps
 	@CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTI_FUZZ=ON -DTI_FUZZ_LEVELFILE=ON -DTI_TESTS=OFF -DTI_BENCH=OFF >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_scene fuzz_template fuzz_skeleton fuzz_texts fuzz_root fuzz_adconfig fuzz_clip fuzz_picture fuzz_bundle levelfile_fuzz
-	@scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
+	@FUZZ_RUNS=$(FUZZ_RUNS) scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD) $(RELEASE_TEST_BUILD) $(FUZZ_BUILD)

@@ -85,6 +85,43 @@ def cpu_of(pids):
     return total
 
 
+def stop(p):
+    """Ends a program that is still running: asked first, then made to."""
+    if p.poll() is None:
+        p.send_signal(signal.SIGTERM)
+        try:
+            p.wait(5)
+        except subprocess.TimeoutExpired:
+            p.kill()
+            p.wait()
+
+
+def await_report(p, report, seconds):
+    """A run that writes a report writes it when it ends by itself: it is given the time to."""
+    if report:
+        try:
+            p.wait(seconds)
+        except subprocess.TimeoutExpired:
+            pass
+
+
+def report_figures(report):
+    """From a run's report: the first drawn frame (`first`, s) and the p99 frame interval (`p99`,
+    ms); nothing for a run that did not finish its report (or a peer)."""
+    out = {}
+    try:
+        with open(report) as f:
+            rep = json.load(f)
+        out["first"] = rep["startup"][0]["firstFrameSeconds"]
+        frames = rep.get("frames") or [{}]
+        frames = frames[0] if isinstance(frames, list) else frames
+        if "p99Ms" in frames:
+            out["p99"] = frames["p99Ms"]
+    except (OSError, ValueError, KeyError, IndexError):
+        pass
+    return out
+
+
 def measure(argv, settle, sample, memory_at, env=None, report=None, watch=()):
     """CPU share over [settle, settle + sample] and peak memory at `memory_at` s after launch;
     with `report`, the first drawn frame from the report the run writes there at exit."""
@@ -112,30 +149,11 @@ def measure(argv, settle, sample, memory_at, env=None, report=None, watch=()):
             else:
                 m = memory_mb(p.pid)
                 out["peak"], out["rss"], out["anon"] = m["VmHWM"], m["VmRSS"], m["RssAnon"]
-        if report:  # the report is written when the run ends by itself
-            try:
-                p.wait(8)
-            except subprocess.TimeoutExpired:
-                pass
+        await_report(p, report, 8)
     finally:
-        if p.poll() is None:
-            p.send_signal(signal.SIGTERM)
-            try:
-                p.wait(5)
-            except subprocess.TimeoutExpired:
-                p.kill()
-                p.wait()
+        stop(p)
     if report:
-        try:
-            with open(report) as f:
-                rep = json.load(f)
-            out["first"] = rep["startup"][0]["firstFrameSeconds"]
-            frames = rep.get("frames") or [{}]
-            frames = frames[0] if isinstance(frames, list) else frames
-            if "p99Ms" in frames:
-                out["p99"] = frames["p99Ms"]
-        except (OSError, ValueError, KeyError, IndexError):
-            pass  # a run that did not finish its report (or a peer): no figure
+        out.update(report_figures(report))
     return out
 
 

@@ -70,6 +70,15 @@ void DrawContext::EndItem() {
     if (item_.hash != kHashSeed) items_->push_back(item_);
 }
 
+void DrawContext::NextPart(int part) {
+    if (!items_ || !inItem_) return;
+    // Bits 48-55 are free: the camera's number sits above them, renderer serials below.
+    constexpr std::uint64_t kPartBits = std::uint64_t(0xff) << 48;
+    const std::uint64_t key = (item_.key & ~kPartBits) | (std::uint64_t(part & 0xff) << 48);
+    EndItem();
+    BeginItem(key);
+}
+
 void DrawContext::FoldPending() {
     if (!inItem_) return;
     const size_t nv = vertices_.size(), ni = indices_.size();

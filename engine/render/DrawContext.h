@@ -90,6 +90,10 @@ public:
     }
     void BeginItem(std::uint64_t key);
     void EndItem();
+    // Ends the current item and begins part `part` (1-255) of the same renderer as an item of its
+    // own, keyed from the renderer's: a renderer with a still part and a moving one then marks
+    // only where the moving part draws as changed.
+    void NextPart(int part);
     int batches() const { return batches_; }
 
 private:

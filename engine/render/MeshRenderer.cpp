@@ -21,6 +21,7 @@ void Mesh::Clear() {
     triangles_.clear();
     uvs_.clear();
     colors_.clear();
+    parts_.clear();
     bounds_ = Rect::Empty();
 }
 
@@ -40,6 +41,21 @@ std::string Mesh::Problem() const {
         return "uvs: " + std::to_string(uvs_.size()) + " texture coordinates for " + std::to_string(vertices_.size()) + " vertices";
     if (!colors_.empty() && colors_.size() != vertices_.size())
         return "colors: " + std::to_string(colors_.size()) + " colours for " + std::to_string(vertices_.size()) + " vertices";
+    if (parts_.size() > 255) return "parts: " + std::to_string(parts_.size()) + " parts (at most 255)";
+    for (size_t k = 0; k < parts_.size(); ++k) {
+        const Part& p = parts_[k];
+        const std::string at = "parts[" + std::to_string(k) + "]: ";
+        if (p.firstVertex < 0 || p.vertexCount < 0 || size_t(p.firstVertex) + size_t(p.vertexCount) > vertices_.size())
+            return at + "vertices " + std::to_string(p.firstVertex) + " + " + std::to_string(p.vertexCount) +
+                   " lie beyond the " + std::to_string(vertices_.size()) + " vertices";
+        if (p.firstIndex < 0 || p.indexCount < 0 || p.indexCount % 3 != 0 ||
+            size_t(p.firstIndex) + size_t(p.indexCount) > triangles_.size())
+            return at + "indices " + std::to_string(p.firstIndex) + " + " + std::to_string(p.indexCount) +
+                   " are not whole triangles among the " + std::to_string(triangles_.size()) + " indices";
+        for (int i = p.firstIndex; i < p.firstIndex + p.indexCount; ++i)
+            if (triangles_[size_t(i)] < p.firstVertex || triangles_[size_t(i)] >= p.firstVertex + p.vertexCount)
+                return at + "index " + std::to_string(triangles_[size_t(i)]) + " names a vertex of another part";
+    }
     return "";
 }
 
@@ -99,10 +115,24 @@ void MeshRenderer::Draw(DrawContext& ctx) {
     warned_ = false;
     const Sprite* sprite = SpriteOrMaterial(sprite_);
     const Texture* tex = sprite ? sprite->texture.get() : nullptr;
-    ctx.DrawMesh(tex, sprite, transform().LocalToWorld(), mesh.vertices().data(),
-                 mesh.uvs().empty() ? nullptr : mesh.uvs().data(), mesh.colors().empty() ? nullptr : mesh.colors().data(),
-                 int(mesh.vertices().size()), mesh.triangles().data(), int(mesh.triangles().size()), TintWithMaterial(color_),
-                 BlendOrMaterial(blend_));
+    const Mat4& m = transform().LocalToWorld();
+    const Color tint = TintWithMaterial(color_);
+    const BlendMode blend = BlendOrMaterial(blend_);
+    const Vec2* uvs = mesh.uvs().empty() ? nullptr : mesh.uvs().data();
+    const Color* colors = mesh.colors().empty() ? nullptr : mesh.colors().data();
+    if (mesh.parts().empty()) {
+        ctx.DrawMesh(tex, sprite, m, mesh.vertices().data(), uvs, colors, int(mesh.vertices().size()), mesh.triangles().data(),
+                     int(mesh.triangles().size()), tint, blend);
+        return;
+    }
+    for (size_t k = 0; k < mesh.parts().size(); ++k) {
+        const Mesh::Part& p = mesh.parts()[k];
+        if (k > 0) ctx.NextPart(int(k));
+        partIndices_.assign(mesh.triangles().begin() + p.firstIndex, mesh.triangles().begin() + p.firstIndex + p.indexCount);
+        for (int& i : partIndices_) i -= p.firstVertex;
+        ctx.DrawMesh(tex, sprite, m, mesh.vertices().data() + p.firstVertex, uvs ? uvs + p.firstVertex : nullptr,
+                     colors ? colors + p.firstVertex : nullptr, p.vertexCount, partIndices_.data(), p.indexCount, tint, blend);
+    }
 }
 
 }  // namespace engine

@@ -31,6 +31,16 @@ public:
     void SetColors(std::vector<Color> c) { colors_ = std::move(c); }
     void Clear();
 
+    // A mesh can be drawn in parts, each a run of its vertices and a run of its triangle indices
+    // that name only that part's vertices. Parts are told apart when the screen is redrawn: one
+    // that keeps its pixels is not drawn again because another part moved (a sea's still depths
+    // under its rippling surface). No parts: the mesh is drawn as one.
+    struct Part {
+        int firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+    };
+    const std::vector<Part>& parts() const { return parts_; }
+    void SetParts(std::vector<Part> p) { parts_ = std::move(p); }
+
     // Local bounds of the vertices (empty without vertices).
     const Rect& bounds() const { return bounds_; }
     void RecalculateBounds();
@@ -42,6 +52,7 @@ private:
     std::vector<int> triangles_;
     std::vector<Vec2> uvs_;
     std::vector<Color> colors_;
+    std::vector<Part> parts_;
     Rect bounds_ = Rect::Empty();
 };
 
@@ -72,6 +83,7 @@ private:
     Color color_ = Color::White();
     BlendMode blend_ = BlendMode::Alpha;
     mutable bool warned_ = false;
+    std::vector<int> partIndices_;  // a part's indices, counted from its first vertex
 };
 
 }  // namespace engine

@@ -261,26 +261,112 @@ void Texture::ReleaseNative() const {
 }
 
 namespace {
-// Premultiplied 32-bit ARGB of a decoded picture; nullptr when it cannot be converted.
-std::unique_ptr<TexturePixels> Premultiplied(SDL_Surface* src) {
-    SDL_Surface* argb = src ? SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-    if (!argb) return nullptr;
-    auto img = std::make_unique<TexturePixels>();
-    img->width = argb->w;
-    img->height = argb->h;
-    img->argb.resize(size_t(argb->w) * size_t(argb->h));
-    for (int y = 0; y < argb->h; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<std::uint8_t*>(argb->pixels) + size_t(y) * size_t(argb->pitch));
-        std::uint32_t* out = img->argb.data() + size_t(y) * size_t(argb->w);
-        for (int x = 0; x < argb->w; ++x) {
-            std::uint32_t p = row[x], a = p >> 24;
+// Premultiplied 32-bit ARGB rows of a decoded picture. The usual formats of PNG files (RGBA,
+// ARGB and RGB bytes) are read as they are; any other is converted once, whole. A large picture
+// then never has a converted copy of itself alongside its decoded pixels and its own copy.
+class PremultipliedRows {
+public:
+    explicit PremultipliedRows(SDL_Surface* src) {
+        if (!src) return;
+        const Uint32 f = src->format->format;
+        const bool plain = !SDL_MUSTLOCK(src) && !SDL_HasColorKey(src);
+        if (plain && (f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_ABGR8888 || f == SDL_PIXELFORMAT_RGB24)) {
+            from_ = src;
+            kind_ = f == SDL_PIXELFORMAT_ARGB8888 ? Kind::Argb : f == SDL_PIXELFORMAT_ABGR8888 ? Kind::Abgr : Kind::Rgb;
+        } else {
+            converted_ = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ARGB8888, 0);
+            from_ = converted_;
+        }
+    }
+    ~PremultipliedRows() {
+        if (converted_) SDL_FreeSurface(converted_);
+    }
+    PremultipliedRows(const PremultipliedRows&) = delete;
+    PremultipliedRows& operator=(const PremultipliedRows&) = delete;
+
+    bool ok() const { return from_ != nullptr; }
+    int width() const { return from_->w; }
+    int height() const { return from_->h; }
+    void Row(int y, std::uint32_t* out) const {
+        const std::uint8_t* bytes = static_cast<const std::uint8_t*>(from_->pixels) + size_t(y) * size_t(from_->pitch);
+        if (kind_ == Kind::Rgb) {  // opaque: nothing to premultiply
+            for (int x = 0; x < from_->w; ++x, bytes += 3)
+                out[x] = 0xff000000u | (std::uint32_t(bytes[0]) << 16) | (std::uint32_t(bytes[1]) << 8) | bytes[2];
+            return;
+        }
+        const auto* row = reinterpret_cast<const std::uint32_t*>(bytes);
+        for (int x = 0; x < from_->w; ++x) {
+            std::uint32_t p = row[x];
+            if (kind_ == Kind::Abgr) p = (p & 0xff00ff00u) | ((p >> 16) & 255) | ((p & 255) << 16);
+            const std::uint32_t a = p >> 24;
             auto pm = [a](std::uint32_t c) { std::uint32_t t = c * a + 128; return (t + (t >> 8)) >> 8; };
             out[x] = (a << 24) | (pm((p >> 16) & 255) << 16) | (pm((p >> 8) & 255) << 8) | pm(p & 255);
         }
     }
-    SDL_FreeSurface(argb);
+
+private:
+    enum class Kind { Argb, Abgr, Rgb };
+    SDL_Surface* from_ = nullptr;
+    SDL_Surface* converted_ = nullptr;
+    Kind kind_ = Kind::Argb;
+};
+
+// Premultiplied 32-bit ARGB of a decoded picture; nullptr when it cannot be converted.
+std::unique_ptr<TexturePixels> Premultiplied(SDL_Surface* src) {
+    PremultipliedRows rows(src);
+    if (!rows.ok()) return nullptr;
+    auto img = std::make_unique<TexturePixels>();
+    img->width = rows.width();
+    img->height = rows.height();
+    img->argb.resize(size_t(img->width) * size_t(img->height));
+    for (int y = 0; y < img->height; ++y) rows.Row(y, img->argb.data() + size_t(y) * size_t(img->width));
     img->FindOpaque();
     return img;
+}
+
+// Half the size of a picture of full.width x full.height: each texel the average of the 2x2
+// premultiplied texels under it (the last row and column repeated at odd sizes); `row(y)` gives
+// row y of the full-size picture.
+template <class RowOf>
+std::unique_ptr<TexturePixels> HalfOf(int width, int height, RowOf&& row) {
+    auto half = std::make_unique<TexturePixels>();
+    half->width = std::max(1, width / 2);
+    half->height = std::max(1, height / 2);
+    half->argb.resize(size_t(half->width) * size_t(half->height));
+    for (int y = 0; y < half->height; ++y) {
+        const std::uint32_t* rows[2] = {row(std::min(height - 1, y * 2)), row(std::min(height - 1, y * 2 + 1))};
+        for (int x = 0; x < half->width; ++x) {
+            std::uint32_t sum[4] = {0, 0, 0, 0};
+            for (int k = 0; k < 4; ++k) {
+                const std::uint32_t p = rows[k >> 1][std::min(width - 1, x * 2 + (k & 1))];
+                for (int c = 0; c < 4; ++c) sum[c] += (p >> (8 * c)) & 255;
+            }
+            // Premultiplied, so a plain average is right at transparent edges too.
+            std::uint32_t out = 0;
+            for (int c = 0; c < 4; ++c) out |= ((sum[c] + 2) / 4) << (8 * c);
+            half->argb[size_t(y) * size_t(half->width) + size_t(x)] = out;
+        }
+    }
+    half->FindOpaque();
+    return half;
+}
+
+// The half-size copy straight from the decoded picture, two rows at a time: the full-size
+// premultiplied pixels are never all held at once.
+std::unique_ptr<TexturePixels> HalfPremultiplied(SDL_Surface* src) {
+    PremultipliedRows rows(src);
+    if (!rows.ok()) return nullptr;
+    const int w = rows.width();
+    std::vector<std::uint32_t> buffer(size_t(w) * 2);
+    int held[2] = {-1, -1};
+    return HalfOf(w, rows.height(), [&](int y) -> const std::uint32_t* {
+        std::uint32_t* slot = buffer.data() + size_t(y & 1) * size_t(w);
+        if (held[y & 1] != y) {
+            rows.Row(y, slot);
+            held[y & 1] = y;
+        }
+        return slot;
+    });
 }
 }  // namespace
 
@@ -296,46 +382,26 @@ const TexturePixels* Texture::Pixels(int level) const {
     if (pixelsFailed_) return nullptr;
     // The full-size pixels are kept only when something draws from them: art shown at half size
     // or less (most of it, on screens up to 1000 px high) keeps its half-size copy alone.
-    std::unique_ptr<TexturePixels> decoded;
     const TexturePixels* above = level > 0 ? levels_[level - 1].get() : nullptr;
     if (!above && level <= 1) {
         SDL_Surface* src = surface_ ? surface_ : LoadPixels();
-        decoded = Premultiplied(src);
+        std::unique_ptr<TexturePixels> decoded = level == 0 ? Premultiplied(src) : HalfPremultiplied(src);
         if (src && src != surface_) SDL_FreeSurface(src);
         DropMadeSurface();  // the software copy holds the pixels now
         if (!decoded) {
             pixelsFailed_ = true;
             return nullptr;
         }
-        if (level == 0) {
-            levels_[0] = std::move(decoded);
-            return levels_[0].get();
-        }
-        above = decoded.get();
-    } else if (!above) {
+        levels_[level] = std::move(decoded);
+        return levels_[level].get();
+    }
+    if (!above) {
         above = Pixels(level - 1);
         if (!above) return nullptr;
     }
     const TexturePixels& full = *above;
-    auto half = std::make_unique<TexturePixels>();
-    half->width = std::max(1, full.width / 2);
-    half->height = std::max(1, full.height / 2);
-    half->argb.resize(size_t(half->width) * size_t(half->height));
-    for (int y = 0; y < half->height; ++y)
-        for (int x = 0; x < half->width; ++x) {
-            std::uint32_t sum[4] = {0, 0, 0, 0};
-            for (int k = 0; k < 4; ++k) {
-                int sx = std::min(full.width - 1, x * 2 + (k & 1)), sy = std::min(full.height - 1, y * 2 + (k >> 1));
-                std::uint32_t p = full.argb[size_t(sy) * size_t(full.width) + size_t(sx)];
-                for (int c = 0; c < 4; ++c) sum[c] += (p >> (8 * c)) & 255;
-            }
-            // Premultiplied, so a plain average is right at transparent edges too.
-            std::uint32_t out = 0;
-            for (int c = 0; c < 4; ++c) out |= ((sum[c] + 2) / 4) << (8 * c);
-            half->argb[size_t(y) * size_t(half->width) + size_t(x)] = out;
-        }
-    half->FindOpaque();
-    levels_[level] = std::move(half);
+    levels_[level] = HalfOf(full.width, full.height,
+                            [&](int y) { return full.argb.data() + size_t(y) * size_t(full.width); });
     return levels_[level].get();
 }
 

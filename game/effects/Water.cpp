@@ -157,32 +157,71 @@ void Water::Init() {
     ready_ = true;
 }
 
+// The drawn mesh comes in two parts, so that a rippling surface does not redraw the whole sea:
+// the depths (each column from its bottom up to a line kSurfaceBand below where its surface
+// rests) and the band from that line up to the moving surface. The line keeps its colour, so the
+// two meet unseen; the depths stay still unless a wave reaches deeper than the band.
+namespace {
+constexpr float kSurfaceBand = 0.35f;
+}
+
 void Water::BuildMesh() {
     const int m = _EdgeCount + 1;
     meshVertices_ = _Vertices;
-    if (!renderer_) return;
+    if (!renderer_ || meshVertices_.size() != size_t(2 * m)) return;
     auto mesh = std::make_shared<engine::Mesh>();
     mesh->name = "WaterMesh";
-    std::vector<engine::Vec2> uvs(size_t(2 * m));
-    std::vector<engine::Color> colors(size_t(2 * m));
+    const size_t band = size_t(2 * m);  // the band's vertices follow the depths'
+    std::vector<engine::Vec2> uvs(2 * band);
+    std::vector<engine::Color> colors(2 * band);
+    splitYs_.assign(size_t(m), 0);
     for (int k = 0; k < m; ++k) {
+        const size_t i = size_t(2 * k);
+        const float bottom = meshVertices_[i].y, top = meshVertices_[i + 1].y;
+        const float rest = size_t(k) < _Tops.size() ? _Tops[size_t(k)] : top;
+        const float split = std::max(bottom, std::min(top, rest - kSurfaceBand));
+        splitYs_[size_t(k)] = split;
+        const float v = top > bottom ? (split - bottom) / (top - bottom) : 0.0f;
+        const engine::Color deep = engine::Lerp(deepColor, surfaceColor, engine::Clamp01(bottom));
+        const engine::Color surface = engine::Lerp(deepColor, surfaceColor, engine::Clamp01(top));
+        const engine::Color middle = engine::Lerp(deep, surface, v);
         const float u = float(k) / float(_EdgeCount);
-        uvs[size_t(2 * k)] = {u, 0};
-        uvs[size_t(2 * k + 1)] = {u, 1};
+        uvs[i] = {u, 0};
+        uvs[i + 1] = uvs[band + i] = {u, v};
+        uvs[band + i + 1] = {u, 1};
+        colors[i] = deep;
+        colors[i + 1] = colors[band + i] = middle;
+        colors[band + i + 1] = surface;
     }
-    for (size_t i = 0; i < meshVertices_.size(); ++i)
-        colors[i] = engine::Lerp(deepColor, surfaceColor, engine::Clamp01(meshVertices_[i].y));
     std::vector<int> tris;
-    tris.reserve(size_t(6 * _EdgeCount));
-    for (int e = 0; e < _EdgeCount; ++e) {
-        const int n = 2 * e;
-        tris.insert(tris.end(), {n, n + 1, n + 3, n + 3, n + 2, n});
-    }
-    mesh->SetVertices(meshVertices_);
+    tris.reserve(size_t(12 * _EdgeCount));
+    for (int part = 0; part < 2; ++part)
+        for (int e = 0; e < _EdgeCount; ++e) {
+            const int n = part * int(band) + 2 * e;
+            tris.insert(tris.end(), {n, n + 1, n + 3, n + 3, n + 2, n});
+        }
+    drawnVertices_.assign(2 * band, {});
+    mesh->SetVertices(DrawnVertices(0, m));
     mesh->SetTriangles(std::move(tris));
     mesh->SetUVs(std::move(uvs));
     mesh->SetColors(std::move(colors));
+    mesh->SetParts({{0, int(band), 0, 6 * _EdgeCount}, {int(band), int(band), 6 * _EdgeCount, 6 * _EdgeCount}});
     renderer_->SetMesh(std::move(mesh));
+}
+
+std::vector<engine::Vec3> Water::DrawnVertices(int from, int to) {
+    const size_t band = drawnVertices_.size() / 2;
+    for (int k = from; k < to; ++k) {
+        const size_t i = size_t(2 * k);
+        if (i + 1 >= meshVertices_.size() || i + 1 >= band || size_t(k) >= splitYs_.size()) break;
+        const engine::Vec3 bottom = meshVertices_[i], top = meshVertices_[i + 1];
+        // A trough below the line takes the line down with it, so no column turns inside out.
+        const engine::Vec3 split{bottom.x, std::max(bottom.y, std::min(splitYs_[size_t(k)], top.y)), 0};
+        drawnVertices_[i] = bottom;
+        drawnVertices_[i + 1] = drawnVertices_[band + i] = split;
+        drawnVertices_[band + i + 1] = top;
+    }
+    return drawnVertices_;
 }
 
 void Water::DestroyColiders() {
@@ -391,7 +430,8 @@ void Water::UpdateWater() {
         meshVertices_[size_t(2 * i)] = {_NodeXs[size_t(i)], _Bottoms[size_t(i)], 0};
         meshVertices_[size_t(2 * i + 1)] = {_NodeXs[size_t(i)], _NodeYs[size_t(i)], 0};
     }
-    if (renderer_) renderer_->mesh().SetVertices(meshVertices_);
+    if (renderer_ && drawnVertices_.size() == 2 * meshVertices_.size())
+        renderer_->mesh().SetVertices(DrawnVertices(m_NodeFrom, m_NodeTo));
     BufferEdge();
 }
 

@@ -100,6 +100,8 @@ public:
 
 private:
     void BuildMesh();
+    // The drawn mesh's vertices with columns [from, to) brought up to date from meshVertices_.
+    std::vector<engine::Vec3> DrawnVertices(int from, int to);
     void PlayTemporary(const std::string& clip, float volume);
     float StepLength() const;
 
@@ -107,7 +109,9 @@ private:
     engine::Ref<engine::MeshRenderer> renderer_;
     bool ready_ = false;
     std::vector<float> leftDeltas_, rightDeltas_;
-    std::vector<engine::Vec3> meshVertices_;
+    std::vector<engine::Vec3> meshVertices_;  // bottom and surface of each column, as in _Vertices
+    std::vector<engine::Vec3> drawnVertices_;  // the depths' columns, then the surface band's
+    std::vector<float> splitYs_;               // where each column's depths end, at rest
 };
 
 // On each per-edge trigger: tells its parent's water where a body crossed the surface.

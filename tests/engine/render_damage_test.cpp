@@ -9,6 +9,7 @@
 #include "engine/platform/Runner.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FrameDamage.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/SoftwareCanvas.h"
 #include "engine/render/Texture.h"
@@ -395,6 +396,59 @@ TEST(Damage, ChangedRectanglesStartFromTheBackdropOfTheSettledRenderers) {
         EXPECT_GT(over, 0) << "the backdrop was drawn over";
     }
     RenderDevice::SetCheckPartialRedraw(false);
+}
+
+// A mesh in two parts, two squares 1.6 units wide at (-4, -4) and (4, -4): one part moving
+// redraws where it draws, not the other part; the same mesh in one part redraws both.
+TEST(Damage, AMeshPartThatKeepsItsPixelsIsNotRedrawnWhenAnotherPartMoves) {
+    auto square = [](float x, float y) {
+        return std::vector<Vec3>{{x - 0.8f, y - 0.8f, 0}, {x + 0.8f, y - 0.8f, 0}, {x + 0.8f, y + 0.8f, 0}, {x - 0.8f, y + 0.8f, 0}};
+    };
+    for (bool parts : {true, false}) {
+        SCOPED_TRACE(parts ? "two parts" : "one part");
+        Fixture f;
+        f.Open();
+        RenderDevice::SetCheckPartialRedraw(true);
+        auto* mesh = GameObject::Create("Mesh")->AddComponent<MeshRenderer>();
+        auto place = [&](float rightY) {
+            std::vector<Vec3> v = square(-4, -4);
+            for (const Vec3& p : square(4, rightY)) v.push_back(p);
+            mesh->mesh().SetVertices(std::move(v));
+        };
+        place(-4);
+        mesh->mesh().SetTriangles({0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4});
+        mesh->mesh().SetColors(std::vector<Color>(8, Color(0.9f, 0.6f, 0.2f, 0.8f)));
+        if (parts) mesh->mesh().SetParts({{0, 4, 0, 6}, {4, 4, 6, 6}});
+        f.runner->Step(3);
+        place(-3.8f);
+        f.runner->Step();
+        const FrameStats& s = RenderDevice::lastFrame();
+        EXPECT_EQ(s.pixelsUnlikeWhole, 0);
+        EXPECT_TRUE(CoversSquare(s.dirty, 4, -3.9f, 1.5f)) << "the moved part";
+        EXPECT_EQ(Covered(s.dirty, Px(-4, -4)), !parts) << "the part that kept its pixels";
+        RenderDevice::SetCheckPartialRedraw(false);
+    }
+}
+
+TEST(Damage, MeshPartsThatDoNotFitTheMeshAreRefusedByName) {
+    struct Case {
+        std::vector<Mesh::Part> parts;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{{0, 4, 0, 6}, {4, 4, 6, 6}}, ""},
+        {{{0, 4, 0, 6}, {4, 5, 6, 6}}, "parts[1]: vertices 4 + 5 lie beyond the 8 vertices"},
+        {{{0, 4, 0, 7}}, "parts[0]: indices 0 + 7 are not whole triangles among the 12 indices"},
+        {{{0, 4, 6, 12}}, "parts[0]: indices 6 + 12 are not whole triangles among the 12 indices"},
+        {{{0, 4, 6, 6}}, "parts[0]: index 4 names a vertex of another part"},
+    };
+    for (const Case& c : cases) {
+        Mesh m;
+        m.SetVertices(std::vector<Vec3>(8));
+        m.SetTriangles({0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4});
+        m.SetParts(c.parts);
+        EXPECT_EQ(m.Problem(), c.says);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 // Sprites: the art sidecars, atlases, the shared cache and its release, sprite renderer fields.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
+
+#include <SDL2/SDL_image.h>
+
 #include "engine/assets/Resources.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -249,6 +254,90 @@ TEST(Sprites, SoftwarePicturesAreDecodedAtTheDensityTheyAreDrawnAtWhenTheyLoad) 
     EXPECT_TRUE(RenderDevice::lastFrame().drew);
     EXPECT_EQ(sharp->texture->pixelBytes(), 100u * 100u * 4u) << "drawing read the copy made at load";
     EXPECT_EQ(soft->texture->pixelBytes(), 200u * 200u * 4u);
+}
+
+// A picture's premultiplied pixels and its half-size copy, made straight from the decoded file
+// or through the full-size copy, for the formats pictures arrive in: RGBA and RGB files, an ARGB
+// picture made at run time, and one with a colour key. Odd sizes repeat the last row and column.
+TEST(Sprites, PicturesArePremultipliedAndHalvedAlikeFromEveryFormat) {
+    TempAssets a;
+    const int w = 5, h = 3;
+    auto texel = [](int x, int y) {  // RGBA, every texel different, alpha from clear to opaque
+        return std::array<Uint8, 4>{Uint8(40 * x + 20), Uint8(70 * y + 10), Uint8(13 * (x + y)), Uint8(x == 0 ? 0 : 60 * x + 15 * y)};
+    };
+    auto filled = [&](Uint32 format) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                auto c = texel(x, y);
+                static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] = SDL_MapRGBA(s->format, c[0], c[1], c[2], c[3]);
+            }
+        return s;
+    };
+    std::filesystem::create_directories(a.root() / "pics");
+    SDL_Surface* rgba = filled(SDL_PIXELFORMAT_RGBA32);
+    IMG_SavePNG(rgba, (a.root() / "pics/rgba.png").string().c_str());
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(rgba, SDL_PIXELFORMAT_RGB24, 0);
+    IMG_SavePNG(rgb, (a.root() / "pics/rgb.png").string().c_str());
+    SDL_FreeSurface(rgb);
+    SDL_FreeSurface(rgba);
+    struct Case {
+        const char* what;
+        std::function<TexturePtr()> make;
+        bool alpha;
+    };
+    const Case cases[] = {
+        {"an RGBA file", [&] { return Texture::FromFile(a.root() / "pics/rgba.png", "rgba"); }, true},
+        {"an RGB file", [&] { return Texture::FromFile(a.root() / "pics/rgb.png", "rgb"); }, false},
+        {"an ARGB picture", [&] { return Texture::FromSurface(filled(SDL_PIXELFORMAT_ARGB8888), "argb"); }, true},
+        {"a picture with a colour key", [&] {
+             SDL_Surface* s = filled(SDL_PIXELFORMAT_ARGB8888);
+             auto c = texel(2, 1);
+             SDL_SetColorKey(s, SDL_TRUE, SDL_MapRGBA(s->format, c[0], c[1], c[2], c[3]));
+             return Texture::FromSurface(s, "keyed");
+         }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TexturePtr direct = c.make(), stepwise = c.make();
+        ASSERT_TRUE(direct && stepwise);
+        const TexturePixels* full = stepwise->Pixels(0);
+        ASSERT_TRUE(full);
+        ASSERT_EQ(full->width, w);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                auto t = texel(x, y);
+                const Uint32 alpha = c.alpha ? t[3] : 255;
+                auto pm = [&](Uint8 v) { return (Uint32(v) * alpha + 127) / 255; };
+                const Uint32 want = (alpha << 24) | (pm(t[0]) << 16) | (pm(t[1]) << 8) | pm(t[2]);
+                const Uint32 got = full->argb[size_t(y * w + x)];
+                if (std::string(c.what) == "a picture with a colour key" && x == 2 && y == 1) {
+                    EXPECT_EQ(got >> 24, 0u) << "the keyed colour is clear";
+                    continue;
+                }
+                for (int k = 0; k < 4; ++k)
+                    EXPECT_NEAR(int((got >> (8 * k)) & 255), int((want >> (8 * k)) & 255), 1) << x << ", " << y << " byte " << k;
+            }
+        std::vector<Uint32> half;
+        for (int y = 0; y < h / 2; ++y)
+            for (int x = 0; x < w / 2; ++x) {
+                Uint32 out = 0;
+                for (int k = 0; k < 4; ++k) {
+                    Uint32 sum = 0;
+                    for (int d = 0; d < 4; ++d)
+                        sum += (full->argb[size_t(std::min(h - 1, 2 * y + (d >> 1)) * w + std::min(w - 1, 2 * x + (d & 1)))] >> (8 * k)) & 255;
+                    out |= ((sum + 2) / 4) << (8 * k);
+                }
+                half.push_back(out);
+            }
+        for (const TexturePtr& t : {direct, stepwise}) {
+            const TexturePixels* got = t->Pixels(1);
+            ASSERT_TRUE(got);
+            EXPECT_EQ(got->width, w / 2);
+            EXPECT_EQ(got->height, h / 2);
+            EXPECT_EQ(got->argb, half) << (t == direct ? "straight from the picture" : "from its full-size copy");
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // A frame that redraws only what changed shows exactly the picture of the same frame drawn whole:
 // every frame of the landed scenes is drawn both ways and compared pixel for pixel, offscreen and
 // in a window that is resized on the way; and screenshots match whichever way they were drawn.
+#include <cstdio>
+
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
@@ -108,6 +110,25 @@ TEST_F(PartialRedraw, ScreenshotsAreTheSameWithAndWithoutPartialRedraw) {
     engine::RenderDevice::SetPartialRedraw(true);
     ASSERT_EQ(partial.size(), size_t(1024 * 768 * 3));
     EXPECT_TRUE(partial == whole);
+}
+
+// The menu's harbour ripples all the time: only a strip along its surface is redrawn, not the
+// bay beneath it and the hills and buttons in front of it.
+TEST_F(PartialRedraw, TheMenusHarbourRedrawsOnlyAlongItsSurface) {
+    Open("selectgame", true);
+    Run(2.0);
+    long long redrawn = 0;
+    int deepRedrawn = 0;
+    const int frames = 60;
+    for (int i = 0; i < frames; ++i) {
+        runner->Step();
+        const auto& s = engine::RenderDevice::lastFrame();
+        redrawn += s.pixelsRedrawn;
+        for (const auto& r : s.dirty) deepRedrawn += r.x0 <= 512 && r.x1 > 512 && r.y0 <= 740 && r.y1 > 740;
+    }
+    std::printf("menu: %lld pixels redrawn a frame, the deep bay in %d of %d frames\n", redrawn / frames, deepRedrawn, frames);
+    EXPECT_LT(redrawn / frames, 1024 * 768 / 8) << "an eighth of the screen a frame at most";
+    EXPECT_EQ(deepRedrawn, 0) << "the still depths of the bay";
 }
 
 }  // namespace

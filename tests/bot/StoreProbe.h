@@ -5,8 +5,9 @@
 //
 // The store runs SQLite in WAL mode with synchronous=FULL: a commit appends its frames to
 // settings.db-wal and syncs that file. So a commit is a WAL sync that follows WAL writes (a
-// checkpoint syncs the journal too, but writes nothing to it first). Two points of commit k:
-//   Torn    just before its second write to the journal: the first frame's header is on disk,
+// checkpoint syncs the journal too, but writes nothing to it first). Points of commit k:
+//   Before  just before its first write to the journal: none of it is on disk;
+//   Torn    just before its second write, when it has more than one: the first is on disk,
 //           the rest of the transaction is not;
 //   Synced  just after its sync returned: the commit is durable.
 // It watches the writes and syncs the kill-at-write layer of the tests sees; only the journal
@@ -23,7 +24,7 @@
 
 namespace bot {
 
-enum class CommitPoint { Torn, Synced };
+enum class CommitPoint { Before, Torn, Synced };
 
 class StoreProbe {
 public:
@@ -71,7 +72,7 @@ private:
 
     void Seen(kill_at_write::Op op) {
         if (op == kill_at_write::Op::Write) {
-            if (walWrites_ == 1 && hook_) hook_(CommitPoint::Torn, commits_ + 1);
+            if (walWrites_ < 2 && hook_) hook_(walWrites_ == 0 ? CommitPoint::Before : CommitPoint::Torn, commits_ + 1);
             ++walWrites_;
         } else if (walWrites_ > 0) {
             walWrites_ = 0;

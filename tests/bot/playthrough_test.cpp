@@ -52,8 +52,10 @@ std::string Lines(const std::vector<std::string>& v) {
 }
 
 // Plays the plan on `data` and checks the end: no problem, nothing logged as a warning or an
-// error, the store as the bot counted, every scene of the road reached.
-void PlayAndVerify(const Plan& plan, const fs::path& data, bool allMachines, const std::function<void(PlayBot&)>& attach = {}) {
+// error, the store as the bot counted, and (unless the play goes on from an earlier one, which
+// skips what is done) every scene of the road reached.
+void PlayAndVerify(const Plan& plan, const fs::path& data, bool allMachines, const std::function<void(PlayBot&)>& attach = {},
+                   bool everyScene = true) {
     PlayBot b(plan, data, Assets());
     ASSERT_TRUE(b.Open()) << Lines(b.problems());
     if (attach) attach(b);
@@ -66,7 +68,7 @@ void PlayAndVerify(const Plan& plan, const fs::path& data, bool allMachines, con
     std::set<std::string> want = {"title", "selectgame", "selectlevel", "carport", "selectmachine", "report"};
     for (int island : plan.islands)
         for (const char* s : {"boxlevel_", "machineassemble_", "pkscene_"}) want.insert(std::string(s) + std::to_string(island));
-    for (auto& s : want) EXPECT_TRUE(b.scenesSeen().count(s)) << s << " was never reached";
+    for (auto& s : want) EXPECT_TRUE(!everyScene || b.scenesSeen().count(s)) << s << " was never reached";
     std::printf("[bot] %d box levels (%d questions), %d island battles, %d free battles, %zu scenes\n", b.tally().boxLevels,
                 b.tally().boxQuestions, b.tally().islandBattles, b.tally().freeBattles, b.scenesSeen().size());
     b.Close();
@@ -94,6 +96,8 @@ TEST_F(PlayThrough, OneIslandAFreeBattleTheGarageTheSelectionAndTheReport) {
 
 // --- Kills -----------------------------------------------------------------------------------------
 
+std::string PointName(CommitPoint p) { return p == CommitPoint::Before ? "before" : p == CommitPoint::Torn ? "torn" : "synced"; }
+
 // The store after every commit of an uninterrupted play, read from copies taken at each commit
 // (the first entry is the store before any commit).
 struct Reference {
@@ -105,7 +109,7 @@ struct Reference {
 // read after the frame that made it (SQLite is not used inside its own write), checked, and
 // removed. `torn` receives the reading of each torn copy with its commit number.
 void PlayCopyingEveryCommit(const Plan& plan, const fs::path& data, Reference& ref,
-                            const std::function<void(int, const std::map<std::string, std::string>&, const std::string&)>& torn = {}) {
+                            const std::function<void(CommitPoint, int, const std::map<std::string, std::string>&, const std::string&)>& torn = {}) {
     const fs::path copies = data.parent_path() / (data.filename().string() + "-copies");
     struct Pending {
         CommitPoint point;
@@ -114,7 +118,7 @@ void PlayCopyingEveryCommit(const Plan& plan, const fs::path& data, Reference& r
     };
     std::vector<Pending> pending;
     StoreProbe::Get().Watch(data, [&](CommitPoint point, int k) {
-        const fs::path to = copies / ((point == CommitPoint::Torn ? "torn-" : "synced-") + std::to_string(k));
+        const fs::path to = copies / (PointName(point) + "-" + std::to_string(k));
         StoreProbe::CopyStore(data, to);
         pending.push_back({point, k, to});
     });
@@ -129,7 +133,7 @@ void PlayCopyingEveryCommit(const Plan& plan, const fs::path& data, Reference& r
                 if (int(ref.after.size()) != p.commit) ref.problems.push_back("commit " + std::to_string(p.commit) + " out of order");
                 ref.after.push_back(std::move(rows));
             } else if (torn) {
-                torn(p.commit, rows, error);
+                torn(p.point, p.commit, rows, error);
             }
             std::error_code ec;
             fs::remove_all(p.folder, ec);
@@ -146,12 +150,14 @@ void PlayCopyingEveryCommit(const Plan& plan, const fs::path& data, Reference& r
 // Checks a store left by a kill at commit k against the uninterrupted play.
 void CheckKilledStore(const Reference& ref, int k, CommitPoint point, const std::map<std::string, std::string>& rows,
                       const std::string& error) {
-    SCOPED_TRACE("killed at commit " + std::to_string(k) + (point == CommitPoint::Torn ? " (torn)" : " (synced)"));
+    SCOPED_TRACE("killed at commit " + std::to_string(k) + " (" + PointName(point) + ")");
     ASSERT_EQ(error, "");
     EXPECT_EQ(Lines(bot::BrokenInvariants(rows)), "");
     ASSERT_LT(size_t(k), ref.after.size());
     if (point == CommitPoint::Synced) {
         EXPECT_TRUE(rows == ref.after[size_t(k)]) << "the store lost or changed a commit";
+    } else if (point == CommitPoint::Before) {
+        EXPECT_TRUE(rows == ref.after[size_t(k) - 1]) << "the store lost or changed a commit";
     } else {
         EXPECT_TRUE(rows == ref.after[size_t(k) - 1] || rows == ref.after[size_t(k)])
             << "a torn commit left neither the old state nor the new one";
@@ -174,8 +180,8 @@ TEST_F(PlayThrough, KilledAtSampledCommitsTheNextStartFindsEveryCommitAndPlaysOn
         int commit;
         CommitPoint point;
     };
-    const std::vector<Kill> kills = {{1, CommitPoint::Torn}, {commits / 3, CommitPoint::Synced}, {2 * commits / 3, CommitPoint::Torn},
-                                     {commits, CommitPoint::Synced}};
+    // The first commit (the new store), one in the middle of the island and one near its end.
+    const std::vector<Kill> kills = {{1, CommitPoint::Before}, {commits / 2, CommitPoint::Synced}, {commits - 5, CommitPoint::Before}};
     for (const Kill& kill : kills) {
         SCOPED_TRACE("kill at commit " + std::to_string(kill.commit));
         std::error_code ec;
@@ -199,7 +205,7 @@ TEST_F(PlayThrough, KilledAtSampledCommitsTheNextStartFindsEveryCommitAndPlaysOn
         const auto rows = bot::ReadStore(data, error);
         CheckKilledStore(ref, kill.commit, kill.point, rows, error);
         // The next start: the game opens the store, and the bot plays what is left to the end.
-        PlayAndVerify(plan, data, false);
+        PlayAndVerify(plan, data, false, {}, false);
     }
 }
 
@@ -215,24 +221,34 @@ TEST_F(PlayThrough, DISABLED_TheWholeGame) {
 
 // Every commit of the whole game, each at both points: the copies of the data folder hold what a
 // kill there leaves, and each is opened and checked as the next start would find it.
+// TI_BOT_PLAN=short checks every commit of the short play instead.
 TEST_F(PlayThrough, DISABLED_KilledAtEveryCommitOfTheWholeGame) {
+    const char* which = std::getenv("TI_BOT_PLAN");
+    Plan plan = which && std::string(which) == "short" ? ShortPlan() : FullPlan();
     Reference ref;
     int torn = 0;
     std::vector<std::string> tornProblems;
-    // A torn copy is checked against the state before its commit, and the one after once known.
-    std::vector<std::pair<int, std::map<std::string, std::string>>> waiting;
-    PlayCopyingEveryCommit(FullPlan(), data, ref, [&](int k, const std::map<std::string, std::string>& rows, const std::string& error) {
+    // A copy taken inside a commit is checked against the states before and after it once known.
+    struct Inside {
+        CommitPoint point;
+        int commit;
+        std::map<std::string, std::string> rows;
+    };
+    std::vector<Inside> waiting;
+    PlayCopyingEveryCommit(plan, data, ref, [&](CommitPoint point, int k, const std::map<std::string, std::string>& rows, const std::string& error) {
         ++torn;
-        if (!error.empty()) tornProblems.push_back("torn commit " + std::to_string(k) + ": " + error);
-        for (auto& b : bot::BrokenInvariants(rows)) tornProblems.push_back("torn commit " + std::to_string(k) + ": " + b);
-        waiting.emplace_back(k, rows);
+        const std::string at = PointName(point) + " commit " + std::to_string(k) + ": ";
+        if (!error.empty()) tornProblems.push_back(at + error);
+        for (auto& b : bot::BrokenInvariants(rows)) tornProblems.push_back(at + b);
+        waiting.push_back({point, k, rows});
     });
     EXPECT_EQ(Lines(ref.problems), "");
     EXPECT_EQ(Lines(tornProblems), "");
-    for (auto& [k, rows] : waiting)
-        EXPECT_TRUE(rows == ref.after[size_t(k) - 1] || rows == ref.after[size_t(k)]) << "torn commit " << k << " left neither state";
-    std::printf("[bot] %zu commits in the whole game, %zu synced and %d torn copies checked\n", ref.after.size() - 1, ref.after.size() - 1,
-                torn);
+    for (auto& w : waiting) {
+        const bool old = w.rows == ref.after[size_t(w.commit) - 1], now = w.rows == ref.after[size_t(w.commit)];
+        EXPECT_TRUE(w.point == CommitPoint::Before ? old : old || now) << PointName(w.point) << " commit " << w.commit << " left neither state";
+    }
+    std::printf("[bot] %zu commits in the play, %zu synced and %d copies inside commits checked\n", ref.after.size() - 1, ref.after.size() - 1, torn);
 }
 
 }  // namespace

@@ -561,7 +561,7 @@ public:
 
     // The machine selection from the menu.
     bool ToSelection() {
-        if (Scene() != "selectgame" && !UntilScene({"selectgame"}, 20)) return false;
+        if (Scene() != "selectgame" && !(Home() && UntilScene({"selectgame"}, 20))) return false;
         if (!TapUntilLeft([] { auto* m = Find<game::SelectGameManage>(); return m ? m->freedomPKButton.get() : nullptr; }, 20)) return false;
         return UntilScene({"selectmachine"}, 20);
     }

@@ -11,7 +11,7 @@ FUZZ_BUILD ?= build-fuzz
 # inputs; FUZZ_SECONDS=0 then sets no time limit).
 FUZZ_SECONDS ?= 60
 
-.PHONY: play test test-release deps configure build content bench fuzz clean install package
+.PHONY: play test test-release soak deps configure build content bench fuzz clean install package
 
 # LeakSanitizer leaves out the system libraries' leaks listed here (the sanitizer programs also
 # carry the list themselves).
@@ -50,6 +50,20 @@ test-release: deps
 	@cmake -S . -B $(RELEASE_TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTI_TESTS=ON -DTI_BENCH=OFF -DTI_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(RELEASE_TEST_BUILD) -j $(JOBS)
 	@cd $(RELEASE_TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The long runs of the play-through bot (tests/bot/), never part of `make test`: the whole game
+# from a fresh data folder (screenshots in $(TEST_BUILD)/screenshots/bot-full/), a kill at every
+# commit of the store in it, and the soak (10,000 box questions, 1,000 battles) with its resident
+# memory curve, under the sanitizers and then on the optimized build.
+SOAK_FILTER := PlayThrough.DISABLED_*:Soak.DISABLED_*
+soak: deps
+	@cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTI_SANITIZE=ON -DTI_BENCH=OFF -DTI_WERROR=$(WERROR) >/dev/null
+	@cmake --build $(TEST_BUILD) -j $(JOBS) --target bot_tests
+	@cd $(TEST_BUILD) && ASAN_OPTIONS=detect_leaks=1 $(LSAN_ENV) UBSAN_OPTIONS=print_stacktrace=1 \
+	  tests/bot_tests --gtest_also_run_disabled_tests --gtest_filter='$(SOAK_FILTER)'
+	@cmake -S . -B $(RELEASE_TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTI_TESTS=ON -DTI_BENCH=OFF -DTI_WERROR=$(WERROR) >/dev/null
+	@cmake --build $(RELEASE_TEST_BUILD) -j $(JOBS) --target bot_tests
+	@cd $(RELEASE_TEST_BUILD) && tests/bot_tests --gtest_also_run_disabled_tests --gtest_filter='Soak.DISABLED_*'
 
 # Installs the optimized build under PREFIX (/usr/local unless given; DESTDIR is honoured).
 PREFIX ?= /usr/local

@@ -25,11 +25,18 @@ namespace kill_at_write {
 constexpr int kKilledStatus = 86;    // the child was ended at its n-th write
 constexpr int kFinishedStatus = 87;  // the child did all it had to with fewer writes
 
+// Besides the kill, an observer may watch the counted files: called before every write and
+// after every sync, with whether the file is the write-ahead journal and the file's name
+// (StoreProbe in tests/bot/ finds the store's commits in them). It must not use SQLite.
+enum class Op { Write, Synced };
+using Observer = std::function<void(Op, bool journal, const char* name)>;
+
 struct State {
     sqlite3_vfs* real = nullptr;
     sqlite3_vfs vfs{};
     int target = 0;  // 0: not armed
     int count = 0;
+    Observer observer;
 };
 
 inline State& state() {
@@ -42,6 +49,8 @@ struct File {
     sqlite3_file base;
     sqlite3_file* real;
     bool counted;  // the database or its journal (not the shared-memory index, not temp files)
+    bool journal;  // the write-ahead journal
+    const char* name;  // SQLite keeps it until the file closes
 };
 
 inline sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
@@ -62,14 +71,21 @@ inline int Close(sqlite3_file* f) {
     return rc;
 }
 inline int Read(sqlite3_file* f, void* buf, int n, sqlite3_int64 off) { return Real(f)->pMethods->xRead(Real(f), buf, n, off); }
+inline void Observe(sqlite3_file* f, Op op) {
+    const File* file = reinterpret_cast<File*>(f);
+    if (file->counted && state().observer) state().observer(op, file->journal, file->name);
+}
 inline int Write(sqlite3_file* f, const void* buf, int n, sqlite3_int64 off) {
     Step(f);
+    Observe(f, Op::Write);
     return Real(f)->pMethods->xWrite(Real(f), buf, n, off);
 }
 inline int Truncate(sqlite3_file* f, sqlite3_int64 size) { return Real(f)->pMethods->xTruncate(Real(f), size); }
 inline int Sync(sqlite3_file* f, int flags) {
     Step(f);
-    return Real(f)->pMethods->xSync(Real(f), flags);
+    const int rc = Real(f)->pMethods->xSync(Real(f), flags);
+    Observe(f, Op::Synced);
+    return rc;
 }
 inline int FileSize(sqlite3_file* f, sqlite3_int64* size) { return Real(f)->pMethods->xFileSize(Real(f), size); }
 inline int Lock(sqlite3_file* f, int l) { return Real(f)->pMethods->xLock(Real(f), l); }
@@ -111,6 +127,8 @@ inline int Open(sqlite3_vfs* vfs, const char* name, sqlite3_file* out, int flags
         return rc;
     }
     file->counted = (flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_WAL)) != 0;
+    file->journal = (flags & SQLITE_OPEN_WAL) != 0;
+    file->name = name;
     file->base.pMethods = &kMethods;
     return SQLITE_OK;
 }

@@ -156,6 +156,18 @@ bool GameData::GetMapSwipeSeen() { return GetBool("MapSwipeSeen"); }
 
 void GameData::SetBoxHintsUsed(std::string_view themeLevel, int hints) { SetInt(Key("BoxHintsUsed", themeLevel), hints); }
 int GameData::GetBoxHintsUsed(std::string_view themeLevel) { return GetInt(Key("BoxHintsUsed", themeLevel)); }
+void GameData::SetBoxQuestionHints(std::string_view themeLevel, int question, int hints) {
+    SetInt(Key("BoxQuestionHints", std::string(themeLevel) + "-" + std::to_string(question)), hints);
+}
+int GameData::GetBoxQuestionHints(std::string_view themeLevel, int question) {
+    return GetInt(Key("BoxQuestionHints", std::string(themeLevel) + "-" + std::to_string(question)));
+}
+void GameData::SetBoxAnsweredCount(int themeKey, int answered) { SetInt(Key("BoxAnsweredCount", themeKey), answered); }
+int GameData::GetBoxAnsweredCount(int themeKey) { return GetInt(Key("BoxAnsweredCount", themeKey)); }
+void GameData::SetBoxHelpedCount(int themeKey, int helped) { SetInt(Key("BoxHelpedCount", themeKey), helped); }
+int GameData::GetBoxHelpedCount(int themeKey) { return GetInt(Key("BoxHelpedCount", themeKey)); }
+void GameData::SetMissingAddendGuideSeen(bool seen) { SetBool("MissingAddendGuideSeen", seen); }
+bool GameData::GetMissingAddendGuideSeen() { return GetBool("MissingAddendGuideSeen"); }
 
 void GameData::SetBasic_DetailAllTopicCount(std::string_view themeLevel, int allTopicCount) {
     SetInt(Key("BasicDetailAllTopicCount", themeLevel), allTopicCount);

@@ -119,9 +119,24 @@ public:
     static void SetMapSwipeSeen(bool seen);
     static bool GetMapSwipeSeen();
 
-    // Finger-guide hints a box level ("island-level") needed in its last finished play.
+    // Finger-guide hints a box level ("island-level") needed in its last play, as far as the
+    // child got: stored with every answered question.
     static void SetBoxHintsUsed(std::string_view themeLevel, int hints);
     static int GetBoxHintsUsed(std::string_view themeLevel);
+    // The hints one question (1-5) of a box level needed when it was last answered
+    // (BoxQuestionHints2-7-3: island 2, level 7, question 3).
+    static void SetBoxQuestionHints(std::string_view themeLevel, int question, int hints);
+    static int GetBoxQuestionHints(std::string_view themeLevel, int question);
+    // An island's box level questions for the report, all time: answered, and answered after
+    // at least one hint.
+    static void SetBoxAnsweredCount(int themeKey, int answered);
+    static int GetBoxAnsweredCount(int themeKey);
+    static void SetBoxHelpedCount(int themeKey, int helped);
+    static int GetBoxHelpedCount(int themeKey);
+    // Whether the child has once been shown, move by move, how a question with boxes already
+    // on the cart is answered (the first such question shows it).
+    static void SetMissingAddendGuideSeen(bool seen);
+    static bool GetMissingAddendGuideSeen();
 
     static void SetFreedom_PlayerMachineName(std::string_view machineName);
     static std::string GetFreedom_PlayerMachineName();

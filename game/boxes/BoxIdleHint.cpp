@@ -10,6 +10,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "game/app/App.h"
+#include "game/app/GameData.h"
 #include "game/boxes/BoxLevelManage.h"
 #include "game/boxes/MathBox.h"
 #include "game/boxes/MathBoxCar.h"
@@ -39,13 +40,22 @@ std::string ProgressSignature(const BoxLevelManage& level) {
 void BoxIdleHint::Read(engine::Fields& f) {
     f.Read("firstHint", firstHint);
     f.Read("nextHint", nextHint);
+    f.Read("guideDelay", guideDelay);
     f.Read("guideTemplate", guideTemplate);
+}
+
+double BoxIdleHint::DueTime(const BoxLevelManage& level) const {
+    // hintsInStretch_ is 2 too when no guide could be made: then none is tried again.
+    if (!level.boxCanPress || hintsInStretch_ >= 2) return engine::kIdleForever;
+    // A lesson shows each move once, soon after the field is ready or the last move was made.
+    if (guiding_) return shown_ ? engine::kIdleForever : lastProgress_ + guideDelay;
+    return lastProgress_ + firstHint + (hintsInStretch_ ? nextHint : 0);
 }
 
 double BoxIdleHint::IdleSeconds() const {
     const BoxLevelManage* level = BoxLevelManage::instance();
-    if (!level || !level->boxCanPress || hintsInStretch_ >= 2) return engine::kIdleForever;
-    const double due = lastProgress_ + firstHint + (hintsInStretch_ ? nextHint : 0);
+    const double due = level ? DueTime(*level) : engine::kIdleForever;
+    if (due >= engine::kIdleForever) return engine::kIdleForever;
     return std::max(0.0, due - engine::Time::time());
 }
 
@@ -56,15 +66,18 @@ void BoxIdleHint::Update() {
     const std::string signature = ProgressSignature(*level);
     // Touch closed (piles falling, the cart driving) is no time a child spends stuck.
     if (signature != signature_ || !level->boxCanPress) {
-        if (signature != signature_) RemoveGuide();
+        if (signature != signature_) {
+            RemoveGuide();
+            guiding_ = level->QuestionHasCartBoxes() && !GameData::GetMissingAddendGuideSeen();
+        }
         signature_ = signature;
         lastProgress_ = now;
         hintsInStretch_ = 0;
         return;
     }
-    if (hintsInStretch_ >= 2 || level->HeldPile()) return;
-    const double due = lastProgress_ + firstHint + (hintsInStretch_ ? nextHint : 0);
-    if (now + 1e-9 < due) return;
+    if (level->HeldPile()) return;
+    const double due = DueTime(*level);
+    if (due >= engine::kIdleForever || now + 1e-9 < due) return;
     ShowHint(*level);
 }
 
@@ -103,7 +116,8 @@ std::optional<BoxMove> BoxIdleHint::NextMove(const BoxLevelManage& level) {
 void BoxIdleHint::ShowHint(BoxLevelManage& level) {
     auto move = NextMove(level);
     if (!move) {
-        lastProgress_ = engine::Time::time() - firstHint + 1;  // try again in a second
+        // try again in a second
+        lastProgress_ = engine::Time::time() + 1 - (guiding_ ? guideDelay : firstHint);
         return;
     }
     RemoveGuide();
@@ -122,6 +136,7 @@ void BoxIdleHint::ShowHint(BoxLevelManage& level) {
         slide->toPosition = fromAbove ? (move->from - move->to) : (move->to - move->from);
     guide_ = guide;
     shown_ = move;
+    if (guiding_) return;  // a lesson's move, not a hint
     ++hintsInStretch_;
     lastProgress_ = engine::Time::time() - firstHint;  // the next hint comes nextHint after this one
     const int q = level.QuestionNumber;

@@ -5,8 +5,15 @@
 // shows the next move once again. Any progress removes the guide and starts the wait again.
 // Each hint shown is counted for its question (BoxLevelManage::hintsUsed).
 //
-// Content fields: "firstHint", "nextHint" (seconds), "guideTemplate" (a FingerGuideSlide whose
-// hand starts where the move starts; its target is set to where the move ends).
+// The first question a child meets with boxes already on the cart is shown, move by move, the
+// way the teaching scene shows its moves: `guideDelay` after the field is ready and after every
+// move the guide shows the next one, until the pile is on the cart. Those are lessons, not
+// hints, and are not counted; once that question is answered (GameData::
+// GetMissingAddendGuideSeen) such questions get the usual hints only.
+//
+// Content fields: "firstHint", "nextHint", "guideDelay" (seconds), "guideTemplate" (a
+// FingerGuideSlide whose hand starts where the move starts; its target is set to where the
+// move ends).
 #include <optional>
 #include <string>
 
@@ -24,6 +31,7 @@ class BoxIdleHint : public engine::Component {
 public:
     float firstHint = 20;
     float nextHint = 40;
+    float guideDelay = 0.5f;
     std::string guideTemplate = "Prefabs/HintGuide";
 
     void Read(engine::Fields& f) override;
@@ -38,11 +46,16 @@ public:
     // The move the guide on screen shows, if one does.
     const std::optional<BoxMove>& shownMove() const { return shown_; }
     engine::GameObject* guide() const { return guide_.get(); }
+    // True while the question on the field is shown move by move (see above).
+    bool guiding() const { return guiding_; }
 
 private:
     void ShowHint(BoxLevelManage& level);
     void RemoveGuide();
+    // When the next guide is due (game time), or kIdleForever when none is.
+    double DueTime(const BoxLevelManage& level) const;
     std::string signature_;
+    bool guiding_ = false;
     double lastProgress_ = 0;
     int hintsInStretch_ = 0;
     std::optional<BoxMove> shown_;

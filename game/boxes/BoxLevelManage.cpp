@@ -276,10 +276,27 @@ engine::Seq BoxLevelManage::NextQuestion() {
     else GameEnd();
 }
 
+void BoxLevelManage::QuestionAnswered(int q) {
+    if (!_PlayLevel || q < 1 || q > kBoxLevelQuestions) return;
+    const std::string themeLevel = GameData::ThemeLevel(boxLevelTheme, boxLevel);
+    const int hints = hintsUsed[size_t(q - 1)];
+    int sofar = 0;
+    for (int i = 0; i < q; ++i) sofar += hintsUsed[size_t(i)];
+    GameData::Batch batch;
+    GameData::SetBoxQuestionHints(themeLevel, q, hints);
+    GameData::SetBoxHintsUsed(themeLevel, sofar);
+    GameData::SetBoxAnsweredCount(boxLevelTheme, GameData::GetBoxAnsweredCount(boxLevelTheme) + 1);
+    if (hints > 0) GameData::SetBoxHelpedCount(boxLevelTheme, GameData::GetBoxHelpedCount(boxLevelTheme) + 1);
+    if (level.Question(q).HaveCarBoxes()) GameData::SetMissingAddendGuideSeen(true);
+    batch.Commit();
+}
+
+bool BoxLevelManage::QuestionHasCartBoxes() const {
+    return _PlayLevel && QuestionNumber >= 1 && QuestionNumber <= kBoxLevelQuestions &&
+           level.Question(QuestionNumber).HaveCarBoxes();
+}
+
 void BoxLevelManage::GameEnd() {
-    int hints = 0;
-    for (int h : hintsUsed) hints += h;
-    GameData::SetBoxHintsUsed(GameData::ThemeLevel(boxLevelTheme, boxLevel), hints);
     GameAnalytic::LogEvent(events::ExitBoxLevel(boxLevelTheme, boxLevel));
     App::MgrLevel().Load(assembleSceneName + std::to_string(boxLevelTheme), 0, LoadType::StreamFadeAsync);
 }

@@ -66,9 +66,15 @@ public:
     std::vector<engine::Ref<MathBox>> allMathBoxList;
 
     // Questions whose pile has gone onto the cart (0–5), and the finger-guide hints each
-    // question needed (kept with the level's end).
+    // question needed (stored with its answer, QuestionAnswered).
     int answeredQuestions = 0;
     std::array<int, kBoxLevelQuestions> hintsUsed{};
+    // A pile has gone onto the cart and answered question `q` (of a level file): its hints,
+    // the level's hints so far, the island's counts for the report, and that the guide of the
+    // boxes already on the cart has been seen, are stored together.
+    void QuestionAnswered(int q);
+    // Whether the question on the field started with boxes on the cart.
+    bool QuestionHasCartBoxes() const;
 
     // The flow.
     std::vector<engine::Ref<engine::GameObject>> backMachines;

@@ -820,7 +820,10 @@ void MathBoxesPile::RecordBoxesLocalPosition() {
     for (auto& b : _mathBox)
         if (b) shape.push_back(transform().InverseTransformPoint(b->position()).xy());
     GameData::MathBoxesLocalPosition[size_t(q - 1)] = std::move(shape);
-    c->answeredQuestions = std::max(c->answeredQuestions, q);
+    if (q > c->answeredQuestions) {
+        c->answeredQuestions = q;
+        c->QuestionAnswered(q);
+    }
 }
 
 }  // namespace game

@@ -23,6 +23,9 @@ void LanguageObject::Read(engine::Fields& f) {
     f.Read("sum_3", sum_3);
     f.Ref("sumRatingText", sumRatingText);
     f.Ref("sumText", sumText);
+    f.Ref("helpText", helpText);
+    f.Read("help", help);
+    f.Read("helpNone", helpNone);
 }
 
 void PillarWindow::Read(engine::Fields& f) {
@@ -56,6 +59,14 @@ const std::array<std::string, 3>& PillarWindow::GradePhrases(int windowIndex) {
 
 int PillarWindow::AccuracyShow(const std::string& themeLevel) {
     return ReportFigures::LevelAccuracy(themeLevel);
+}
+
+std::string PillarWindow::HelpLine(const LanguageObject& lang, int helped, int answered) {
+    if (answered <= 0) return lang.helpNone;
+    std::string line = lang.help;
+    for (auto [mark, value] : {std::pair{"{1}", helped}, std::pair{"{2}", answered}})
+        if (auto at = line.find(mark); at != std::string::npos) line.replace(at, 3, std::to_string(value));
+    return line;
 }
 
 std::string PillarWindow::SumContentRating(int p) const {
@@ -100,6 +111,11 @@ void PillarWindow::WindowShow(int t) {
     shownSum = sum ? *sum : "";
     if (sumRatingText) sumRatingText->SetText(shownRating);
     if (sumText) sumText->SetText(shownSum);
+
+    int helped = 0, answered = 0;
+    ReportFigures::BoxHelpCounts(t, helped, answered);
+    shownHelp = HelpLine(*lang, helped, answered);
+    if (lang->helpText) lang->helpText->SetText(shownHelp);
 }
 
 }  // namespace game

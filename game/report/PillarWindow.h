@@ -30,6 +30,10 @@ public:
     engine::Ref<engine::TextRenderer> valueText_1, valueText_2, valueText_3;  // levels 5, 10, 15
     std::string sum_1, sum_2, sum_3;  // what levels 5, 10 and 15 practise, in this language
     engine::Ref<engine::TextRenderer> sumRatingText, sumText;
+    // How often the island's box levels needed a hint: `help` with {1} the questions answered
+    // after a hint and {2} all answered, `helpNone` while none was answered.
+    engine::Ref<engine::TextRenderer> helpText;
+    std::string help, helpNone;
 
     void Read(engine::Fields& f) override;
 };
@@ -53,6 +57,8 @@ public:
     engine::Ref<engine::TextRenderer> sumRatingText, sumText;
     // What WindowShow put in the two grade texts (empty when nothing was answered right).
     std::string shownRating, shownSum;
+    // What WindowShow put in the hint line.
+    std::string shownHelp;
 
     void Read(engine::Fields& f) override;
 
@@ -60,6 +66,8 @@ public:
     void WindowShow(int t);
     // The accuracy of one battle level ("2-10") from its stored counts.
     static int AccuracyShow(const std::string& themeLevel);
+    // The hint line of a language's texts for these counts.
+    static std::string HelpLine(const LanguageObject& lang, int helped, int answered);
     // The grade phrase of an accuracy.
     std::string SumContentRating(int p) const;
 };

@@ -13,7 +13,7 @@ namespace {
 // One warning per key and run: the report is opened often, the log should stay readable.
 void Warn(const std::string& key, const std::string& what) {
     static std::set<std::string> warned;
-    if (warned.insert(key).second) engine::Log::Warning("report: " + key + " " + what + "; shown as 0 %");
+    if (warned.insert(key).second) engine::Log::Warning("report: " + key + " " + what + "; shown as 0");
 }
 
 // A pair of counts as the report can trust them: both 0 when either is below 0 or right
@@ -46,6 +46,12 @@ int ReportFigures::IslandAccuracy(int t) {
     return GameData::Accuracy(right, all);
 }
 
+void ReportFigures::BoxHelpCounts(int t, int& helped, int& answered) {
+    helped = GameData::GetBoxHelpedCount(t);
+    answered = GameData::GetBoxAnsweredCount(t);
+    CheckCounts(helped, answered, "BoxHelpedCount" + std::to_string(t), "BoxAnsweredCount" + std::to_string(t));
+}
+
 float ReportFigures::LineShift(int battles) { return float(std::clamp(10 - battles, -10, 0)); }
 
 ReportFigures ReportFigures::Read() {
@@ -64,6 +70,7 @@ ReportFigures ReportFigures::Read() {
             l.accuracy = GameData::Accuracy(l.right, l.all);
             is.levels.push_back(l);
         }
+        BoxHelpCounts(t, is.boxHelped, is.boxAnswered);
     }
     f.freeAll = GameData::GetFreedom_AllTopicCount();
     f.freeRight = GameData::GetFreedom_RightTopicCount();

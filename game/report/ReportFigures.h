@@ -22,6 +22,8 @@ struct ReportFigures {
     struct Island {
         int all = 0, right = 0, accuracy = 0;
         std::vector<Level> levels;  // 5 and 10; 15 too on islands 2 and 3
+        // Box level questions answered, and of them those answered after a hint.
+        int boxAnswered = 0, boxHelped = 0;
     };
     std::array<Island, kIslands> islands;
     int freeAll = 0, freeRight = 0, freeAccuracy = 0;
@@ -38,6 +40,9 @@ struct ReportFigures {
     static int LevelAccuracy(const std::string& themeLevel);
     // The accuracy of an island's battles from its stored counts, checked as above.
     static int IslandAccuracy(int t);
+    // An island's box level questions answered (`answered`) and answered after a hint
+    // (`helped`), checked as above.
+    static void BoxHelpCounts(int t, int& helped, int& answered);
     // The chart's shift: from the eleventh battle on, one unit left per battle, at most ten.
     static float LineShift(int battles);
 };

@@ -1,5 +1,10 @@
 // Help in a box level for a child who is stuck: the idle finger hint taken from the solver, and
 // the five progress carts that fill in as questions are answered.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "BoxScenario.h"
@@ -8,8 +13,45 @@
 #include "game/boxes/BoxIdleHint.h"
 #include "game/boxes/BoxSolver.h"
 #include "game/boxes/QuestionProgress.h"
+#include "engine/storage/Settings.h"
 
 namespace {
+
+// A store that remembers every durable step it was asked for: one entry per single write, one
+// per batch, each with the integers it held.
+struct StoreSteps {
+    std::vector<std::map<std::string, int>> steps;
+    // The step that wrote `key`, or -1.
+    int StepOf(const std::string& key) const {
+        for (size_t i = 0; i < steps.size(); ++i)
+            if (steps[i].count(key)) return int(i);
+        return -1;
+    }
+};
+
+class RecordingBackend : public engine::SettingsBackend {
+public:
+    explicit RecordingBackend(std::shared_ptr<StoreSteps> log) : log_(std::move(log)) {}
+    bool Put(const std::string& key, const engine::SettingValue& value) override {
+        log_->steps.push_back({{key, Int(value)}});
+        return true;
+    }
+    bool Erase(const std::string& key) override {
+        log_->steps.push_back({{key, 0}});
+        return true;
+    }
+    bool Apply(const engine::SettingsBatch::Changes& changes) override {
+        std::map<std::string, int> step;
+        for (const auto& [key, value] : changes) step[key] = value ? Int(*value) : 0;
+        log_->steps.push_back(std::move(step));
+        return true;
+    }
+    std::string Describe() const override { return "the recording store"; }
+
+private:
+    static int Int(const engine::SettingValue& v) { return std::holds_alternative<std::int32_t>(v) ? std::get<std::int32_t>(v) : -1; }
+    std::shared_ptr<StoreSteps> log_;
+};
 
 using game::BoxIdleHint;
 using game::BoxMove;
@@ -43,6 +85,17 @@ protected:
         EXPECT_EQ(a.kind, b.kind);
         EXPECT_TRUE(scenario::Near(a.from, b.from)) << a.Text() << " / " << b.Text();
         EXPECT_TRUE(scenario::Near(a.to, b.to)) << a.Text() << " / " << b.Text();
+    }
+    // Plays the question on the field to its end by the solver's moves.
+    void FinishQuestion() {
+        const int q = Ctrl()->QuestionNumber;
+        for (int guard = 0; guard < 12 && Ctrl() && Ctrl()->answeredQuestions < q; ++guard) {
+            auto move = BoxIdleHint::NextMove(*Ctrl());
+            ASSERT_TRUE(move) << "question " << q;
+            Play(*move);
+        }
+        ASSERT_NE(Ctrl(), nullptr);
+        ASSERT_EQ(Ctrl()->answeredQuestions, q);
     }
     BoxIdleHint* hint = nullptr;
     game::QuestionProgress* progress = nullptr;
@@ -99,7 +152,78 @@ TEST_F(BoxHelp, AWaitingChildIsShownTheSolversMovesAndFollowingThemFinishesTheLe
         EXPECT_EQ(Ctrl()->answeredQuestions, q);
     }
     ASSERT_TRUE(RunUntil([this] { return SceneName() == "machineassemble_1"; }, 10));
-    EXPECT_EQ(game::GameData::GetBoxHintsUsed("1-2"), 3) << "the level's hints are kept with its end";
+    EXPECT_EQ(game::GameData::GetBoxHintsUsed("1-2"), 3) << "the level's hints are kept";
+    EXPECT_EQ(game::GameData::GetBoxQuestionHints("1-2", 1), 3);
+    for (int q = 2; q <= game::kBoxLevelQuestions; ++q) EXPECT_EQ(game::GameData::GetBoxQuestionHints("1-2", q), 0) << q;
+    EXPECT_EQ(game::GameData::GetBoxAnsweredCount(1), 5);
+    EXPECT_EQ(game::GameData::GetBoxHelpedCount(1), 1) << "one of the five questions needed help";
+}
+
+TEST_F(BoxHelp, AQuestionsHintsAreStoredWithItsAnswerInOneStep) {
+    Enter(1, 3);
+    auto log = std::make_shared<StoreSteps>();
+    engine::Settings::Install(std::make_unique<engine::Settings>(std::make_unique<RecordingBackend>(log)));
+    Run(20.2);
+    ASSERT_EQ(Ctrl()->hintsUsed[0], 1);
+    FinishQuestion();
+    // The answer of question 1, its hint and the island's counts: one durable step, written
+    // when the pile goes onto the cart, not when the level ends.
+    const int step = log->StepOf("BoxQuestionHints1-3-1");
+    ASSERT_GE(step, 0) << "question 1's hints are stored with its answer";
+    const auto& first = log->steps[size_t(step)];
+    EXPECT_EQ(first.at("BoxQuestionHints1-3-1"), 1);
+    EXPECT_EQ(first.count("BoxHintsUsed1-3"), 1u);
+    EXPECT_EQ(first.count("BoxAnsweredCount1"), 1u);
+    EXPECT_EQ(first.count("BoxHelpedCount1"), 1u);
+    EXPECT_EQ(first.at("BoxAnsweredCount1"), 1);
+    EXPECT_EQ(first.at("BoxHelpedCount1"), 1);
+
+    // Question 2 answered at once: counted as answered, not as helped.
+    ASSERT_TRUE(RunUntil([&] { return Ctrl()->QuestionNumber == 2 && Ctrl()->boxCanPress && BoxIdleHint::NextMove(*Ctrl()); }, 10));
+    FinishQuestion();
+    const int second = log->StepOf("BoxQuestionHints1-3-2");
+    ASSERT_GT(second, step);
+    EXPECT_EQ(log->steps[size_t(second)].at("BoxQuestionHints1-3-2"), 0);
+    EXPECT_EQ(log->steps[size_t(second)].at("BoxAnsweredCount1"), 2);
+    EXPECT_EQ(log->steps[size_t(second)].count("BoxHelpedCount1"), 0u);
+    EXPECT_EQ(log->steps[size_t(second)].at("BoxHintsUsed1-3"), 1) << "the level's hints so far";
+}
+
+TEST_F(BoxHelp, TheFirstQuestionWithBoxesOnTheCartIsShownMoveByMoveOnce) {
+    // The first level that asks how many more the cart needs.
+    Enter(3, 2);
+    ASSERT_TRUE(Ctrl()->QuestionHasCartBoxes());
+    ASSERT_FALSE(game::GameData::GetMissingAddendGuideSeen());
+    const game::BoxSolution fromFile = game::SolveBoxQuestion(Ctrl()->level.Question(1), game::BoxField{});
+    ASSERT_EQ(fromFile.outcome, game::BoxSolution::Outcome::Solved);
+    ASSERT_GE(fromFile.moves.size(), 2u);
+    Run(0.7);
+    ASSERT_TRUE(hint->guiding());
+    ASSERT_TRUE(hint->shownMove()) << "the guide shows the first move at once";
+    ExpectSameMove(*hint->shownMove(), fromFile.moves[0]);
+    // Each move followed brings the next one straight away, until the pile is on the cart.
+    size_t shown = 1;
+    for (int guard = 0; guard < 8 && Ctrl()->answeredQuestions < 1; ++guard) {
+        ASSERT_TRUE(hint->shownMove()) << "after " << shown << " moves";
+        Play(*hint->shownMove());
+        if (Ctrl()->answeredQuestions >= 1) break;
+        Run(0.7);
+        ++shown;
+    }
+    EXPECT_EQ(Ctrl()->answeredQuestions, 1);
+    EXPECT_EQ(shown, fromFile.moves.size());
+    EXPECT_EQ(Ctrl()->hintsUsed[0], 0) << "a lesson is no hint";
+    EXPECT_TRUE(game::GameData::GetMissingAddendGuideSeen()) << "stored with the answer";
+
+    // The next question has boxes on the cart too: now only the usual hint, after 20 s.
+    ASSERT_TRUE(RunUntil([&] { return Ctrl()->QuestionNumber == 2 && Ctrl()->boxCanPress && BoxIdleHint::NextMove(*Ctrl()); }, 10));
+    ASSERT_TRUE(Ctrl()->QuestionHasCartBoxes());
+    Run(19);
+    EXPECT_FALSE(hint->guiding());
+    EXPECT_EQ(hint->guide(), nullptr);
+    Run(1.5);
+    EXPECT_NE(hint->guide(), nullptr);
+    EXPECT_EQ(Ctrl()->hintsUsed[1], 1);
 }
 
 }  // namespace

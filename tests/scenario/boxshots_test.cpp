@@ -7,6 +7,7 @@
 #include <set>
 
 #include "scenario/BoxScenario.h"
+#include "game/boxes/BoxIdleHint.h"
 #include "scenario/ShotCheck.h"
 
 using namespace scenario;
@@ -101,3 +102,21 @@ INSTANTIATE_TEST_SUITE_P(Islands, BoxLevelShots,
                          });
 
 }  // namespace
+
+// The lesson of the first question with boxes already on the cart: the hand shows the first
+// move at once, at 4:3 and 16:9.
+class CartLessonShots : public BoxShots, public ::testing::WithParamInterface<Size> {};
+
+TEST_P(CartLessonShots, TheHandShowsTheFirstMove) {
+    const Size size = GetParam();
+    Open("boxlevel_3", 3, 2, size.w, size.h, true);
+    ASSERT_TRUE(RunUntil([this] { return Ctrl() && Ctrl()->boxCanPress; }, 6)) << "the level did not start";
+    Run(2.6);  // the guide comes 0.5 s after touch opens; its hand shows a second later
+    auto* hint = engine::Runtime::Get().activeScene().FindComponent<game::BoxIdleHint>();
+    ASSERT_NE(hint, nullptr);
+    ASSERT_NE(hint->guide(), nullptr) << "the lesson's hand is on the field";
+    Shot("boxlevel_3_2_lesson_" + std::to_string(size.w) + "x" + std::to_string(size.h) + ".png", size.w, size.h);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, CartLessonShots, ::testing::Values(Size{1024, 768}, Size{1280, 720}),
+                         [](const auto& info) { return std::to_string(info.param.w) + "x" + std::to_string(info.param.h); });

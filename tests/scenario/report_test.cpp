@@ -180,6 +180,36 @@ TEST_F(Report, TheWindowGradesTheHighestLevelAnsweredRight) {
     EXPECT_EQ(Text(Window(*report, 2).valueText_3), "50%");  // the last case of island 2
 }
 
+TEST_F(Report, TheWindowSaysHowOftenTheIslandsBoxLevelsNeededAHintInEveryLanguage) {
+    const std::pair<const char*, int> languages[] = {{"zh-Hans", 0}, {"zh-Hant", 1}, {"en", 2}, {"ja", 3}, {"ko", 4}};
+    for (auto [lang, index] : languages) {
+        SCOPED_TRACE(lang);
+        engine::CommandLine::Set("lang", lang);
+        ReportManage* report = OpenReport([] {
+            GameData::SetBoxAnsweredCount(2, 35);
+            GameData::SetBoxHelpedCount(2, 4);
+            GameData::SetBoxAnsweredCount(4, 3);
+            GameData::SetBoxHelpedCount(4, 5);  // more helped than answered: a damaged store
+        });
+        ASSERT_NE(report, nullptr);
+        for (int t : {1, 2, 4}) Window(*report, t).WindowShow(t);
+        const game::LanguageObject& words = *Window(*report, 2).languageObjects[size_t(index)];
+        ASSERT_NE(words.help.find("{1}"), std::string::npos);
+        std::string expected = words.help;
+        expected.replace(expected.find("{1}"), 3, "4");
+        expected.replace(expected.find("{2}"), 3, "35");
+        EXPECT_EQ(Text(words.helpText), expected);
+        EXPECT_EQ(Window(*report, 2).shownHelp, expected);
+        const game::LanguageObject& none = *Window(*report, 1).languageObjects[size_t(index)];
+        EXPECT_FALSE(none.helpNone.empty());
+        EXPECT_EQ(Text(none.helpText), none.helpNone) << "nothing answered on island 1";
+        const game::LanguageObject& damaged = *Window(*report, 4).languageObjects[size_t(index)];
+        EXPECT_EQ(Text(damaged.helpText), damaged.helpNone) << "counts that cannot be right read as none";
+        runner.reset();
+        engine::Settings::Close();
+    }
+}
+
 TEST_F(Report, PressingPillarsOpensOneWindowAtATime) {
     ReportManage* report = OpenReport([] { GameData::SetBasicBool_IsPlay(3, true); });
     ASSERT_NE(report, nullptr);
@@ -511,6 +541,8 @@ TEST_P(ReportShots, EmptyAndFullInEveryLanguage) {
                 SetLevel(t, 5, 9, 10);
                 SetLevel(t, 10, 5 + t / 2, 10);
                 if (t == 2 || t == 3) SetLevel(t, 15, 6, 10);
+                GameData::SetBoxAnsweredCount(t, 60);
+                GameData::SetBoxHelpedCount(t, 3 * t);
             }
             GameData::SetBasicBool_IsPlay(2, true);
             for (int n = 1; n <= 23; ++n) FinishFreeBattle((n * 7) % 11, 10);

@@ -7,13 +7,116 @@ The files are authored content and are committed; this script is how they were w
 how to write them again after a change of plan. It is deterministic (fixed seeds), so the
 same script gives the same bytes.
 
-Each island practises one thing (`draw` below says what); a level's five questions are drawn
-for that island and level, every candidate is checked and solved by levelcheck, and a candidate
-is kept only when its shortest answer has the moves the island practises. The five questions of a
-level are then ordered from easy to hard: by the length of the shortest answer, then the
-number asked, then the boxes on the field; no two are the same.
+The levels follow the plan below, written as a teacher sequences lessons: each level brings one
+idea with the smallest numbers it can, or practises or mixes the ideas just met; the numbers
+and the moves a question takes never fall back within an island, and each island opens with a
+level that reviews the island before. Levels 5, 10 and 15 are battles.
 
-Levels 1-4, 6-9 and 11-14 are box levels (5, 10 and 15 are battles).
+"numbers" is the range of the largest number a question shows: the number on the cart or the
+biggest pile, whichever is larger. "moves" is the length of the shortest answer (the level
+checker's `--moves`), the final load included. An idea written a/b mixes both within the level.
+
+| island | level | idea | numbers | moves |
+|---|---|---|---|---|
+| 1 | 1 | combine | 2-4 | 2 |
+| 1 | 2 | combine | 3-5 | 2 |
+| 1 | 3 | split | 3-5 | 2 |
+| 1 | 4 | split | 4-5 | 2 |
+| 1 | 6 | combine/split | 4-5 | 2 |
+| 1 | 7 | combine/split | 5-5 | 2 |
+| 1 | 8 | three-piles/split-combine | 5-5 | 3 |
+| 1 | 9 | split-combine | 5-5 | 3 |
+| 1 | 11 | split-combine | 5-5 | 3 |
+| 1 | 12 | three-piles/split-combine | 5-5 | 3 |
+| 1 | 13 | split-combine | 5-5 | 3 |
+| 1 | 14 | split-combine | 5-5 | 3 |
+| 2 | 1 | combine/split | 5-6 | 2 |
+| 2 | 2 | combine | 6-8 | 2 |
+| 2 | 3 | split | 6-8 | 2 |
+| 2 | 4 | combine | 7-9 | 2 |
+| 2 | 6 | split | 8-9 | 2 |
+| 2 | 7 | make-ten | 10-10 | 2 |
+| 2 | 8 | ten-apart | 10-10 | 2 |
+| 2 | 9 | make-ten/ten-apart | 10-10 | 2 |
+| 2 | 11 | three-piles | 10-10 | 3 |
+| 2 | 12 | split-combine | 10-10 | 3 |
+| 2 | 13 | three-piles/split-combine | 10-10 | 3 |
+| 2 | 14 | split-combine | 10-10 | 3 |
+| 3 | 1 | combine/split | 8-10 | 2 |
+| 3 | 2 | more-combine | 8-10 | 2 |
+| 3 | 3 | more-split | 8-10 | 2 |
+| 3 | 4 | more-combine/more-split | 9-10 | 2 |
+| 3 | 6 | more-combine | 10-12 | 2 |
+| 3 | 7 | more-split | 10-12 | 2 |
+| 3 | 8 | more-combine/more-split | 11-13 | 2 |
+| 3 | 9 | more-combine/more-split | 12-14 | 2 |
+| 3 | 11 | more-three | 12-15 | 3 |
+| 3 | 12 | more-three | 13-16 | 3 |
+| 3 | 13 | more-three | 14-17 | 3 |
+| 3 | 14 | more-three | 15-18 | 3 |
+| 4 | 1 | more-combine/more-split | 10-12 | 2 |
+| 4 | 2 | teens | 11-13 | 2 |
+| 4 | 3 | teens | 12-15 | 2 |
+| 4 | 4 | over-ten | 12-15 | 2 |
+| 4 | 6 | teens/over-ten | 13-16 | 2 |
+| 4 | 7 | over-ten | 14-17 | 2 |
+| 4 | 8 | split-combine | 14-17 | 3 |
+| 4 | 9 | split-combine | 15-18 | 3 |
+| 4 | 11 | three-piles | 15-18 | 3 |
+| 4 | 12 | three-piles/split-combine | 16-19 | 3 |
+| 4 | 13 | split-combine | 17-20 | 3 |
+| 4 | 14 | three-piles/split-combine | 17-20 | 3 |
+| 5 | 1 | teens/over-ten | 12-15 | 2 |
+| 5 | 2 | teen-split | 12-15 | 2 |
+| 5 | 3 | teen-split | 13-16 | 2 |
+| 5 | 4 | split-combine | 13-16 | 3 |
+| 5 | 6 | split-combine | 14-17 | 3 |
+| 5 | 7 | more-three | 14-17 | 3 |
+| 5 | 8 | split-combine | 15-18 | 3 |
+| 5 | 9 | split-combine/more-three | 15-19 | 3 |
+| 5 | 11 | split-combine | 16-20 | 3 |
+| 5 | 12 | split-combine/more-three | 17-20 | 3 |
+| 5 | 13 | split-combine | 18-20 | 3 |
+| 5 | 14 | split-combine/more-three | 18-20 | 3 |
+| 6 | 1 | split-combine | 14-17 | 3 |
+| 6 | 2 | two-splits | 14-17 | 4 |
+| 6 | 3 | two-splits | 15-18 | 4 |
+| 6 | 4 | split-three-piles | 15-18 | 4 |
+| 6 | 6 | two-splits/split-three-piles | 16-19 | 4 |
+| 6 | 7 | two-splits | 16-19 | 4 |
+| 6 | 8 | split-three-piles | 17-20 | 4 |
+| 6 | 9 | two-splits/split-three-piles | 17-20 | 4 |
+| 6 | 11 | two-splits | 18-20 | 4 |
+| 6 | 12 | split-three-piles | 18-20 | 4 |
+| 6 | 13 | two-splits/split-three-piles | 18-20 | 4 |
+| 6 | 14 | two-splits/split-three-piles | 19-20 | 4 |
+
+The ideas, as `classify` tells them from a question and its shortest answer (a split idea also
+asks that no piles as they stand add up to the number, so the cut is needed):
+
+| idea | the child | shortest answer |
+|---|---|---|
+| combine | puts two piles together (a + b, within ten) | combine, load |
+| split | cuts a pile and loads a piece (take away) | split, load |
+| make-ten | puts two piles together to make ten | combine, load |
+| ten-apart | cuts a pile of ten | split, load |
+| three-piles | puts three piles together | combine, combine, load |
+| split-combine | cuts a pile, then joins a piece to another pile | one split, one combine, load |
+| more-combine | finds how many more the cart needs (boxes stand on it) and puts two piles together | combine, load |
+| more-split | finds how many more and cuts that many off a pile | split, load |
+| more-three | finds how many more, in three moves | three moves, load last |
+| teens | puts a ten and some ones together | combine, load |
+| over-ten | puts two piles under ten together, past ten (8 + 5) | combine, load |
+| teen-split | cuts a pile bigger than ten (take away within 20) | split, load |
+| two-splits | cuts two piles and joins the pieces | two splits, one combine, load |
+| split-three-piles | cuts a pile and joins three | one split, two combines, load |
+
+Every candidate question is checked and solved by levelcheck and kept only when it is of the
+level's idea, inside its numbers, and asks numbers (the number on the cart, the boxes on it and
+the pile sizes) that no other question of the island asks. The five questions of a level are
+then ordered from easy to hard: by the length of the shortest answer, then the number asked,
+then the boxes on the field. tests/content/curriculum_test.py holds the shipped files to this
+plan.
 """
 import argparse
 import json
@@ -21,6 +124,7 @@ import random
 import re
 import subprocess
 import sys
+import tempfile
 from pathlib import Path
 
 from content_root import CONTENT
@@ -62,6 +166,8 @@ def shape(n, rng, tall_ok=True):
         kinds.append("ell")
     if n >= 6:
         kinds.append("wide")
+    if n >= 12:
+        kinds.append("wide4")
     kind = rng.choice(kinds)
     if kind == "column":
         return [(0, r) for r in range(n)]
@@ -71,6 +177,8 @@ def shape(n, rng, tall_ok=True):
         return [(i % 2, i // 2) for i in range(n)]
     if kind == "wide":       # three wide, filled from the bottom
         return [(i % 3, i // 3) for i in range(n)]
+    if kind == "wide4":      # four wide, for the biggest piles
+        return [(i % 4, i // 4) for i in range(n)]
     # an L: a column with a foot to the right
     foot = 1 if n <= 4 else 2
     return [(0, r) for r in range(n - foot)] + [(c, 0) for c in range(1, foot + 1)]
@@ -130,194 +238,201 @@ def preset_boxes(count, rng):
     return boxes
 
 
-# --- what each island practises -------------------------------------------------------------
 
-def draw(island, li, qi, rng):
-    """One candidate (right number, preset boxes, pile sizes, wanted answer) for island,
-    level index li (0-11) and question index qi (0-4)."""
-    stage = li // 4          # 0: levels 1-4, 1: levels 6-9, 2: levels 11-14
-    if island == 1:          # within 5: combine two piles
-        need = rng.randint(2 + stage, min(5, 3 + stage + qi))
-        a = rng.randint(1, need - 1)
-        sizes = [a, need - a]
-        if stage >= 1 and qi >= 2:
-            sizes.append(rng.randint(1, need - 1))
-        if stage == 2 and qi >= 4:
-            sizes.append(rng.randint(1, need - 1))
-        return need, [], sizes, {"moves": 2, "kinds": ["combine", "load"], "max_pile": need - 1}
-    if island == 2:          # within 10: making ten
-        if stage == 0:
-            need = rng.randint(6 + min(qi, 2), 10 if qi >= 3 else 9)
-        else:
-            need = 10
-        a = rng.randint(max(1, need - 9), need - 1)
-        sizes = [a, need - a]
-        if stage >= 1:
-            for _ in range(1 + (qi >= 3)):
-                sizes.append(rng.randint(1, 9))
-        want = {"moves": 2, "kinds": ["combine", "load"], "max_pile": need - 1}
-        if stage == 2 and qi >= 2:   # ten from a pile that must be cut first
-            a = rng.randint(2, 7)
-            sizes = [a, rng.randint(need - a + 1, 9)]
-            if qi >= 4:
-                sizes.append(rng.randint(1, 4))
-            want = {"moves": 3, "must": ["split", "combine"], "max_pile": 9}
-        return need, [], sizes, want
-    if island == 3:          # how many more: preset boxes on the cart
-        right = rng.randint(4 + stage * 2 + qi // 2, 7 + stage * 3)
-        preset = rng.randint(1, min(4 + stage, right - 2))
-        need = right - preset
-        if stage == 0 and qi < 3:
-            sizes = [need] + [rng.randint(1, 5) for _ in range(1 + qi // 2)]
-            want = {"moves": 1, "kinds": ["load"]}
-        else:
-            a = rng.randint(1, need - 1)
-            sizes = [a, need - a] + [rng.randint(1, 5) for _ in range(stage)]
-            want = {"moves": 2, "kinds": ["combine", "load"], "max_pile": need - 1}
-        return right, preset_boxes(preset, rng), sizes, want
-    if island == 4:          # the teens: ten and some more
-        more = rng.randint(1, 3 + 2 * stage + qi // 2)
-        more = min(more, 9)
-        need = 10 + more
-        if stage == 0:
-            sizes = [10, more]
-            want = {"moves": 2, "kinds": ["combine", "load"]}
-        elif stage == 1:
-            if qi < 2:
-                sizes = [10, more, rng.randint(1, 9)]
-                want = {"moves": 2, "kinds": ["combine", "load"]}
-            else:
-                sizes = [10, rng.randint(more + 1, 9)]   # cut the ones off a bigger pile
-                want = {"moves": 3, "must": ["split", "combine"]}
-        else:
-            a = rng.randint(max(2, need - 10), 9)
-            sizes = [a, need - a] if need - a <= 10 else [a, 10, need - a - 10]
-            sizes.append(rng.randint(1, 6))
-            want = {"moves": 2, "kinds": ["combine", "load"]} if len(sizes) == 3 else {"moves": 3}
-            if qi >= 3:
-                sizes = [10, rng.randint(more + 1, 9), rng.randint(1, 5)]
-                want = {"moves": 3, "must": ["split", "combine"]}
-        return need, [], sizes, want
-    if island == 5:          # within 20 with one split
-        need = rng.randint(6 + 2 * stage + qi, 10 + 3 * stage + qi)
-        need = min(need, 20)
-        if stage == 0 and qi < 3:
-            sizes = [rng.randint(need + 1, min(need + 4, 10 + need // 2)), rng.randint(1, 4)]
-            want = {"moves": 2, "kinds": ["split", "load"]}
-        else:
-            a = rng.randint(max(2, need - 9), min(9, need - 1))
-            sizes = [a, rng.randint(need - a + 1, min(10, need - a + 5))]
-            if stage == 2:
-                sizes.append(rng.randint(1, 4))
-            want = {"moves": 3, "must": ["split", "combine"], "splits": 1}
-        return need, [], sizes, want
-    # island 6: within 20, several splits and combines
-    need = rng.randint(9 + 2 * stage + qi // 2, 12 + 3 * stage + qi // 2)
-    need = min(need, 20)
-    if stage == 0 or qi < 2:
-        a = rng.randint(max(2, need - 9), min(9, need - 2))
-        sizes = [a, rng.randint(need - a + 1, min(10, need - a + 5)), rng.randint(1, 5)]
-        want = {"moves": 3, "must": ["split", "combine"]}
+# --- the plan ----------------------------------------------------------------------------------
+
+IDEA_MOVES = {
+    "combine": 2, "split": 2, "make-ten": 2, "ten-apart": 2, "more-combine": 2, "more-split": 2,
+    "teens": 2, "over-ten": 2, "teen-split": 2,
+    "three-piles": 3, "split-combine": 3, "more-three": 3,
+    "two-splits": 4, "split-three-piles": 4,
+}
+
+
+def read_plan(text=None):
+    """The plan table of this file's documentation: {(island, level): (ideas, lo, hi, moves)}."""
+    plan = {}
+    for line in (text if text is not None else __doc__).splitlines():
+        cells = [c.strip() for c in line.strip().strip("|").split("|")]
+        if len(cells) != 5 or not cells[0].isdigit():
+            continue
+        lo, hi = (int(v) for v in cells[3].split("-"))
+        plan[(int(cells[0]), int(cells[1]))] = (tuple(cells[2].split("/")), lo, hi, int(cells[4]))
+    return plan
+
+
+def can_sum(sizes, target):
+    """True when some of the piles, as they stand, add up to target."""
+    reach = {0}
+    for s in sizes:
+        reach |= {r + s for r in reach}
+    return target in reach
+
+
+def largest(right, sizes):
+    return max([right] + list(sizes))
+
+
+def classify(right, presets, sizes, kinds):
+    """The idea of a question (right number, boxes on the cart, pile sizes) whose shortest
+    answer makes the moves `kinds` ("split", "combine", "load"), or None for none of them."""
+    if not kinds or kinds[-1] != "load":
+        return None
+    need = right - presets
+    n, splits, combines = len(kinds), kinds.count("split"), kinds.count("combine")
+    cut_needed = not can_sum(sizes, need)
+    if presets:
+        if kinds == ["combine", "load"]:
+            return "more-combine"
+        if kinds == ["split", "load"] and cut_needed:
+            return "more-split"
+        return "more-three" if n == 3 else None
+    if kinds == ["combine", "load"]:
+        if need == 10:
+            return "make-ten"
+        if need < 10:
+            return "combine"
+        if 10 in sizes and need - 10 in sizes:
+            return "teens"
+        return "over-ten" if max(sizes) < 10 else None
+    if kinds == ["split", "load"] and cut_needed:
+        big = max(sizes)
+        return "teen-split" if big > 10 else ("ten-apart" if big == 10 else "split")
+    if kinds == ["combine", "combine", "load"]:
+        return "three-piles"
+    if cut_needed and (n, splits, combines) == (3, 1, 1):
+        return "split-combine"
+    if cut_needed and (n, splits, combines) == (4, 2, 1):
+        return "two-splits"
+    if cut_needed and (n, splits, combines) == (4, 1, 2):
+        return "split-three-piles"
+    return None
+
+
+# --- drawing candidates ------------------------------------------------------------------------
+
+def parts(total, count, rng, most=10):
+    """count whole numbers of 1..most that add up to total, or ValueError."""
+    if total < count or total > count * most:
+        raise ValueError
+    out = []
+    for i in range(count - 1):
+        left = count - 1 - i
+        a = rng.randint(max(1, total - left * most), min(most, total - left))
+        out.append(a)
+        total -= a
+    return out + [total]
+
+
+def draw(idea, lo, hi, qi, rng):
+    """One candidate (right number, boxes on the cart, pile sizes) for an idea whose largest
+    number lies in lo..hi, for question index qi (0-4): later questions get more piles that
+    are not needed."""
+    extra = [rng.randint(1, min(hi, 9)) for _ in range(rng.randint(0, 2) + qi // 2)]
+    if idea in ("combine", "make-ten", "teens", "over-ten", "three-piles"):
+        need = {"make-ten": 10}.get(idea) or rng.randint(lo, hi)
+        if idea == "teens":
+            return need, 0, [10, need - 10] + extra
+        if idea == "over-ten":
+            a = rng.randint(need - 9, 9)
+            return need, 0, [a, need - a] + extra
+        return need, 0, parts(need, 3 if idea == "three-piles" else 2, rng, 9) + extra
+    if idea in ("split", "ten-apart", "teen-split"):
+        big = 10 if idea == "ten-apart" else rng.randint(lo, hi)
+        return rng.randint(1, big - 1), 0, [big] + extra
+    if hi <= 5 and idea in ("three-piles", "split-combine"):
+        # within five there are few such questions: draw any piles and let the checker sort them
+        return rng.randint(3, hi), 0, [rng.randint(1, hi) for _ in range(rng.randint(2, 5))]
+    if idea in ("split-combine", "two-splits", "split-three-piles"):
+        need = rng.randint(max(3, lo - 3), hi)
+        count = {"split-three-piles": 3}.get(idea, 2)
+        sizes = [rng.randint(1, min(hi, need + 3)) for _ in range(count)]
+        return need, 0, sizes + extra[:3 - count]
+    # how many more: boxes already stand on the cart
+    right = rng.randint(lo, hi)
+    presets = rng.randint(1, min(8, right - 2))
+    need = right - presets
+    if need > 10 or need < 2:
+        raise ValueError
+    if idea == "more-combine":
+        sizes = parts(need, 2, rng, 9)
+    elif idea == "more-split":
+        sizes = [rng.randint(need + 1, min(hi, 10))]
     else:
-        # two piles each cut before their parts are joined: two splits, then combines
-        need = rng.randint(10 + stage, 14 + stage + qi // 2)
-        sizes = [rng.randint(4, 10) for _ in range(2)]
-        want = {"moves": 4, "must": ["combine"], "splits": 2}
-    return need, [], sizes, want
+        sizes = [rng.randint(1, need) for _ in range(2)]
+    return right, presets, sizes + extra[:1]
 
 
-def acceptable(want, sizes, moves):
-    kinds = [m[0] for m in moves]
-    if not moves or kinds[-1] != "load":
-        return False
-    if len(moves) != want["moves"]:
-        return False
-    if "kinds" in want and kinds != want["kinds"]:
-        return False
-    for k in want.get("must", []):
-        if k not in kinds:
-            return False
-    if "splits" in want and kinds.count("split") != want["splits"]:
-        return False
-    if "max_pile" in want and max(sizes) > want["max_pile"]:
-        return False
-    return True
+def accepted(plan_row, right, presets, sizes, kinds):
+    ideas, lo, hi, moves = plan_row
+    return (classify(right, presets, sizes, kinds) in ideas and lo <= largest(right, sizes) <= hi
+            and len(kinds) == moves)
 
 
 MOVE = re.compile(r"^\s+\d+\. (split|combine|load) ")
+HEAD = re.compile(r"^(.*): Question_(\d): .* moves ")
 
 
-class Checker:
-    """One levelcheck process for the whole run, asked about one candidate level a line
-    (`levelcheck --moves --lines`): some 2,800 candidates cost one start of it, not 2,800."""
-
-    def __init__(self, levelcheck):
-        self.process = subprocess.Popen([levelcheck, "--moves", "--lines", "candidate.json"], stdin=subprocess.PIPE,
-                                        stdout=subprocess.PIPE, text=True)
-
-    def solve(self, questions):
-        """levelcheck's answers to the questions (a list of question objects, 5 of them):
-        per question a list of (kind, text), or None for a level with a fault."""
-        doc = {f"Question_{i + 1}": q for i, q in enumerate(questions)}
-        self.process.stdin.write(json.dumps(doc) + "\n")
-        self.process.stdin.flush()
-        answers, current = [], None
-        for line in self.process.stdout:
-            line = line.rstrip("\n")
-            if line in ("= ok", "= faults"):
-                return answers if line == "= ok" else None
-            if ": Question_" in line and "moves" in line:
-                current = []
-                answers.append(current)
-            else:
-                m = MOVE.match(line)
-                if m and current is not None:
-                    current.append((m.group(1), line.strip()))
-        sys.exit(f"levelgen: the level checker stopped (exit status {self.process.wait()})")
-
-    def close(self):
-        self.process.stdin.close()
-        if self.process.wait() != 0:
-            sys.exit(f"levelgen: the level checker ended with exit status {self.process.returncode}")
+def solve_all(levelcheck, questions):
+    """levelcheck's shortest answers, one list of move kinds per question (None for a question
+    it finds a fault in). One run of the checker for all of them."""
+    # Questions 2-5 of a candidate's file: one box asked, one box on the field (solved at once).
+    filler = question_json(1, [], [[(0, 0)]])
+    with tempfile.TemporaryDirectory() as tmp:
+        names = []
+        for i, q in enumerate(questions):
+            doc = {"Question_1": q, **{f"Question_{k}": filler for k in range(2, 6)}}
+            name = str(Path(tmp) / f"c{i}.json")
+            Path(name).write_text(json.dumps(doc), encoding="utf-8")
+            names.append(name)
+        out = subprocess.run([levelcheck, "--moves"] + names, capture_output=True, text=True).stdout
+    answers, current = {}, None
+    for line in out.splitlines():
+        m = HEAD.match(line)
+        if m:
+            current = answers.setdefault(m.group(1), []) if m.group(2) == "1" else None
+            continue
+        m = MOVE.match(line)
+        if m and current is not None:
+            current.append(m.group(1))
+    return [answers.get(name) for name in names]
 
 
-def level(island, lv, checker):
-    li = LEVELS.index(lv)
+BATCH = 40
+
+
+def level(island, lv, plan_row, levelcheck, asked):
+    """The five questions of a level; `asked` holds what the island's earlier levels ask."""
+    ideas = plan_row[0]
     rng = random.Random(island * 1000 + lv)
-    chosen, keys = [], set()
-    qi, tries = 0, 0
-    while len(chosen) < 5:
-        tries += 1
-        if tries > 4000:
-            sys.exit(f"levelgen: no question found for island {island} level {lv} question {qi + 1}")
-        try:
-            right, presets, sizes, want = draw(island, li, qi, rng)
-        except ValueError:  # a range that came out empty for this draw
-            continue
-        if any(s < 1 or s > 10 for s in sizes) or right < 1 or right > 20:
-            continue
-        piles = layout(sizes, rng)
-        if piles is None:
-            continue
-        q = question_json(right, presets, piles)
-        key = json.dumps(q, sort_keys=True)
-        if key in keys:
-            continue
-        answers = checker.solve([q] * 5)
-        if answers is None or not answers:
-            continue
-        moves = answers[0]
-        if not acceptable(want, sizes, moves):
-            continue
-        need = right - len(presets)
-        # no two questions of a level alike: another number, or other piles
-        alike = (need, len(presets), tuple(sorted(sizes)))
-        if alike in keys:
-            continue
-        keys.add(alike)
-        keys.add(key)
-        chosen.append((q, (len(moves), need, sum(sizes), len(sizes))))
-        qi += 1
+    chosen = []
+    for qi in range(5):
+        idea = ideas[qi % len(ideas)]
+        found = None
+        for _ in range(200):
+            batch, draws = [], 0
+            while len(batch) < BATCH and draws < 50 * BATCH:
+                draws += 1
+                try:
+                    right, presets, sizes = draw(idea, plan_row[1], plan_row[2], qi, rng)
+                except ValueError:  # a range that came out empty for this draw
+                    continue
+                if any(s < 1 or s > 20 for s in sizes) or not 1 <= right <= 20 or len(sizes) > 5:
+                    continue
+                piles = layout(sizes, rng)
+                if piles is not None:
+                    batch.append((right, presets, sizes, question_json(right, preset_boxes(presets, rng), piles)))
+            for (right, presets, sizes, q), kinds in zip(batch, solve_all(levelcheck, [b[3] for b in batch])):
+                alike = (right, presets, tuple(sorted(sizes)))
+                if kinds and alike not in asked and accepted(plan_row, right, presets, sizes, kinds):
+                    found = (q, (len(kinds), right - presets, sum(sizes), len(sizes)))
+                    asked.add(alike)
+                    break
+            if found:
+                break
+        if not found:
+            sys.exit(f"levelgen: no question found for island {island} level {lv} question {qi + 1} ({idea})")
+        chosen.append(found)
     chosen.sort(key=lambda c: c[1])
     return {f"Question_{i + 1}": c[0] for i, c in enumerate(chosen)}
 
@@ -329,14 +444,14 @@ def main():
     args = ap.parse_args()
     out = Path(args.out)
     out.mkdir(parents=True, exist_ok=True)
-    checker = Checker(args.levelcheck)
+    plan = read_plan()
     for island in range(1, 7):
+        asked = set()
         for lv in LEVELS:
-            doc = level(island, lv, checker)
+            doc = level(island, lv, plan[(island, lv)], args.levelcheck, asked)
             path = out / f"BoxLevelJson_{island}_{lv}.json"
             path.write_text(json.dumps(doc, indent=1) + "\n", encoding="utf-8")
-            print(path)
-    checker.close()
+            print(path, flush=True)
 
 
 if __name__ == "__main__":

@@ -3,7 +3,8 @@
 
 On the screen: the title, the back button and the save button along the top; one pillar per
 island in the island's colour, each with its number, its name and a pop-up window (one content
-object per language, with the island's battle levels and the grade); below, the line of the last
+object per language, with the island's battle levels, the grade and how often its box levels
+needed a hint); below, the line of the last
 20 free battles with the totals of all free battles and the numbers switch beside it.
 
 Far to the right, out of every view the child has, the page that the save button writes as a
@@ -119,7 +120,13 @@ def window(t):
                              "components": text("0%", 0.58, 152, INK)})
         children.append({"name": "Grade", "id": f"{lid}g", "position": [0, -0.3, 0], "components": text("", 0.42, 152, INK, fit=(6.8, 0.55))})
         children.append({"name": "Sum", "id": f"{lid}s", "position": [0, -1.15, 0], "components": text("", 0.3, 152, SOFT_INK, fit=(6.8, 0.8))})
-        comp = {"type": "LanguageObject", "languageObj": f"#{lid}", "sumRatingText": f"#{lid}g", "sumText": f"#{lid}s"}
+        # How often the island's box levels needed a hint, under a thin rule.
+        children.append({"name": "Rule", "position": [0, -1.65, 0], "components": [
+            {"type": "LineRenderer", "useWorldSpace": False, "positions": [[-3.0, 0, 0], [3.0, 0, 0]], "width": 0.03,
+             "startColor": "#D8D2C4", "endColor": "#D8D2C4", "sortingOrder": 151}]})
+        children.append({"name": "Help", "id": f"{lid}h", "position": [0, -2.02, 0], "components": text("", 0.3, 152, INK, fit=(6.3, 0.45))})
+        comp = {"type": "LanguageObject", "languageObj": f"#{lid}", "sumRatingText": f"#{lid}g", "sumText": f"#{lid}s",
+                "helpText": f"#{lid}h", "help": tx["report.help"], "helpNone": tx["report.help.none"]}
         for n, level in enumerate(cols, start=1):
             comp[f"valueText_{n}"] = f"#{lid}v{level}"
             comp[f"sum_{n}"] = two_lines(tx[f"report.sum.{t}-{level}"])
@@ -127,7 +134,8 @@ def window(t):
     x = max(-6.1, min(6.1, PILLAR_X[t - 1]))
     return {"name": f"Window {t}", "id": f"window{t}", "position": [x, 2.8, 0], "scale": 0,
             "components": [{"type": "PillarWindow", "theme": t, "languageObjects": [f"#w{t}l{i}" for i in range(len(LANGS))]}],
-            "children": [{"name": "Board", "components": [sprite("common/panel", 150, drawMode="sliced", size=[7.4, 4.1])]}] + langs}
+            "children": [{"name": "Board", "position": [0, -0.4, 0],
+                          "components": [sprite("common/panel", 150, drawMode="sliced", size=[7.4, 4.9])]}] + langs}
 
 
 def point(k):

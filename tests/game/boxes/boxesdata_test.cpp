@@ -228,6 +228,8 @@ std::string Alike(const game::BoxQuestionData& q) {
     return s;
 }
 
+// What each level teaches, and how the numbers grow, is held to the generator's plan by
+// tests/content/curriculum_test.py.
 TEST(ShippedLevels, EveryBoxLevelOfEveryIslandPassesAndGrowsHarder) {
     int files = 0;
     for (int island = 1; island <= 6; ++island)
@@ -248,15 +250,6 @@ TEST(ShippedLevels, EveryBoxLevelOfEveryIslandPassesAndGrowsHarder) {
                 ASSERT_EQ(s.outcome, game::BoxSolution::Outcome::Solved) << name << " Question_" << n;
                 EXPECT_GE(s.moves.size(), lastMoves) << name << " Question_" << n << " is easier than the one before";
                 lastMoves = s.moves.size();
-                if (island == 3) { EXPECT_TRUE(q.HaveCarBoxes()) << name << " asks how many more: boxes on the cart"; }
-                if (island == 1) { EXPECT_LE(q.NeedBoxNumber(), 5) << name; }
-                if (island == 2) { EXPECT_LE(q.NeedBoxNumber(), 10) << name; }
-                if (island == 4) { EXPECT_GE(q.NeedBoxNumber(), 11) << name; }
-                if (island >= 5) {
-                    int splits = 0;
-                    for (auto& m : s.moves) splits += m.kind == game::BoxMove::Kind::Split;
-                    EXPECT_GE(splits, 1) << name << " Question_" << n << " practises splitting";
-                }
             }
         }
     EXPECT_EQ(files, 72);

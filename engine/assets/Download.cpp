@@ -229,6 +229,7 @@ public:
             if (d->local_) d->job_ = std::make_unique<LocalJobs::Token>();
             (d->local_ ? local_ : net_).push_back(d);
             ++pending_;
+#if defined(__EMSCRIPTEN__)
             if (!BackgroundJobs::ThreadsAllowed()) {
                 // Local reads wait for the pass between frames; web downloads are the browser's.
                 if (d->local_)
@@ -237,6 +238,7 @@ public:
                     Fetch(net_);
                 return;
             }
+#endif
             // Workers start on demand: a run that downloads nothing has no threads.
             if (d->local_ && workers_[0].empty()) Spawn(0);
             if (!d->local_ && workers_[1].size() < kNetWorkers) Spawn(1);

@@ -2,6 +2,9 @@
 
 #include <emscripten.h>
 
+#include <string>
+
+#include "engine/platform/Report.h"
 #include "engine/storage/Settings.h"
 
 // The page's own script (library.js).
@@ -9,6 +12,14 @@ extern "C" {
 void ti_page_open();
 void ti_page_persist();
 void ti_page_frame_ran(int firstSceneDrawn);
+
+// What the run did so far, as the headless report has it (scenes, log, sounds, analytics), for
+// the page's script and the browser tests: Module.tiReport() reads it.
+EMSCRIPTEN_KEEPALIVE const char* ti_page_report() {
+    static std::string text;
+    text = engine::RunReport::Build().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return text.c_str();
+}
 }
 
 namespace engine::page {

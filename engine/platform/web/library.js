@@ -32,7 +32,8 @@ mergeInto(LibraryManager.library, {
     copy();
   },
   ti_page_persist__deps: ['$FS'],
-  ti_page_persist__postset: 'Module.tiPersist = {busy: false, again: false, done: 0, failed: 0};',
+  ti_page_persist__postset: 'Module.tiPersist = {busy: false, again: false, done: 0, failed: 0};' +
+      'Module.tiReport = function () { return JSON.parse(UTF8ToString(Module._ti_page_report())); };',
 
   // Counts the frames that ran; the first that drew the first scene is remembered (in
   // milliseconds since the navigation started) for the page and its tests.

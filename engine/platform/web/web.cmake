@@ -28,6 +28,11 @@ add_library(Threads::Threads INTERFACE IMPORTED)
 # Native sources the browser build replaces with its own in engine/platform/web.
 set(TI_WEB_REPLACED ${CMAKE_SOURCE_DIR}/engine/analytics/PostSender.cpp)
 
+# Box2D was built with the engine's settings (64-bit user data): so is everything that reads
+# its headers.
+add_compile_definitions(B2_USER_SETTINGS)
+include_directories(${CMAKE_SOURCE_DIR}/engine/platform/web/box2d)
+
 # C++ exceptions are caught (the JSON reader reports a broken file by one); the standard
 # library's C++20 pieces this compiler's library lacks come from compat/.
 set(TI_WEB_FLAGS -fexceptions)
@@ -53,7 +58,7 @@ function(ti_web_page target)
     -sEXIT_RUNTIME=0
     -sMINIFY_HTML=0
     -sFORCE_FILESYSTEM=1
-    -sEXPORTED_RUNTIME_METHODS=[FS,addRunDependency,removeRunDependency]
+    -sEXPORTED_RUNTIME_METHODS=[FS,addRunDependency,removeRunDependency,UTF8ToString]
     -sENVIRONMENT=web)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${page}/shell.html ${page}/library.js)
 endfunction()

@@ -87,5 +87,11 @@ web:
 web-serve: web
 	@python3 tools/web/serve.py --dir $(WEB_BUILD) --port $(WEB_PORT)
 
+# The browser build played in Debian's Chromium, headless (tests/web). Its title is compared
+# with the native program's headless screenshot: NATIVE names that program.
+NATIVE ?= $(BUILD)/twentyisles
+test-web: web $(if $(filter $(BUILD)/twentyisles,$(NATIVE)),build)
+	@cd tests/web && TI_NATIVE=$(abspath $(NATIVE)) TI_WEB_BUILD=$(abspath $(WEB_BUILD)) node --test --test-concurrency=1 browser.test.mjs
+
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD) $(RELEASE_TEST_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

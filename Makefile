@@ -11,7 +11,7 @@ FUZZ_BUILD ?= build-fuzz
 # inputs; FUZZ_SECONDS=0 then sets no time limit).
 FUZZ_SECONDS ?= 60
 
-.PHONY: play test test-release soak deps configure build content bench fuzz clean install package
+.PHONY: play test test-release soak deps configure build content bench fuzz clean install package web web-serve test-web
 
 # LeakSanitizer leaves out the system libraries' leaks listed here (the sanitizer programs also
 # carry the list themselves).
@@ -83,5 +83,30 @@ fuzz: deps
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_scene fuzz_template fuzz_skeleton fuzz_texts fuzz_root fuzz_adconfig fuzz_clip fuzz_picture fuzz_bundle levelfile_fuzz
 	@FUZZ_RUNS=$(FUZZ_RUNS) scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
+# The game in a browser tab: $(WEB_BUILD)/index.html with its program and packed assets. The
+# compiler, Chromium and the libraries' Debian sources are installed on first use; the libraries
+# built for the web are kept in $(WEB_BUILD)/deps, so a second run only builds what changed.
+WEB_BUILD ?= build-web
+WEB_JOBS  ?= 4
+WEB_PORT  ?= 8765
+# Emscripten's JavaScript passes need Debian's node modules, wherever Node.js came from.
+WEB_ENV   := NODE_PATH=/usr/share/nodejs EMCC_SKIP_SANITY_CHECK=1
+web:
+	@scripts/install-web-deps
+	@WEB_JOBS=$(WEB_JOBS) scripts/build-web-deps $(WEB_BUILD)
+	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTI_TESTS=OFF -DTI_BENCH=OFF \
+	  -DTI_WEB_DEPS=$(CURDIR)/$(WEB_BUILD)/deps/prefix >/dev/null
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(WEB_JOBS)
+
+# Serves the page on 127.0.0.1 with the headers that let it use threads (cross-origin isolation).
+web-serve: web
+	@python3 tools/web/serve.py --dir $(WEB_BUILD) --port $(WEB_PORT)
+
+# The browser build played in Debian's Chromium, headless (tests/web). Its title is compared
+# with the native program's headless screenshot: NATIVE names that program.
+NATIVE ?= $(BUILD)/twentyisles
+test-web: web $(if $(filter $(BUILD)/twentyisles,$(NATIVE)),build)
+	@cd tests/web && TI_NATIVE=$(abspath $(NATIVE)) TI_WEB_BUILD=$(abspath $(WEB_BUILD)) node --test --test-concurrency=1 browser.test.mjs
+
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(RELEASE_TEST_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(RELEASE_TEST_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

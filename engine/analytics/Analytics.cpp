@@ -7,7 +7,11 @@
 #include <random>
 #include <system_error>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#else
 #include <curl/curl.h>
+#endif
 #include <nlohmann/json.hpp>
 
 #include "engine/analytics/PostSender.h"
@@ -133,6 +137,18 @@ void AppendLine(const std::string& line, const std::string& name) {
         Written();
 }
 
+#if defined(__EMSCRIPTEN__)
+// The browser's own address parser, in place of curl's.
+EM_JS(int, AcceptedEndpointInPage, (const char* url), {
+    try {
+        var u = new URL(UTF8ToString(url));
+        return (u.protocol === "http:" || u.protocol === "https:") && u.hostname !== "" ? 1 : 0;
+    } catch (e) {
+        return 0;
+    }
+});
+bool AcceptedEndpoint(const std::string& url) { return AcceptedEndpointInPage(url.c_str()) != 0; }
+#else
 bool AcceptedEndpoint(const std::string& url) {
     CURLU* u = curl_url();
     if (!u) return false;
@@ -151,6 +167,7 @@ bool AcceptedEndpoint(const std::string& url) {
     curl_url_cleanup(u);
     return ok;
 }
+#endif
 
 // Failed posts come back from the sender thread; the log belongs to the main thread.
 class AnalyticsPump : public System {

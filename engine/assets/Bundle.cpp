@@ -7,6 +7,7 @@
 #include "engine/assets/LocalJobs.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SearchPath.h"
+#include "engine/core/BackgroundJobs.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Template.h"
@@ -303,12 +304,18 @@ std::shared_ptr<BundleLoad> Bundle::LoadAsync(const std::string& name, std::type
     load->bytes_ = promise.get_future();
     load->startFrame_ = LocalJobs::Now();
     LocalJobs::Token job;
-    load->worker_ = std::thread([file, promise = std::move(promise), job = std::move(job)]() mutable {
+    auto read = [file, promise = std::move(promise), job = std::move(job)]() mutable {
         std::string why;
         auto data = SearchPath::Read(file, &why, kMaxEntryBytes);
         promise.set_value(std::move(data));
         job.Release();
-    });
+    };
+    // Without threads the read waits for the pass between frames; the load still holds the
+    // bundle, and an archive unmounted before then only makes the read fail.
+    if (BackgroundJobs::ThreadsAllowed())
+        load->worker_ = std::thread(std::move(read));
+    else
+        BackgroundJobs::PostMoved(std::move(read));
     return load;
 }
 

@@ -14,13 +14,17 @@
 #include <thread>
 #include <vector>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/fetch.h>
+#else
 #include <curl/curl.h>
+#endif
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/assets/LocalJobs.h"
-
+#include "engine/core/BackgroundJobs.h"
 #include "engine/core/Paths.h"
 
 namespace engine {
@@ -105,6 +109,7 @@ void CacheStore(const fs::path& folder, const std::string& url, std::uint32_t ve
 std::atomic<bool> g_shuttingDown{false};
 std::atomic<long> g_timeoutMs{60000};
 
+#if !defined(__EMSCRIPTEN__)
 struct Body {
     std::string data;
     const std::atomic<bool>* cancel;
@@ -126,6 +131,7 @@ size_t OnData(char* ptr, size_t size, size_t n, void* user) {
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<Body*>(user)->cancel->load() || g_shuttingDown.load() ? 1 : 0;
 }
+#endif
 
 bool StartsWithNoCase(const std::string& s, std::string_view prefix) {
     if (s.size() < prefix.size()) return false;
@@ -223,6 +229,16 @@ public:
             if (d->local_) d->job_ = std::make_unique<LocalJobs::Token>();
             (d->local_ ? local_ : net_).push_back(d);
             ++pending_;
+#if defined(__EMSCRIPTEN__)
+            if (!BackgroundJobs::ThreadsAllowed()) {
+                // Local reads wait for the pass between frames; web downloads are the browser's.
+                if (d->local_)
+                    BackgroundJobs::Post([this] { WorkOne(local_); });
+                else
+                    Fetch(net_);
+                return;
+            }
+#endif
             // Workers start on demand: a run that downloads nothing has no threads.
             if (d->local_ && workers_[0].empty()) Spawn(0);
             if (!d->local_ && workers_[1].size() < kNetWorkers) Spawn(1);
@@ -240,6 +256,12 @@ public:
     }
 
     void WaitAll() {
+        if (!BackgroundJobs::ThreadsAllowed()) {
+            // Nothing can be waited for on the only thread: the local reads run now; web
+            // downloads end in the browser's own time.
+            BackgroundJobs::RunQueued();
+            return;
+        }
         std::unique_lock lock(mutex_);
         idle_.wait(lock, [this] { return pending_ == 0; });
     }
@@ -266,7 +288,9 @@ public:
             }
         }
         for (auto& t : threads) t.join();
+#if !defined(__EMSCRIPTEN__)
         curl_global_cleanup();
+#endif
     }
 
 private:
@@ -275,7 +299,11 @@ private:
         ~ExitGuard() { DownloadService::Get().Shutdown(std::chrono::milliseconds(500)); }
     };
 
+#if defined(__EMSCRIPTEN__)
+    DownloadService() = default;
+#else
     DownloadService() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+#endif
 
     void Spawn(size_t which) {
         auto& queue = which == 0 ? local_ : net_;
@@ -284,28 +312,92 @@ private:
 
     void Work(std::deque<std::shared_ptr<Download>>& queue) {
         for (;;) {
-            std::shared_ptr<Download> d;
             {
                 std::unique_lock lock(mutex_);
                 wake_.wait(lock, [&] { return stop_ || !queue.empty(); });
                 if (queue.empty()) return;
-                d = std::move(queue.front());
-                queue.pop_front();
-                running_.push_back(d.get());
-                ++busy_;
             }
-            Run(*d);
-            d->done_.store(true, std::memory_order_release);
-            {
-                std::lock_guard lock(mutex_);
-                std::erase(running_, d.get());
-                --pending_;
-                --busy_;
-            }
-            if (d->job_) d->job_->Release();
-            idle_.notify_all();
+            WorkOne(queue);
         }
     }
+
+    // Takes the first download of `queue` (if any) and runs it to its end.
+    void WorkOne(std::deque<std::shared_ptr<Download>>& queue) {
+        std::shared_ptr<Download> d;
+        {
+            std::lock_guard lock(mutex_);
+            if (queue.empty()) return;
+            d = std::move(queue.front());
+            queue.pop_front();
+            running_.push_back(d.get());
+            ++busy_;
+        }
+        Run(*d);
+        Finished(d);
+    }
+
+    void Finished(const std::shared_ptr<Download>& d) {
+        d->done_.store(true, std::memory_order_release);
+        {
+            std::lock_guard lock(mutex_);
+            std::erase(running_, d.get());
+            --pending_;
+            --busy_;
+        }
+        if (d->job_) d->job_->Release();
+        idle_.notify_all();
+    }
+
+#if defined(__EMSCRIPTEN__)
+    // A web download through the browser's fetch: the browser follows redirects (only ever to
+    // http or https) and calls back on the game's thread between frames.
+    void Fetch(std::deque<std::shared_ptr<Download>>& queue) {
+        std::shared_ptr<Download> d = std::move(queue.front());
+        queue.pop_front();
+        running_.push_back(d.get());
+        ++busy_;
+        if (d->redirects_ == Download::Redirects::HttpsOnly && !StartsWithNoCase(d->url_, "https://")) {
+            d->error_ = "refused an address that is not https (" + d->url_ + ")";
+            Finished(d);
+            return;
+        }
+        emscripten_fetch_attr_t attr;
+        emscripten_fetch_attr_init(&attr);
+        std::snprintf(attr.requestMethod, sizeof attr.requestMethod, "GET");
+        attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+        attr.timeoutMSecs = unsigned(std::max(1L, d->timeoutMs_));
+        // The download lives until its callback has run.
+        attr.userData = new std::shared_ptr<Download>(d);
+        attr.onsuccess = [](emscripten_fetch_t* f) { Get().Fetched(f, true); };
+        attr.onerror = [](emscripten_fetch_t* f) { Get().Fetched(f, false); };
+        if (!emscripten_fetch(&attr, d->url_.c_str())) {
+            delete static_cast<std::shared_ptr<Download>*>(attr.userData);
+            d->error_ = "Download could not start (" + d->url_ + ")";
+            Finished(d);
+        }
+    }
+
+    void Fetched(emscripten_fetch_t* f, bool ok) {
+        auto* held = static_cast<std::shared_ptr<Download>*>(f->userData);
+        std::shared_ptr<Download> d = std::move(*held);
+        delete held;
+        if (d->cancel_ || g_shuttingDown) {
+            d->error_ = "download cancelled (" + d->url_ + ")";
+        } else if (!ok || f->status < 200 || f->status >= 300) {
+            d->error_ = (f->status == 0 ? std::string("the server could not be reached or the download timed out")
+                                        : "the server answered " + std::to_string(f->status)) +
+                        " (" + d->url_ + ")";
+        } else if (std::uint64_t(f->numBytes) > d->maxBytes_) {
+            d->error_ = "the file is larger than the download limit (" + d->url_ + ")";
+        } else {
+            std::string body(f->data, size_t(f->numBytes));
+            if (!d->cacheFolder_.empty()) CacheStore(d->cacheFolder_, d->url_, d->version_, body);
+            d->data_ = std::make_shared<const std::string>(std::move(body));
+        }
+        emscripten_fetch_close(f);
+        Finished(d);
+    }
+#endif
 
     static void Run(Download& d) {
         if (d.cancel_ || g_shuttingDown) {
@@ -331,6 +423,9 @@ private:
             d.data_ = std::make_shared<const std::string>(std::move(data));
             return;
         }
+#if defined(__EMSCRIPTEN__)
+        d.error_ = "web downloads go through the browser (" + d.url_ + ")";
+#else
         CURL* curl = curl_easy_init();
         if (!curl) {
             d.error_ = "Download could not start (" + d.url_ + ")";
@@ -374,6 +469,7 @@ private:
         }
         if (!d.cacheFolder_.empty()) CacheStore(d.cacheFolder_, d.url_, d.version_, body.data);
         d.data_ = std::make_shared<const std::string>(std::move(body.data));
+#endif
     }
 
     std::mutex mutex_;
@@ -416,11 +512,26 @@ void Download::WaitAll() { DownloadService::Get().WaitAll(); }
 void Download::Shutdown(std::chrono::milliseconds limit) { DownloadService::Get().Shutdown(limit); }
 
 std::string Download::Escape(std::string_view text) {
+#if defined(__EMSCRIPTEN__)
+    static const char* kHex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += char(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+#else
     char* e = curl_easy_escape(nullptr, text.data(), int(text.size()));
     if (!e) return {};
     std::string out(e);
     curl_free(e);
     return out;
+#endif
 }
 
 std::string Download::FileUrl(const fs::path& file) {

@@ -101,7 +101,13 @@ std::string Join(const std::string& dir, const char* name) {
 bool SearchPath::Ensure() {
     static PhysfsLife life;
     if (PHYSFS_isInit()) return true;
-    if (PHYSFS_init(nullptr)) {
+#if defined(__EMSCRIPTEN__)
+    // A page has no /proc to find the program in; the reader only needs some folder as its base.
+    const char* const argv0 = "/twentyisles";
+#else
+    const char* const argv0 = nullptr;
+#endif
+    if (PHYSFS_init(argv0)) {
         // The assets folder may be laid out with links (tests link the built resources);
         // paths that climb out are refused before they reach the search path.
         PHYSFS_permitSymbolicLinks(1);

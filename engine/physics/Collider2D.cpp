@@ -330,7 +330,7 @@ void Collider2D::Sync() {
         def.type = b2_staticBody;
         def.position.Set(m.tx, m.ty);
         def.angle = m.angle();
-        def.userData.pointer = uintptr_t(handle_);
+        def.userData.pointer = handle_;  // all 64 bits: see World.h
         body_ = w.world.CreateBody(&def);
         ownBody_ = true;
         dirty_ = true;
@@ -490,7 +490,7 @@ void Collider2D::Build(const float rel[6]) {
         def.restitution = bounciness_;
         def.isSensor = isTrigger_;
         def.filter = filter;
-        def.userData.pointer = uintptr_t(handle_);
+        def.userData.pointer = handle_;  // all 64 bits: see World.h
         fixtures_.push_back(body_->CreateFixture(&def));
     }
     if (RigidBody2D* rb = attached_.get()) rb->ApplyMass();

@@ -91,7 +91,7 @@ void RigidBody2D::CreateBody() {
     def.angularDamping = angularDrag_;
     def.gravityScale = gravityScale_;
     def.fixedRotation = freezeRotation_;
-    def.userData.pointer = uintptr_t(handle_);
+    def.userData.pointer = handle_;  // all 64 bits: see World.h
     body_ = w.world.CreateBody(&def);
     syncedPos_ = {m.tx, m.ty};
     syncedAngle_ = def.angle;

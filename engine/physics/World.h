@@ -109,6 +109,13 @@ public:
     std::vector<Began> began;
 };
 
+// Fixtures and bodies carry their collider's or body's handle (generation and slot, 64 bits)
+// in Box2D's user data, which must hold all of it: a 32-bit build (the browser's) builds Box2D
+// with 64-bit user data (engine/platform/web/box2d).
+static_assert(sizeof(b2FixtureUserData::pointer) >= sizeof(std::uint64_t) &&
+                  sizeof(b2BodyUserData::pointer) >= sizeof(std::uint64_t),
+              "Box2D's user data cannot hold the engine's 64-bit handles");
+
 struct World {
     static World& Get();
     World() {

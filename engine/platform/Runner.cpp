@@ -11,8 +11,15 @@
 #include <thread>
 #include <vector>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+
+#include "engine/platform/web/Page.h"
+#endif
+
 #include "engine/assets/LocalJobs.h"
 #include "engine/assets/Resources.h"
+#include "engine/core/BackgroundJobs.h"
 #include "engine/core/Idle.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -111,6 +118,11 @@ bool Runner::Open(const std::string& startScene) {
     if (options_.seed) Random::Seed(*options_.seed);
     Screen::SetSize(options_.width, options_.height);
     RunReport::Start();
+#if defined(__EMSCRIPTEN__)
+    // The page's data folder lives in the browser's storage.
+    if (options_.dataDir.empty()) options_.dataDir = page::DataDir();
+    page::Open();
+#endif
     if (!options_.dataDir.empty()) Paths::SetDataDir(options_.dataDir);
 
     if (!options_.script.empty()) {
@@ -168,6 +180,7 @@ bool Runner::Open(const std::string& startScene) {
 
 void Runner::Step(int frames) {
     for (int i = 0; i < frames && !Runtime::Get().quitRequested(); ++i) {
+        BackgroundJobs::RunQueued();  // where there are no threads to run them
         WaitForLocalJobs();
         Runtime::Get().Frame(kHeadlessFrame);
         AfterFrame();
@@ -224,6 +237,14 @@ int Runner::Run() {
     }
     if (options_.headless) {
         while (!finished()) Step();
+#if defined(__EMSCRIPTEN__)
+    } else if (!options_.headless) {
+        // A page must hand its thread back to the browser after every frame: the browser calls
+        // PageFrame once per display frame from now on, and this call does not return (main's
+        // objects stay as they are while the page lives).
+        page::RunFrames([this] { PageFrame(); });
+        return 0;
+#endif
     } else {
         // Frames start on a fixed 60 Hz grid: the runner sleeps to the next start (a present
         // that waits for vsync has already used that time), never spins, and after a frame that
@@ -272,10 +293,37 @@ int Runner::Run() {
         }
         RunReport::Add("frames", frames);
     }
+    return EndRun() ? 0 : 1;
+}
+
+bool Runner::EndRun() {
     Backends::RunEnd();
     Paths::ReportRepeats();
-    return WriteReport() ? 0 : 1;
+    return WriteReport();
 }
+
+#if defined(__EMSCRIPTEN__)
+void Runner::PageFrame() {
+    // What was handed to the background in the last frame is done before this one polls it.
+    BackgroundJobs::RunQueued();
+    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - kLaunch).count();
+    // A still screen sleeps as in a window: no frame until input comes or something is due.
+    if (pageWake_ > now && !Window::WaitForEvent(0) && BackgroundJobs::queued() == 0) return;
+    const double dt = pageLast_ < 0 ? kHeadlessFrame : now - pageLast_;
+    if (pageAfterWait_) pageIdle_ = std::max(0.0, now - pageLast_ - 1.0 / 60.0);
+    pageLast_ = now;
+    Runtime::Get().Frame(dt, pageAfterWait_ ? std::min(pageIdle_, dt) : 0);
+    AfterFrame();
+    page::FrameRan(firstFrameTimed_);
+    const double idle = IdleWait();
+    pageAfterWait_ = idle > 1.0 / 60.0;
+    pageWake_ = now + idle;
+    if (finished()) {
+        page::StopFrames();
+        EndRun();
+    }
+}
+#endif
 
 void Runner::Apply(const ScriptAction& a) {
     switch (a.kind) {

@@ -93,6 +93,11 @@ private:
     void Apply(const ScriptAction& a);
     void AfterFrame();
     void WaitForLocalJobs();
+    // The browser's frame: the page calls it once per display frame (engine/platform/web).
+    void PageFrame();
+    bool EndRun();
+    double pageLast_ = -1, pageWake_ = 0, pageIdle_ = 0;
+    bool pageAfterWait_ = false;
 
     RunOptions options_;
     std::unique_ptr<System> input_;

@@ -64,8 +64,14 @@ std::unique_ptr<Window> Window::Open(int width, int height, const std::string& t
     if (SDL_GetDisplayUsableBounds(0, &area) != 0 && SDL_GetDisplayBounds(0, &area) != 0) area = {0, 0, width, height};
     const WindowRect usable{area.x, area.y, area.w, area.h};
     WindowRect place = PlaceWindow(width, height, fitDisplay, usable, 0, 0, 0, 0);
-    w->window_ = SDL_CreateWindow(title.c_str(), place.x, place.y, place.width, place.height,
-                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+#if defined(__EMSCRIPTEN__)
+    // In a page the canvas keeps the game's pixels and shape; the page scales it to fit the
+    // window (shell.html), so SDL must not resize it to the whole window.
+    const Uint32 flags = SDL_WINDOW_HIDDEN;
+#else
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
+#endif
+    w->window_ = SDL_CreateWindow(title.c_str(), place.x, place.y, place.width, place.height, flags);
     if (!w->window_) {
         Log::Error(std::string("The window cannot be opened: ") + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

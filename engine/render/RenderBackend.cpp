@@ -257,7 +257,11 @@ std::string GlRendererName(SDL_Renderer* r) {
 // Whether the machine shows a graphics device a hardware renderer could use. Only Linux is
 // asked (the render nodes of its drivers, or NVIDIA's own); elsewhere the GL driver's name decides.
 bool HasGraphicsDevice() {
-#if defined(__linux__)
+#if defined(__EMSCRIPTEN__)
+    // In a page the game's own canvas, which redraws only what changed, goes to the page's
+    // canvas as pixels; WebGL would first copy every texture into the browser.
+    return false;
+#elif defined(__linux__)
     std::error_code ec;
     if (std::filesystem::exists("/dev/nvidia0", ec)) return true;
     for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec)) {

@@ -155,8 +155,10 @@ bool Settings::Commit(const SettingsBatch& batch) {
         if (change) values_.insert_or_assign(key, *change);
         else values_.erase(key);
     }
-    if (!backend_ || backend_->Apply(batch.changes())) {
+    if (!backend_) return true;
+    if (backend_->Apply(batch.changes())) {
         failing_ = false;
+        Written();
         return true;
     }
     std::string keys;
@@ -169,9 +171,23 @@ bool Settings::WriteThrough(const std::string& key, const SettingValue* value) {
     const bool ok = value ? backend_->Put(key, *value) : backend_->Erase(key);
     if (ok) {
         failing_ = false;
+        Written();
         return true;
     }
     return Refused("the setting '" + key + "' could not be written");
+}
+
+namespace {
+std::function<void()>& WrittenHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+}  // namespace
+
+void Settings::SetWrittenHook(std::function<void()> hook) { WrittenHook() = std::move(hook); }
+
+void Settings::Written() {
+    if (auto& hook = WrittenHook()) hook();
 }
 
 bool Settings::Refused(const std::string& what) {

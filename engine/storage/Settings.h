@@ -17,6 +17,7 @@
 // logs one error line.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -123,6 +124,11 @@ public:
     // the rest of this run (as a refused SetInt does). An empty batch writes nothing.
     bool Commit(const SettingsBatch& batch);
 
+    // Called after every write the store has kept (a single setting or a whole batch), on the
+    // game's thread: a platform whose files live in memory until it copies them out (the
+    // browser's) copies them there. Empty to remove.
+    static void SetWrittenHook(std::function<void()> hook);
+
     // False for a store that lives in memory only.
     bool durable() const { return backend_ != nullptr; }
     std::string Describe() const;
@@ -131,6 +137,7 @@ public:
 private:
     bool WriteThrough(const std::string& key, const SettingValue* value);
     bool Refused(const std::string& what);
+    static void Written();
 
     std::unique_ptr<SettingsBackend> backend_;
     std::map<std::string, SettingValue, std::less<>> values_;

@@ -194,7 +194,8 @@ def main():
           "An empty life slot under a cell of five.")
     # Damage decorations: a crack, a plaster and a dent with a spring.
     write("damage_crack", 120, 90,
-          f'<path d="M10,40 L40,34 L52,10 L62,40 L96,30 L74,52 L110,70 L66,62 L50,84 L44,58 Z" fill="#3a3438" stroke="{INK}" stroke-width="5" stroke-linejoin="round"/>',
+          '<path d="M10,40 L40,34 L52,10 L62,40 L96,30 L74,52 L110,70 L66,62 L50,84 L44,58 Z" fill="#3a3438" '
+          f'stroke="{INK}" stroke-width="5" stroke-linejoin="round"/>',
           "", "A crack in the machine's paint.")
     write("damage_plaster", 120, 120,
           '<g transform="rotate(35 60 60)"><rect x="14" y="44" width="92" height="32" rx="10" fill="url(#p)" '
@@ -205,8 +206,10 @@ def main():
                     for x, y in ((50, 52), (70, 68), (50, 68), (70, 52))),
           lg("p", [(0, "#ffe8cc"), (1, "#f0c89a")]), "Crossed plasters over a dent.")
     write("damage_spring", 80, 120,
-          f'<path d="M40,116 C10,108 10,96 40,92 C70,88 70,76 40,72 C10,68 10,56 40,52 C70,48 70,36 40,32 C10,28 10,16 40,10" fill="none" stroke="{INK}" stroke-width="12" stroke-linecap="round"/>'
-          f'<path d="M40,116 C10,108 10,96 40,92 C70,88 70,76 40,72 C10,68 10,56 40,52 C70,48 70,36 40,32 C10,28 10,16 40,10" fill="none" stroke="#c9d2de" stroke-width="6" stroke-linecap="round"/>',
+          '<path d="M40,116 C10,108 10,96 40,92 C70,88 70,76 40,72 C10,68 10,56 40,52 C70,48 70,36 40,32 '
+          f'C10,28 10,16 40,10" fill="none" stroke="{INK}" stroke-width="12" stroke-linecap="round"/>'
+          '<path d="M40,116 C10,108 10,96 40,92 C70,88 70,76 40,72 C10,68 10,56 40,52 C70,48 70,36 40,32 '
+          'C10,28 10,16 40,10" fill="none" stroke="#c9d2de" stroke-width="6" stroke-linecap="round"/>',
           "", "A spring popping out of a badly damaged machine.", ' data-pivot="0.5 0"')
     write("crate", 100, 104, box("wood", 2, 2, 96), BOX_DEFS, "A crate of the box pictures, 1 unit.")
     write("star", 160, 160,

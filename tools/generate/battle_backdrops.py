@@ -322,11 +322,13 @@ def mesa(x, y, w, h, fill="url(#mesa)", stripe="#7a4e8c", top=None):
     d = (f'M{x - w / 2},{y} L{x - w * 0.42},{t + 30} C{x - w * 0.41},{t + 8} {x - w * 0.38},{t} {x - w * 0.34},{t} '
          f'H{x + w * 0.34} C{x + w * 0.38},{t} {x + w * 0.41},{t + 8} {x + w * 0.42},{t + 30} L{x + w / 2},{y} Z')
     out = [f'<path d="{d}" fill="{fill}" stroke="{INK}" stroke-width="7" stroke-linejoin="round"/>',
-           f'<path d="M{x + w * 0.2},{t + 4} H{x + w * 0.34} C{x + w * 0.38},{t} {x + w * 0.41},{t + 8} {x + w * 0.42},{t + 30} L{x + w / 2},{y} H{x + w * 0.28} Z" '
+           f'<path d="M{x + w * 0.2},{t + 4} H{x + w * 0.34} C{x + w * 0.38},{t} {x + w * 0.41},{t + 8} '
+           f'{x + w * 0.42},{t + 30} L{x + w / 2},{y} H{x + w * 0.28} Z" '
            f'fill="{stripe}" opacity="0.35"/>']
     for i in range(1, 4):
         yy = t + h * i / 4
-        out.append(f'<path d="M{f1(x - w * 0.43 - i * 4)},{f1(yy)} C{f1(x - w * 0.1)},{f1(yy + 8)} {f1(x + w * 0.1)},{f1(yy - 8)} {f1(x + w * 0.43 + i * 4)},{f1(yy)}" '
+        out.append(f'<path d="M{f1(x - w * 0.43 - i * 4)},{f1(yy)} C{f1(x - w * 0.1)},{f1(yy + 8)} '
+                   f'{f1(x + w * 0.1)},{f1(yy - 8)} {f1(x + w * 0.43 + i * 4)},{f1(yy)}" '
                    f'stroke="{stripe}" stroke-width="6" fill="none" stroke-linecap="round" opacity="0.45"/>')
     out.append(f'<path d="M{x - w * 0.3},{t + 10} H{x + w * 0.1}" stroke="#ffffff" stroke-width="8" '
                'stroke-linecap="round" opacity="0.45"/>')
@@ -335,7 +337,8 @@ def mesa(x, y, w, h, fill="url(#mesa)", stripe="#7a4e8c", top=None):
 
 def arch(x, y, s=1.0):
     return (f'<g transform="translate({x} {y}) scale({s})">'
-            f'<path d="M-150,0 L-130,-170 C-126,-190 -110,-200 -90,-200 H90 C110,-200 126,-190 130,-170 L150,0 H70 C70,-60 50,-100 0,-100 C-50,-100 -70,-60 -70,0 Z" '
+            '<path d="M-150,0 L-130,-170 C-126,-190 -110,-200 -90,-200 H90 C110,-200 126,-190 130,-170 '
+            'L150,0 H70 C70,-60 50,-100 0,-100 C-50,-100 -70,-60 -70,0 Z" '
             f'fill="url(#mesa)" stroke="{INK}" stroke-width="8" stroke-linejoin="round"/>'
             '<path d="M-130,-140 H130 M-140,-70 H-80 M80,-70 H140" stroke="#7a4e8c" stroke-width="7" '
             'stroke-linecap="round" opacity="0.5"/>'
@@ -349,7 +352,8 @@ def mountain(x, y, w, h, snowcap=True):
            f'<path d="M{x + w * 0.02},{t + 14} L{x + w / 2},{y} H{x + w * 0.12} Z" fill="#233a6b" opacity="0.25"/>']
     if snowcap:
         sy = t + h * 0.34
-        out.append(f'<path d="M{f1(x - w * 0.08 - (w * 0.42) * 0.3)},{f1(sy)} L{x - w * 0.08},{t + 20} C{x - w * 0.04},{t} {x + w * 0.04},{t} {x + w * 0.08},{t + 20} '
+        out.append(f'<path d="M{f1(x - w * 0.08 - (w * 0.42) * 0.3)},{f1(sy)} L{x - w * 0.08},{t + 20} '
+                   f'C{x - w * 0.04},{t} {x + w * 0.04},{t} {x + w * 0.08},{t + 20} '
                    f'L{f1(x + w * 0.08 + (w * 0.42) * 0.3)},{f1(sy)} L{f1(x + w * 0.12)},{f1(sy - 26)} '
                    f'L{x},{f1(sy + 10)} L{f1(x - w * 0.14)},{f1(sy - 22)} Z" '
                    f'fill="#ffffff" stroke="#233a6b" stroke-width="6" stroke-linejoin="round"/>')
@@ -424,7 +428,8 @@ def far(k):
               hut(3500, 605, 0.75), palm(3680, 600, 1.0), palm(4900, 605, 0.9), palm(5020, 600, 1.05, -1)]
         for _ in range(22):
             x = rnd.uniform(120, FAR_W - 120)
-            b.append(f'<path transform="translate({f1(x)} {f1(rnd.uniform(600, 635))}) rotate({rnd.uniform(0, 360):.0f})" d="M0,-12 C7,-3 7,3 0,12 C-7,3 -7,-3 0,-12 Z" '
+            b.append(f'<path transform="translate({f1(x)} {f1(rnd.uniform(600, 635))}) '
+                     f'rotate({rnd.uniform(0, 360):.0f})" d="M0,-12 C7,-3 7,3 0,12 C-7,3 -7,-3 0,-12 Z" '
                      f'fill="#ff9b8e" stroke="{INK}" stroke-width="4"/>')
     elif k == 3:
         defs += lg("fb", [(0, "#7fbf8a"), (1, "#4f9a6a")]) + lg("ff", [(0, "#5fae5a"), (1, "#2f7d4a")])
@@ -585,7 +590,9 @@ def ground(k):
     else:
         for _ in range(9):
             x0 = rnd.uniform(100, W - 500)
-            b.append(f'<path d="M{f1(x0)},{f1(rnd.uniform(40, 100))} l{f1(rnd.uniform(60, 120))},{f1(rnd.uniform(-14, 14))} l{f1(rnd.uniform(60, 120))},{f1(rnd.uniform(-14, 14))}" '
+            b.append(f'<path d="M{f1(x0)},{f1(rnd.uniform(40, 100))} '
+                     f'l{f1(rnd.uniform(60, 120))},{f1(rnd.uniform(-14, 14))} '
+                     f'l{f1(rnd.uniform(60, 120))},{f1(rnd.uniform(-14, 14))}" '
                      'stroke="#ff7a1f" stroke-width="10" fill="none" stroke-linecap="round" '
                      'stroke-linejoin="round" opacity="0.75"/>')
         for _ in range(14):

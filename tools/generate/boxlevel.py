@@ -157,7 +157,8 @@ def deco(kind, c):
     h1, h2 = c["hill"]
     out = []
     if kind == "meadow":
-        out.append(f'<path d="M0,{HORIZON} C300,380 600,420 900,470 C1200,330 1600,360 1900,460 C2200,380 2600,340 3000,440 L3000,{HORIZON} Z" fill="{h1}"/>')
+        out.append(f'<path d="M0,{HORIZON} C300,380 600,420 900,470 C1200,330 1600,360 1900,460 C2200,380 '
+                   f'2600,340 3000,440 L3000,{HORIZON} Z" fill="{h1}"/>')
         out.append(f'<path d="M0,{HORIZON} C500,470 900,500 1400,520 C1900,450 2400,470 3000,510 L3000,{HORIZON} Z" fill="{h2}"/>')
         out.append('<circle cx="2250" cy="150" r="85" fill="#ffe14d"/>'
                    '<circle cx="2250" cy="150" r="120" fill="#ffe14d" opacity="0.25"/>')
@@ -167,7 +168,9 @@ def deco(kind, c):
     elif kind == "beach":
         out.append(f'<rect x="0" y="430" width="3000" height="{HORIZON - 430}" fill="{h1}"/>')
         out.append(f'<path d="M0,430 L3000,430" stroke="#ffffff" stroke-width="6" opacity="0.6"/>')
-        out.append(f'<path d="M0,470 C200,460 400,480 600,470 C800,460 1000,480 1200,470 C1400,460 1600,480 1800,470 C2000,460 2200,480 2400,470 C2600,460 2800,480 3000,470" fill="none" stroke="#ffffff" stroke-width="8" opacity="0.45"/>')
+        out.append('<path d="M0,470 C200,460 400,480 600,470 C800,460 1000,480 1200,470 C1400,460 1600,480 '
+                   '1800,470 C2000,460 2200,480 2400,470 C2600,460 2800,480 3000,470" fill="none" '
+                   'stroke="#ffffff" stroke-width="8" opacity="0.45"/>')
         out.append('<circle cx="750" cy="160" r="85" fill="#fff08a"/>')
         for x in (2350, 2620):
             out.append(f'<path d="M{x},{HORIZON} C{x + 10},480 {x + 30},400 {x + 60},330" fill="none" stroke="#8a5a35" '
@@ -187,7 +190,8 @@ def deco(kind, c):
     elif kind == "canyon":
         out.append(f'<path d="M0,{HORIZON} L0,330 L260,330 L300,250 L620,250 L680,360 L900,360 L960,{HORIZON} Z" fill="{h1}"/>')
         out.append(f'<path d="M1900,{HORIZON} L1960,300 L2250,300 L2300,200 L2700,200 L2760,320 L3000,320 L3000,{HORIZON} Z" fill="{h1}"/>')
-        out.append(f'<path d="M0,{HORIZON} L3000,{HORIZON} L3000,500 C2400,470 1800,520 1200,490 C800,470 400,510 0,490 Z" fill="{h2}" opacity="0.55"/>')
+        out.append(f'<path d="M0,{HORIZON} L3000,{HORIZON} L3000,500 C2400,470 1800,520 1200,490 C800,470 '
+                   f'400,510 0,490 Z" fill="{h2}" opacity="0.55"/>')
         out.append('<circle cx="1450" cy="170" r="90" fill="#fff08a" opacity="0.9"/>')
     elif kind == "snow":
         out.append(f'<path d="M0,{HORIZON} L380,230 L560,380 L860,150 L1240,{HORIZON} Z" fill="{h2}"/>')
@@ -203,7 +207,8 @@ def deco(kind, c):
                    'stroke-linecap="round"/>')
         for x, y, r in ((1330, 120, 60), (1400, 60, 45), (1280, 40, 35)):
             out.append(f'<circle cx="{x}" cy="{y}" r="{r}" fill="#858aa0" opacity="0.55"/>')
-        out.append(f'<path d="M0,{HORIZON} C400,470 700,500 900,{HORIZON} Z M2000,{HORIZON} C2300,460 2700,480 3000,500 L3000,{HORIZON} Z" fill="{h1}"/>')
+        out.append(f'<path d="M0,{HORIZON} C400,470 700,500 900,{HORIZON} Z M2000,{HORIZON} C2300,460 '
+                   f'2700,480 3000,500 L3000,{HORIZON} Z" fill="{h1}"/>')
     return "\n  ".join(out)
 
 

@@ -111,7 +111,8 @@ def desert_far(rnd):
     for i in range(5):  # road signs
         x = 700 + i * 1200
         out.append(shape(f'rect x="{x - 6}" y="{TRACK - 180}" width="12" height="180"', "#8a6a52", 4))
-        out.append(shape(f'path d="M{x - 50},{TRACK - 230} L{x + 60},{TRACK - 230} L{x + 85},{TRACK - 200} L{x + 60},{TRACK - 170} L{x - 50},{TRACK - 170} Z"', "#ffd34d", 4))
+        out.append(shape(f'path d="M{x - 50},{TRACK - 230} L{x + 60},{TRACK - 230} L{x + 85},{TRACK - 200} '
+                         f'L{x + 60},{TRACK - 170} L{x - 50},{TRACK - 170} Z"', "#ffd34d", 4))
     return "\n".join(out), ""
 
 
@@ -121,7 +122,9 @@ def moon_far(rnd):
         x = 500 + i * 1200 + rnd.randint(-80, 80)
         r = rnd.randint(150, 210)
         out.append(shape(f'path d="M{x - r},{TRACK - 40} A{r},{r} 0 0 1 {x + r},{TRACK - 40} Z"', "url(#dome)"))
-        out.append(f'  <path d="M{x - r * 0.6:.0f},{TRACK - 40 - r * 0.55:.0f} A{r * 0.8:.0f},{r * 0.8:.0f} 0 0 1 {x - r * 0.1:.0f},{TRACK - 40 - r * 0.9:.0f}" fill="none" stroke="#ffffff" stroke-width="10" stroke-linecap="round" opacity="0.6"/>')
+        out.append(f'  <path d="M{x - r * 0.6:.0f},{TRACK - 40 - r * 0.55:.0f} A{r * 0.8:.0f},{r * 0.8:.0f} 0 '
+                   f'0 1 {x - r * 0.1:.0f},{TRACK - 40 - r * 0.9:.0f}" fill="none" stroke="#ffffff" '
+                   'stroke-width="10" stroke-linecap="round" opacity="0.6"/>')
         out.append(shape(f'rect x="{x - r - 30}" y="{TRACK - 70}" width="{2 * r + 60}" height="40" rx="10"', "#d4d6e8", 4))
     for i in range(4):  # antenna towers
         x = 1100 + i * 1300
@@ -157,7 +160,8 @@ def rainbow_far(rnd):
         cx = 1500 + k * 3000
         for i, c in enumerate(colours):
             r = 1300 - i * 60
-            out.append(f'  <path d="M{cx - r},{TRACK} A{r},{r * 0.42:.0f} 0 0 1 {cx + r},{TRACK}" fill="none" stroke="{c}" stroke-width="60" opacity="0.55"/>')
+            out.append(f'  <path d="M{cx - r},{TRACK} A{r},{r * 0.42:.0f} 0 0 1 {cx + r},{TRACK}" fill="none" '
+                       f'stroke="{c}" stroke-width="60" opacity="0.55"/>')
     for i in range(16):  # cloud banks the bridge stands on
         x = i * 400 + rnd.randint(-50, 50)
         r = rnd.randint(90, 140)
@@ -191,10 +195,12 @@ def sky(n, rnd):
     elif n == 2:  # a big low sun and heat haze
         out.append(f'  <circle cx="1800" cy="900" r="380" fill="#fff0b3" opacity="0.8"/>')
         for i in range(5):
-            out.append(f'  <path d="M0,{700 + i * 80} q450,-20 900,0 t900,0 t900,0 t900,0" fill="none" stroke="#ffffff" stroke-width="6" opacity="0.35"/>')
+            out.append(f'  <path d="M0,{700 + i * 80} q450,-20 900,0 t900,0 t900,0 t900,0" fill="none" '
+                       'stroke="#ffffff" stroke-width="6" opacity="0.35"/>')
     elif n == 3:  # stars and the earth rising
         for _ in range(120):
-            out.append(f'  <circle cx="{rnd.randint(0, SKY_W)}" cy="{rnd.randint(0, 1100)}" r="{rnd.choice([3, 4, 6])}" fill="#ffffff" opacity="{rnd.choice([0.5, 0.8, 1])}"/>')
+            out.append(f'  <circle cx="{rnd.randint(0, SKY_W)}" cy="{rnd.randint(0, 1100)}" '
+                       f'r="{rnd.choice([3, 4, 6])}" fill="#ffffff" opacity="{rnd.choice([0.5, 0.8, 1])}"/>')
         out.append(shape('circle cx="700" cy="380" r="170"', "url(#earth)", 6))
         defs += rg("earth", [(0, "#8fd3ff"), (0.6, "#3b8fd8"), (1, "#2a5fa8")])
         out.append('  <path d="M600,320 q60,-50 120,0 q40,60 -20,90 q-80,10 -100,-90 Z" fill="#6fc35a" opacity="0.9"/>')
@@ -213,7 +219,8 @@ def sky(n, rnd):
             out.append(shape(f'ellipse cx="{x}" cy="{y}" rx="{rnd.randint(160, 260)}" ry="70"', "#ffffff", 4))
         for _ in range(30):
             x, y = rnd.randint(0, SKY_W), rnd.randint(0, 900)
-            out.append(f'  <path d="M{x},{y - 18} L{x + 6},{y - 6} L{x + 18},{y} L{x + 6},{y + 6} L{x},{y + 18} L{x - 6},{y + 6} L{x - 18},{y} L{x - 6},{y - 6} Z" fill="#fff8c2"/>')
+            out.append(f'  <path d="M{x},{y - 18} L{x + 6},{y - 6} L{x + 18},{y} L{x + 6},{y + 6} '
+                       f'L{x},{y + 18} L{x - 6},{y + 6} L{x - 18},{y} L{x - 6},{y - 6} Z" fill="#fff8c2"/>')
     return svg(SKY_W, SKY_H, "\n".join(out), defs, note=f"free-battle arena {n}: the sky")
 
 
@@ -251,13 +258,15 @@ def ground(n, rnd):
             for x in range(0, GROUND_W, 260):
                 out.append(f'  <rect x="{x}" y="32" width="140" height="10" rx="5" fill="#ffe066"/>')
             for _ in range(30):
-                out.append(shape(f'ellipse cx="{rnd.randint(0, GROUND_W)}" cy="{rnd.randint(110, 170)}" rx="{rnd.randint(14, 26)}" ry="10"', "#c98b55", 3))
+                out.append(shape(f'ellipse cx="{rnd.randint(0, GROUND_W)}" cy="{rnd.randint(110, 170)}" '
+                                 f'rx="{rnd.randint(14, 26)}" ry="10"', "#c98b55", 3))
         elif n == 3:
             for x in range(0, GROUND_W, 150):
                 out.append(f'  <circle cx="{x + 40}" cy="35" r="6" fill="#5d6384"/>')
                 out.append(f'  <path d="M{x},0 v70" stroke="#6e7394" stroke-width="4"/>')
             for _ in range(25):
-                out.append(f'  <ellipse cx="{rnd.randint(0, GROUND_W)}" cy="{rnd.randint(120, 200)}" rx="{rnd.randint(40, 80)}" ry="16" fill="#8587a8"/>')
+                out.append(f'  <ellipse cx="{rnd.randint(0, GROUND_W)}" cy="{rnd.randint(120, 200)}" '
+                           f'rx="{rnd.randint(40, 80)}" ry="16" fill="#8587a8"/>')
         elif n == 4:
             for x in range(0, GROUND_W, 140):
                 out.append(f'  <rect x="{x}" y="8" width="70" height="27" fill="#ffd34d" opacity="0.7"/>')

@@ -52,7 +52,8 @@ def workshop():
     parts.append(f'  <g stroke="{INK}" stroke-width="8" stroke-linejoin="round" stroke-linecap="round">'
                  '<path d="M1290,190 V380" stroke-width="22"/><path d="M1290,190 V380" stroke="#c9d2de" stroke-width="10"/>'
                  '<path d="M1262,180 H1318 L1306,214 H1274 Z" fill="#8592a8"/>'
-                 '<rect x="1400" y="200" width="40" height="190" rx="14" fill="#f2584c"/><rect x="1380" y="180" width="80" height="50" rx="12" fill="#c9d2de"/>'
+                 '<rect x="1400" y="200" width="40" height="190" rx="14" fill="#f2584c"/><rect x="1380" '
+                 'y="180" width="80" height="50" rx="12" fill="#c9d2de"/>'
                  '<path d="M1540,200 C1580,180 1620,200 1620,240 L1580,250 L1580,400" fill="none" stroke-width="24"/>'
                  '<path d="M1540,200 C1580,180 1620,200 1620,240 L1580,250 L1580,400" fill="none" stroke="#ffd23f" stroke-width="10"/>'
                  '<circle cx="1720" cy="290" r="70" fill="#ffd84a"/><circle cx="1720" cy="290" r="26" fill="#d9731a"/></g>')
@@ -93,7 +94,8 @@ def padlock():
             '<ellipse cx="46" cy="102" rx="8" ry="10" fill="#ffffff" stroke-width="4"/><circle cx="48" cy="104" r="5" fill="#2e2a47" stroke="none"/>'
             '<ellipse cx="84" cy="102" rx="8" ry="10" fill="#ffffff" stroke-width="4"/><circle cx="86" cy="104" r="5" fill="#2e2a47" stroke="none"/>'
             '<path d="M52,126 C60,134 72,134 80,126" fill="none" stroke-width="6"/>'
-            '<circle cx="34" cy="120" r="8" fill="#ff9fb0" stroke="none" opacity="0.7"/><circle cx="98" cy="120" r="8" fill="#ff9fb0" stroke="none" opacity="0.7"/>'
+            '<circle cx="34" cy="120" r="8" fill="#ff9fb0" stroke="none" opacity="0.7"/><circle cx="98" '
+            'cy="120" r="8" fill="#ff9fb0" stroke="none" opacity="0.7"/>'
             '<path d="M26,90 C28,82 34,80 42,80" fill="none" stroke="#ffffff" stroke-width="6" opacity="0.8"/></g>')
     return svg(130, 160, "Friendly padlock on a locked machine; it hops up and fades when the machine is unlocked.", defs, body)
 
@@ -115,7 +117,8 @@ def stage():
     p.append(f'  <rect y="1150" width="3000" height="350" fill="url(#floor)"/>'
              f'<ellipse cx="1300" cy="1180" rx="820" ry="150" fill="{INK}"/>'
              f'<ellipse cx="1300" cy="1166" rx="820" ry="150" fill="url(#wood)" stroke="{INK}" stroke-width="8"/>'
-             '<path d="M620,1120 C800,1060 1000,1040 1200,1036" stroke="#ffffff" stroke-width="12" stroke-linecap="round" opacity="0.6" fill="none"/>')
+             '<path d="M620,1120 C800,1060 1000,1040 1200,1036" stroke="#ffffff" stroke-width="12" '
+             'stroke-linecap="round" opacity="0.6" fill="none"/>')
     for x in range(560, 2060, 140):
         p.append(f'  <path d="M{x},1200 C{x + 30},1260 {x + 50},1280 {x + 60},1300" stroke="#9c5f2c" stroke-width="6" opacity="0.5" fill="none"/>')
     return svg(3000, 1500, "Machine selection: a theatre stage with curtains and a round wooden floor; 30x15 units.", defs, "\n".join(p))
@@ -161,7 +164,8 @@ def start_button():
             f'<circle cx="130" cy="130" r="118" fill="url(#f)" stroke="{INK}" stroke-width="8"/>'
             '<circle cx="130" cy="130" r="100" fill="none" stroke="#ffffff" stroke-width="5" opacity="0.55"/>'
             '<path d="M50,100 C60,70 84,48 116,42" fill="none" stroke="#ffffff" stroke-width="13" stroke-linecap="round" opacity="0.8"/>'
-            f'<path d="M104,84 L184,130 L104,176 Z" fill="{INK}" transform="translate(0 6)" stroke="{INK}" stroke-width="14" stroke-linejoin="round"/>'
+            f'<path d="M104,84 L184,130 L104,176 Z" fill="{INK}" transform="translate(0 6)" stroke="{INK}" '
+            'stroke-width="14" stroke-linejoin="round"/>'
             f'<path d="M104,84 L184,130 L104,176 Z" fill="url(#a)" stroke="{INK}" stroke-width="8" stroke-linejoin="round"/>')
     return svg(260, 260, "Start button of the machine selection: a big green disc with a play arrow (go!).", defs, body)
 

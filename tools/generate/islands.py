@@ -301,7 +301,8 @@ def buildings():
              + f'<rect x="166" y="110" width="40" height="36" rx="8" fill="#ffd23f" stroke="{INK}" stroke-width="6"/>',
              lg("clay", [(0, "#ffd9a8"), (1, "#d9804a")]))
     building("selectlevel/b4_mesa", 300, 240, shadow(300, 240)
-             + f'<path d="M20,228 L40,60 C44,40 60,30 80,30 H220 C240,30 256,40 260,60 L280,228 H200 C200,170 180,130 150,130 C120,130 100,170 100,228 Z" '
+             + '<path d="M20,228 L40,60 C44,40 60,30 80,30 H220 C240,30 256,40 260,60 L280,228 H200 C200,170 '
+               '180,130 150,130 C120,130 100,170 100,228 Z" '
              f'fill="url(#rockg)" stroke="{INK}" stroke-width="8" stroke-linejoin="round"/>'
              + '<path d="M50,90 H250 M46,140 H90 M210,140 H256" stroke="#7a4e8c" stroke-width="7" '
                'stroke-linecap="round" opacity="0.5"/>'

@@ -104,7 +104,8 @@ def m15():
 
     sdefs = lg("seat", [(0, "#fff3a0"), (1, "#ffb627")])
     seat = Part("seat", (-66, -104, 132, 112),
-                f'<path d="M-54,-6 V-70 C-54,-88 -42,-96 -28,-94 C-16,-92 -12,-82 -12,-70 V-30 H44 C54,-30 60,-22 60,-12 V-4 C60,0 56,4 50,4 H-48 C-52,4 -54,0 -54,-6 Z" '
+                '<path d="M-54,-6 V-70 C-54,-88 -42,-96 -28,-94 C-16,-92 -12,-82 -12,-70 V-30 H44 C54,-30 '
+                '60,-22 60,-12 V-4 C60,0 56,4 50,4 H-48 C-52,4 -54,0 -54,-6 Z" '
                 f'fill="url(#seat)" stroke="{INK}" stroke-width="8" stroke-linejoin="round"/>'
                 '<path d="M-40,-20 V-70" stroke="#ffffff" stroke-width="6" stroke-linecap="round" opacity="0.7"/>'
                 + star(-33, -60, 10, "#3f8ff0", 4),
@@ -163,13 +164,15 @@ def m16():
                   f'<rect x="70" y="-30" width="22" height="60" rx="9" fill="url(#band)" stroke="{INK}" stroke-width="6"/>'
                   f'<ellipse cx="164" cy="0" rx="7" ry="18" fill="{INK}"/>'
                   + bolt(38, 0, 0.55)
-                  + f'<circle r="32" fill="url(#band)" stroke="{INK}" stroke-width="8"/><circle r="12" fill="#ffe14d" stroke="{INK}" stroke-width="5"/>'
+                  + f'<circle r="32" fill="url(#band)" stroke="{INK}" stroke-width="8"/><circle r="12" '
+                    f'fill="#ffe14d" stroke="{INK}" stroke-width="5"/>'
                   + '<path d="M100,-14 H116" stroke="#ffffff" stroke-width="6" stroke-linecap="round"/>',
                   cdefs, "Thunder cannon; pivot at its mount, the barrel points ahead (+x).")
 
     sdefs = lg("saddle", [(0, "#ffb86b"), (1, "#d9731a")])
     seat = Part("seat", (-66, -104, 132, 112),
-                f'<path d="M-56,-4 C-60,-30 -56,-60 -44,-84 C-38,-96 -22,-94 -20,-82 C-18,-64 -18,-46 -12,-30 H40 C54,-30 62,-20 60,-8 C58,0 54,4 46,4 H-48 C-52,4 -55,1 -56,-4 Z" '
+                '<path d="M-56,-4 C-60,-30 -56,-60 -44,-84 C-38,-96 -22,-94 -20,-82 C-18,-64 -18,-46 -12,-30 '
+                'H40 C54,-30 62,-20 60,-8 C58,0 54,4 46,4 H-48 C-52,4 -55,1 -56,-4 Z" '
                 f'fill="url(#saddle)" stroke="{INK}" stroke-width="8" stroke-linejoin="round"/>'
                 f'<path d="M-20,-18 H44" stroke="#ffe14d" stroke-width="6" stroke-linecap="round"/>'
                 '<path d="M-44,-30 C-44,-52 -40,-70 -34,-80" stroke="#ffffff" stroke-width="6" stroke-linecap="round" fill="none" opacity="0.6"/>',

@@ -86,7 +86,8 @@ def fist_part(glove, cuff, comment):
     """A boxing glove on a spring arm; pivot at the arm's root (left), it punches along +x."""
     fdefs = lg("glove", glove) + lg("cuff", cuff) + lg("spring", [(0, "#ffffff"), (1, "#8592a8")])
     coil = "".join(f'<path d="M{x},-16 C{x + 10},-16 {x + 10},16 {x + 20},16" fill="none" stroke="{INK}" stroke-width="13" stroke-linecap="round"/>'
-                   f'<path d="M{x},-16 C{x + 10},-16 {x + 10},16 {x + 20},16" fill="none" stroke="url(#spring)" stroke-width="6" stroke-linecap="round"/>'
+                   f'<path d="M{x},-16 C{x + 10},-16 {x + 10},16 {x + 20},16" fill="none" '
+                   'stroke="url(#spring)" stroke-width="6" stroke-linecap="round"/>'
                    for x in range(0, 60, 20))
     glove_d = ("M70,-26 C70,-48 96,-58 124,-54 C156,-50 176,-30 176,0 C176,30 156,50 124,52 C100,54 82,46 76,34 "
                "C66,36 58,30 58,20 C58,8 66,2 74,2 L70,-10 Z")
@@ -104,10 +105,12 @@ def barrel_part(comment):
     ribs = "".join(f'<ellipse cx="0" cy="0" rx="{rx}" ry="54" fill="none" stroke="#c2501a" stroke-width="5"/>' for rx in (18, 38))
     out = (blob('<ellipse cx="0" cy="0" rx="62" ry="56"/>', "url(#pump)") + ribs
            + f'<ellipse cx="0" cy="0" rx="62" ry="56" fill="none" stroke="{INK}" stroke-width="8"/>'
-           + f'<path d="M-6,-52 C-8,-66 -2,-76 10,-80 L16,-72 C8,-68 6,-62 8,-52 Z" fill="url(#stalk)" stroke="{INK}" stroke-width="6" stroke-linejoin="round"/>'
+           + '<path d="M-6,-52 C-8,-66 -2,-76 10,-80 L16,-72 C8,-68 6,-62 8,-52 Z" fill="url(#stalk)" '
+             f'stroke="{INK}" stroke-width="6" stroke-linejoin="round"/>'
            + f'<path d="M8,-62 C24,-80 44,-74 48,-62 C36,-60 22,-58 8,-62 Z" fill="#7fd35a" stroke="{INK}" stroke-width="5" stroke-linejoin="round"/>'
            + f'<path d="M-24,-14 L-12,-30 L0,-14 Z M0,-14 L12,-30 L24,-14 Z" fill="#ffe14d" stroke="{INK}" stroke-width="5" stroke-linejoin="round"/>'
-           + f'<path d="M-30,12 C-14,30 14,30 30,12 L18,14 L10,22 L0,14 L-10,22 L-18,14 Z" fill="#ffe14d" stroke="{INK}" stroke-width="5" stroke-linejoin="round"/>'
+           + '<path d="M-30,12 C-14,30 14,30 30,12 L18,14 L10,22 L0,14 L-10,22 L-18,14 Z" fill="#ffe14d" '
+             f'stroke="{INK}" stroke-width="5" stroke-linejoin="round"/>'
            + shine("M-40,-30 C-32,-42 -20,-48 -8,-50", 8))
     return Part("barrel", (-72, -88, 144, 154), out, bdefs, comment)
 
@@ -173,7 +176,8 @@ def m1():
     wheel = track_wheel([(0, "#fff08a"), (1, "#e09a12")], "Track roller, 1.3 units; used for both wheels; pivot at the axle.")
     tip = (f'<path d="M150,-30 L196,-22 C206,-20 208,-10 200,-4 L178,14 C172,20 160,22 150,18 Z" fill="url(#ring)" stroke="{INK}" '
            f'stroke-width="7" stroke-linejoin="round"/>'
-           + "".join(f'<path d="M{x},16 l6,12 l6,-12 Z" fill="#ffffff" stroke="{INK}" stroke-width="4" stroke-linejoin="round"/>' for x in (154, 170)))
+           + "".join(f'<path d="M{x},16 l6,12 l6,-12 Z" fill="#ffffff" stroke="{INK}" stroke-width="4" '
+                     'stroke-linejoin="round"/>' for x in (154, 170)))
     cannon = cannon_part(METAL, [(0, "#fff08a"), (1, "#e09a12")], "Scoop cannon: a digger bucket at the muzzle; pivot at its mount.",
                          length=140, tip=tip, mount_mark=f'<circle r="10" fill="#3a3438" stroke="{INK}" stroke-width="4"/>')
     seat = seat_part([(0, "#8e8cae"), (1, "#4e4a6a")], "Driver seat, dark cushion; pivot at the middle of its bottom.",
@@ -266,7 +270,8 @@ def m5():
     leaves = (f'<path d="M-160,-40 C-190,-70 -176,-100 -150,-96 C-146,-76 -150,-58 -160,-40 Z" fill="url(#vine)" stroke="{INK}" '
               f'stroke-width="6" stroke-linejoin="round"/>')
     front = (f'<path d="M-180,0 C-120,20 -60,-20 0,0 C60,20 120,-20 190,0" fill="none" stroke="url(#vine)" stroke-width="12" stroke-linecap="round"/>'
-             f'<path d="M-180,0 C-120,20 -60,-20 0,0 C60,20 120,-20 190,0" fill="none" stroke="{INK}" stroke-width="3" stroke-linecap="round" opacity="0.5"/>'
+             f'<path d="M-180,0 C-120,20 -60,-20 0,0 C60,20 120,-20 190,0" fill="none" stroke="{INK}" '
+             'stroke-width="3" stroke-linecap="round" opacity="0.5"/>'
              + "".join(f'<path d="M{x},{y} c-14,-16 -4,-30 10,-26 c2,12 -2,20 -10,26 Z" fill="url(#vine)" stroke="{INK}" stroke-width="4"/>'
                        for x, y in ((-130, 6), (-40, -6), (60, 8), (150, -4)))
              + headlight(190, -10) + taillight(-204, 0)
@@ -315,7 +320,8 @@ def m7():
     hull = ("M-196,42 C-200,10 -194,-30 -170,-40 L-70,-44 C-60,-44 -54,-38 -52,-30 L40,-30 C44,-64 60,-84 90,-86 L150,-86 "
             "C172,-86 184,-72 186,-52 L188,-30 C204,-24 210,0 206,26 C202,50 190,60 172,60 H-176 C-190,60 -196,54 -196,42 Z")
     boom = (f'<path d="M-196,-40 L-120,-124 L-104,-114 L-168,-40 Z" fill="url(#boom)" stroke="{INK}" stroke-width="7" stroke-linejoin="round"/>'
-            + "".join(f'<path d="M{-180 + i * 16},{-48 - i * 18} L{-166 + i * 16},{-40 - i * 18}" stroke="{INK}" stroke-width="4"/>' for i in range(4))
+            + "".join(f'<path d="M{-180 + i * 16},{-48 - i * 18} L{-166 + i * 16},{-40 - i * 18}" '
+                      f'stroke="{INK}" stroke-width="4"/>' for i in range(4))
             + f'<path d="M-112,-118 L-112,-70" stroke="{INK}" stroke-width="4"/>'
             + f'<path d="M-122,-70 C-122,-56 -102,-56 -102,-66" fill="none" stroke="{INK}" stroke-width="6" stroke-linecap="round"/>')
     front = (window(62, -78, 104, 44, 10)

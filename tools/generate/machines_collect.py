@@ -69,7 +69,8 @@ def wheel_spoked(hub_stops, rim="#c9d2de", spokes=6, r=56, name="Wheel"):
     body = (f'<circle r="{r}" fill="url(#tyre)" stroke="{INK}" stroke-width="8"/>'
             f'<circle r="{r - 20}" fill="{rim}" stroke="{INK}" stroke-width="6"/><circle r="{r - 26}" fill="url(#hub)"/>'
             + lines + circle(0, 0, 10, "#ffffff", 4)
-            + f'<path d="M-{r - 16},-20 A{r - 12},{r - 12} 0 0 1 -10,-{r - 12}" stroke="#8e8cae" stroke-width="7" fill="none" stroke-linecap="round"/>')
+            + f'<path d="M-{r - 16},-20 A{r - 12},{r - 12} 0 0 1 -10,-{r - 12}" stroke="#8e8cae" '
+              'stroke-width="7" fill="none" stroke-linecap="round"/>')
     size = r + 6
     return Part("wheel", (-size, -size, 2 * size, 2 * size), body, defs, f"{name}; used for both wheels; pivot at the axle.")
 
@@ -83,7 +84,8 @@ def wheel_tread(hub_stops, cleat="#3d3a56", r=54, name="Treaded wheel"):
             + "".join(f'<circle cx="0" cy="-{r - 34}" r="5" fill="#fff1d0" stroke="{INK}" stroke-width="3" transform="rotate({a})"/>'
                       for a in range(0, 360, 60))
             + circle(0, 0, 9, "#e3eaf3", 4)
-            + f'<path d="M-{r - 16},-20 A{r - 12},{r - 12} 0 0 1 -10,-{r - 12}" stroke="#8e8cae" stroke-width="7" fill="none" stroke-linecap="round"/>')
+            + f'<path d="M-{r - 16},-20 A{r - 12},{r - 12} 0 0 1 -10,-{r - 12}" stroke="#8e8cae" '
+              'stroke-width="7" fill="none" stroke-linecap="round"/>')
     size = r + 12
     return Part("wheel", (-size, -size, 2 * size, 2 * size), body, defs, f"{name}; used for both wheels; pivot at the axle.")
 
@@ -104,7 +106,8 @@ def cannon_tube(barrel_stops, ring_stops, length, width=36, mount_r=28, extra=""
 
 def seat_part(stops, back_h=90, deco="", name="Seat"):
     defs = lg("seat", stops)
-    body = (f'<path d="M-54,-6 V-{back_h - 20} C-54,-{back_h - 2} -42,-{back_h + 6} -28,-{back_h + 4} C-16,-{back_h + 2} -12,-{back_h - 8} -12,-{back_h - 20} '
+    body = (f'<path d="M-54,-6 V-{back_h - 20} C-54,-{back_h - 2} -42,-{back_h + 6} -28,-{back_h + 4} '
+            f'C-16,-{back_h + 2} -12,-{back_h - 8} -12,-{back_h - 20} '
             f'V-30 H44 C54,-30 60,-22 60,-12 V-4 C60,0 56,4 50,4 H-48 C-52,4 -54,0 -54,-6 Z" '
             f'fill="url(#seat)" stroke="{INK}" stroke-width="8" stroke-linejoin="round"/>'
             + shine(f"M-40,-20 V-{back_h - 20}", 6, 0.7) + deco)
@@ -118,19 +121,26 @@ def m11():
     hull_d = ("M-170,56 C-188,40 -190,6 -176,-14 L-130,-40 C-60,-64 40,-70 110,-52 C170,-36 214,-8 214,18 "
               "C214,44 190,60 160,60 H-150 C-160,60 -166,60 -170,56 Z")
     hull, hdefs = hull_with_wells(hull_d, "url(#paint)")
-    fins = (f'<path d="M-150,-30 L-200,-100 C-204,-108 -196,-114 -188,-110 L-110,-46 Z" fill="url(#white)" stroke="{INK}" stroke-width="8" stroke-linejoin="round"/>'
-            f'<path d="M-160,40 L-214,74 C-222,78 -226,68 -220,62 L-176,20 Z" fill="url(#white)" stroke="{INK}" stroke-width="7" stroke-linejoin="round"/>')
-    flame = (f'<path d="M-180,-6 C-220,-20 -250,-4 -262,10 C-248,22 -220,38 -180,26 Z" fill="url(#flame)" stroke="#e39a12" stroke-width="5" stroke-linejoin="round"/>'
+    fins = ('<path d="M-150,-30 L-200,-100 C-204,-108 -196,-114 -188,-110 L-110,-46 Z" fill="url(#white)" '
+            f'stroke="{INK}" stroke-width="8" stroke-linejoin="round"/>'
+            '<path d="M-160,40 L-214,74 C-222,78 -226,68 -220,62 L-176,20 Z" fill="url(#white)" '
+            f'stroke="{INK}" stroke-width="7" stroke-linejoin="round"/>')
+    flame = ('<path d="M-180,-6 C-220,-20 -250,-4 -262,10 C-248,22 -220,38 -180,26 Z" fill="url(#flame)" '
+             'stroke="#e39a12" stroke-width="5" stroke-linejoin="round"/>'
              '<path d="M-184,4 C-204,-2 -222,4 -232,10 C-220,16 -204,20 -184,16 Z" fill="#ffffff" opacity="0.8"/>')
-    band = (f'<path d="M-60,-62 C-52,-30 -52,20 -58,60 H-24 C-18,20 -18,-30 -26,-66 Z" fill="url(#white)" stroke="{INK}" stroke-width="6" stroke-linejoin="round"/>')
+    band = ('<path d="M-60,-62 C-52,-30 -52,20 -58,60 H-24 C-18,20 -18,-30 -26,-66 Z" fill="url(#white)" '
+            f'stroke="{INK}" stroke-width="6" stroke-linejoin="round"/>')
     porthole = circle(70, -18, 26, "url(#glass)", 8) + circle(70, -18, 34, "none", 5) + shine("M56,-28 C60,-36 68,-40 76,-40", 5, 0.9)
-    nose = f'<path d="M176,-28 C200,-16 214,0 214,18 C200,20 186,10 176,-28 Z" fill="#ffd23f" stroke="{INK}" stroke-width="6" stroke-linejoin="round"/>'
+    nose = (f'<path d="M176,-28 C200,-16 214,0 214,18 C200,20 186,10 176,-28 Z" fill="#ffd23f" stroke="{INK}" '
+            'stroke-width="6" stroke-linejoin="round"/>')
     stars_ = star(-100, 0, 14, "#ffd23f", 4, 12) + star(130, 30, 10, "#ffffff", 4)
     body = Part("body", (-268, -124, 494, 194), flame + fins + hull + band + porthole + nose + stars_ + shine("M-120,-38 C-60,-56 20,-62 90,-50"),
                 defs + hdefs, "Rocket car (machine 11) body: a red rocket on wheels with fins and a flame; pivot at its centre.")
     wheel = wheel_spoked([(0, "#ffffff"), (1, "#c9d2de")], rim="#ffd23f", spokes=5, name="Rocket wheel")
     cannon = cannon_tube([(0, "#ffffff"), (0.5, "#dfe6f0"), (1, "#9aa6b8")], [(0, "#ffb0a4"), (1, "#d7324f")], 150, 34,
-                         extra=f'<path d="M100,-17 L120,-34 L132,-34 L124,-17 Z M100,17 L120,34 L132,34 L124,17 Z" fill="#f2584c" stroke="{INK}" stroke-width="5" stroke-linejoin="round"/>',
+                         extra='<path d="M100,-17 L120,-34 L132,-34 L124,-17 Z M100,17 L120,34 L132,34 '
+                               f'L124,17 Z" fill="#f2584c" stroke="{INK}" stroke-width="5" '
+                               'stroke-linejoin="round"/>',
                          name="Rocket launcher")
     seat = seat_part([(0, "#ffffff"), (1, "#c9d2de")], 84, star(-33, -56, 10, "#f2584c", 4), "Pilot seat")
     return [body, wheel, cannon, seat]
@@ -153,7 +163,8 @@ def m12():
     gallery = (f'<rect x="-36" y="-164" width="152" height="18" rx="7" fill="url(#navy)" stroke="{INK}" stroke-width="7"/>'
                + "".join(f'<path d="M{x},-164 V-190" stroke="{INK}" stroke-width="5" stroke-linecap="round"/>' for x in (-26, 0, 80, 106))
                + f'<path d="M-30,-190 H110" stroke="{INK}" stroke-width="6" stroke-linecap="round"/>')
-    roof = f'<path d="M-12,-196 L40,-236 L92,-196 Z" fill="url(#red)" stroke="{INK}" stroke-width="8" stroke-linejoin="round"/>' + circle(40, -240, 9, "#ffd23f", 5)
+    roof = (f'<path d="M-12,-196 L40,-236 L92,-196 Z" fill="url(#red)" stroke="{INK}" stroke-width="8" '
+            'stroke-linejoin="round"/>' + circle(40, -240, 9, "#ffd23f", 5))
     window = (f'<rect x="20" y="-110" width="28" height="38" rx="14" fill="#6fc3f0" stroke="{INK}" stroke-width="6"/>'
               f'<rect x="30" y="-48" width="26" height="30" rx="12" fill="#6fc3f0" stroke="{INK}" stroke-width="6"/>')
     waves = shine("M-180,30 C-160,20 -140,40 -120,30 C-100,20 -80,40 -60,30", 6, 0.6) + shine("M130,30 C150,20 170,40 190,30", 6, 0.6)
@@ -186,11 +197,13 @@ def m13():
               "C196,-102 208,-90 210,-70 L214,34 C214,50 204,60 190,60 H-190 C-198,60 -204,60 -206,56 Z")
     hull, hdefs = hull_with_wells(hull_d, "url(#paint)")
     stripe = f'<path d="M-204,-4 H212 V16 H-204 Z" fill="url(#chrome)" stroke="{INK}" stroke-width="5"/>'
-    cab_window = f'<path d="M126,-88 H176 C190,-88 196,-80 196,-68 V-44 H108 Z" fill="url(#glass)" stroke="{INK}" stroke-width="7" stroke-linejoin="round"/>'
+    cab_window = ('<path d="M126,-88 H176 C190,-88 196,-80 196,-68 V-44 H108 Z" fill="url(#glass)" '
+                  f'stroke="{INK}" stroke-width="7" stroke-linejoin="round"/>')
     ladder = (f'<rect x="-190" y="-78" width="230" height="18" rx="6" fill="url(#chrome)" stroke="{INK}" stroke-width="6"/>'
               + "".join(f'<path d="M{x},-78 V-60" stroke="{INK}" stroke-width="5"/>' for x in range(-170, 40, 26))
               + f'<path d="M-180,-60 V-54 M30,-60 V-54" stroke="{INK}" stroke-width="6"/>')
-    siren = f'<path d="M140,-102 V-118 C140,-126 146,-130 152,-130 H164 C170,-130 176,-126 176,-118 V-102 Z" fill="#6fc3f0" stroke="{INK}" stroke-width="6"/>' + shine("M148,-122 H158", 4, 0.9)
+    siren = ('<path d="M140,-102 V-118 C140,-126 146,-130 152,-130 H164 C170,-130 176,-126 176,-118 V-102 Z" '
+             f'fill="#6fc3f0" stroke="{INK}" stroke-width="6"/>' + shine("M148,-122 H158", 4, 0.9))
     hose = (f'<circle cx="-120" cy="-26" r="22" fill="#ffd23f" stroke="{INK}" stroke-width="6"/>'
             f'<circle cx="-120" cy="-26" r="10" fill="#e0a21a" stroke="{INK}" stroke-width="4"/>')
     lockers = "".join(f'<rect x="{x}" y="-46" width="44" height="36" rx="6" fill="none" stroke="#a8282a" stroke-width="5"/>' for x in (-74, -22, 30))
@@ -215,11 +228,13 @@ def m14():
     hull, hdefs = hull_with_wells(hull_d, "url(#paint)")
     # The drill: a ridged cone at the front.
     cone = (f'<path d="M116,-44 L236,4 L116,52 Z" fill="url(#metal)" stroke="{INK}" stroke-width="8" stroke-linejoin="round"/>'
-            + "".join(f'<path d="M{116 + i * 26},{-44 + i * 10} L{146 + i * 26},{52 - i * 10}" stroke="{INK}" stroke-width="5" stroke-linecap="round"/>' for i in range(4))
+            + "".join(f'<path d="M{116 + i * 26},{-44 + i * 10} L{146 + i * 26},{52 - i * 10}" stroke="{INK}" '
+                      'stroke-width="5" stroke-linecap="round"/>' for i in range(4))
             + f'<rect x="104" y="-54" width="26" height="116" rx="10" fill="url(#stripe)" stroke="{INK}" stroke-width="7"/>')
     hazard = (f'<clipPath id="hz"><rect x="-180" y="-10" width="280" height="26"/></clipPath>'
               f'<rect x="-180" y="-10" width="280" height="26" fill="#3a3438" stroke="{INK}" stroke-width="5"/>'
-              '<g clip-path="url(#hz)">' + "".join(f'<path d="M{x},-10 l18,0 l-26,26 l-18,0 Z" fill="#ffd23f"/>' for x in range(-180, 120, 36)) + '</g>')
+              '<g clip-path="url(#hz)">' + "".join(f'<path d="M{x},-10 l18,0 l-26,26 l-18,0 Z" '
+                                                   'fill="#ffd23f"/>' for x in range(-180, 120, 36)) + '</g>')
     lamp = f'<path d="M-40,-64 V-86 C-40,-94 -34,-98 -26,-98 H-6 C2,-98 8,-94 8,-86 V-64 Z" fill="#fff6b0" stroke="{INK}" stroke-width="6"/>'
     body = Part("body", (-206, -116, 458, 186),
                 hull + hazard + cone + lamp + rivets([(-150, -40), (-110, -48), (40, -44), (80, -40)]) + shine("M-160,-44 C-110,-58 -40,-60 20,-56"),
@@ -243,7 +258,8 @@ def m17():
     bolts_ = rivets([(-180, -48), (-180, 20), (-90, -66), (0, -66), (90, -60), (150, -20), (170, 20), (-40, 30), (60, 30)])
     grille = f'<path d="M150,-30 C170,-10 184,10 186,30" fill="none" stroke="{INK}" stroke-width="6"/>' + "".join(
         f'<path d="M{154 + i * 8},{-20 + i * 12} h14" stroke="{INK}" stroke-width="4"/>' for i in range(4))
-    flash = f'<path d="M-150,-6 L-100,-6 L-110,12 L-60,12" fill="none" stroke="url(#red)" stroke-width="12" stroke-linecap="round" stroke-linejoin="round"/>'
+    flash = ('<path d="M-150,-6 L-100,-6 L-110,12 L-60,12" fill="none" stroke="url(#red)" stroke-width="12" '
+             'stroke-linecap="round" stroke-linejoin="round"/>')
     body = Part("body", (-216, -94, 428, 164), hull + plates + flash + grille + bolts_ + shine("M-180,-56 C-160,-68 -120,-70 -60,-70"),
                 defs + hdefs, "Iron fist (machine 17) body: a heavy riveted steel truck; its fist punches from the front.")
     wheel = wheel_tread([(0, "#ff8a7a"), (1, "#c9252b")], cleat="#4a4f66", name="Armoured wheel")
@@ -301,11 +317,14 @@ def m19():
     hull_d = ("M-190,56 C-214,20 -210,-50 -160,-78 C-110,-104 -40,-102 0,-94 C40,-102 110,-104 160,-78 "
               "C210,-50 214,20 190,56 C186,60 180,60 174,60 H-174 C-180,60 -186,60 -190,56 Z")
     hull, hdefs = hull_with_wells(hull_d, "url(#pumpkin)", dark=("#8a3a10", "#5e2208"))
-    ribs = "".join(f'<path d="M{x},-92 C{x * 1.2:.0f},-40 {x * 1.2:.0f},10 {x},56" fill="none" stroke="#c9551a" stroke-width="6" stroke-linecap="round"/>' for x in (-110, -40, 40, 110))
-    crown = (f'<path d="M-70,-98 L-60,-150 L-30,-118 L0,-164 L30,-118 L60,-150 L70,-98 Z" fill="url(#gold)" stroke="{INK}" stroke-width="8" stroke-linejoin="round"/>'
+    ribs = "".join(f'<path d="M{x},-92 C{x * 1.2:.0f},-40 {x * 1.2:.0f},10 {x},56" fill="none" '
+                   'stroke="#c9551a" stroke-width="6" stroke-linecap="round"/>' for x in (-110, -40, 40, 110))
+    crown = ('<path d="M-70,-98 L-60,-150 L-30,-118 L0,-164 L30,-118 L60,-150 L70,-98 Z" fill="url(#gold)" '
+             f'stroke="{INK}" stroke-width="8" stroke-linejoin="round"/>'
              + circle(-60, -152, 8, "#ff7fb0", 4) + circle(0, -166, 9, "#46c6e8", 4) + circle(60, -152, 8, "#ff7fb0", 4))
     face = (f'<path d="M120,-40 L140,-60 L156,-38 Z" fill="{INK}"/><path d="M100,0 C120,20 160,20 176,-4 C160,4 120,6 100,0 Z" fill="{INK}"/>')
-    cape = f'<path d="M-200,-10 C-214,20 -212,40 -196,56 L-160,56 C-176,30 -176,0 -170,-24 Z" fill="url(#purple)" stroke="{INK}" stroke-width="6" stroke-linejoin="round"/>'
+    cape = ('<path d="M-200,-10 C-214,20 -212,40 -196,56 L-160,56 C-176,30 -176,0 -170,-24 Z" '
+            f'fill="url(#purple)" stroke="{INK}" stroke-width="6" stroke-linejoin="round"/>')
     body = Part("body", (-222, -184, 444, 254), cape + hull + ribs + crown + face + shine("M-150,-68 C-110,-90 -60,-92 -20,-86"),
                 defs + hdefs, "Pumpkin king (machine 19) body: a crowned pumpkin on wheels with a purple cape.")
     wheel = wheel_spoked([(0, "#a6e67c"), (1, "#3f9a36")], rim="#ffd23f", spokes=6, name="Vine wheel")
@@ -317,7 +336,8 @@ def m19():
     barrel = Part("barrel", (-66, -66, 132, 132),
                   f'<circle r="58" fill="url(#pk)" stroke="{INK}" stroke-width="8"/>'
                   + "".join(f'<path d="M0,-58 C{c},-20 {c},20 0,58" fill="none" stroke="#c9551a" stroke-width="6"/>' for c in (-40, 40))
-                  + f'<path d="M-58,0 H58" stroke="url(#gold)" stroke-width="12"/><path d="M-58,0 H58" stroke="{INK}" stroke-width="3" opacity="0.4"/>'
+                  + '<path d="M-58,0 H58" stroke="url(#gold)" stroke-width="12"/><path d="M-58,0 H58" '
+                    f'stroke="{INK}" stroke-width="3" opacity="0.4"/>'
                   + star(0, 0, 16, "#ffd23f", 4) + shine("M-40,-30 C-30,-44 -14,-52 0,-52", 6, 0.7),
                   bdefs, "Rolling pumpkin barrel; pivot at its centre (it rolls on the ground ahead of the machine).")
     return [body, wheel, cannon, seat, barrel]
@@ -331,15 +351,18 @@ def m20():
               "C-120,-76 -50,-86 10,-80 C36,-78 56,-72 70,-64 C86,-110 132,-128 176,-116 C220,-104 240,-72 236,-40 "
               "C234,-22 222,-12 206,-12 H134 C128,18 110,56 76,60 Z")
     hull, hdefs = hull_with_wells(hull_d, "url(#paint)", dark=("#2a2528", "#151214"))
-    armour = (f'<path d="M-130,-56 C-80,-76 -10,-80 50,-66 L40,-30 C-10,-40 -80,-38 -126,-20 Z" fill="url(#gold)" stroke="{INK}" stroke-width="6" stroke-linejoin="round"/>'
+    armour = ('<path d="M-130,-56 C-80,-76 -10,-80 50,-66 L40,-30 C-10,-40 -80,-38 -126,-20 Z" '
+              f'fill="url(#gold)" stroke="{INK}" stroke-width="6" stroke-linejoin="round"/>'
               + rivets([(-100, -44), (-40, -52), (20, -50)], "#fff6b0"))
     spikes = "".join(spike(x, y, ang, 36, 30, "url(#gold)", 7) for x, y, ang in
                      ((-170, -50, 128), (-126, -70, 112), (-72, -80, 100), (-18, -82, 92), (108, -118, 105), (150, -122, 84), (190, -112, 66)))
-    cracks = f'<path d="M-150,10 L-120,20 L-96,6 L-60,24 L-30,10" fill="none" stroke="url(#lava)" stroke-width="9" stroke-linecap="round" stroke-linejoin="round"/>'
+    cracks = ('<path d="M-150,10 L-120,20 L-96,6 L-60,24 L-30,10" fill="none" stroke="url(#lava)" '
+              'stroke-width="9" stroke-linecap="round" stroke-linejoin="round"/>')
     eye = (f'<ellipse cx="176" cy="-76" rx="18" ry="20" fill="url(#eye)" stroke="{INK}" stroke-width="6"/>'
            f'<ellipse cx="182" cy="-74" rx="7" ry="12" fill="{INK}"/><circle cx="184" cy="-80" r="4" fill="#ffffff"/>'
            f'<path d="M150,-102 C164,-108 184,-106 198,-96" fill="none" stroke="{INK}" stroke-width="8" stroke-linecap="round"/>')
-    teeth = "".join(f'<path d="M{x},-16 l7,14 l7,-14 Z" fill="#ffffff" stroke="{INK}" stroke-width="4" stroke-linejoin="round"/>' for x in (150, 172, 194, 214))
+    teeth = "".join(f'<path d="M{x},-16 l7,14 l7,-14 Z" fill="#ffffff" stroke="{INK}" stroke-width="4" '
+                    'stroke-linejoin="round"/>' for x in (150, 172, 194, 214))
     body = Part("body", (-250, -152, 500, 222),
                 spikes + hull + armour + cracks + teeth + eye + f'<ellipse cx="226" cy="-52" rx="4" ry="6" fill="{INK}"/>'
                 + shine("M-110,-64 C-60,-78 0,-80 40,-72", 6, 0.5),
@@ -357,7 +380,8 @@ def m20():
     seat = seat_part([(0, "#fff3a0"), (1, "#ffb627")], 94, circle(-33, -62, 10, "#ff7a1f", 4), "Golden saddle")
     jdefs = lg("jaw", [(0, "#8a7f86"), (1, "#3a3438")])
     jaw = Part("jaw", (-24, -28, 130, 64),
-               "".join(f'<path d="M{x},-2 l8,-18 l8,18 Z" fill="#ffffff" stroke="{INK}" stroke-width="4" stroke-linejoin="round"/>' for x in (14, 38, 62, 84))
+               "".join(f'<path d="M{x},-2 l8,-18 l8,18 Z" fill="#ffffff" stroke="{INK}" stroke-width="4" '
+                       'stroke-linejoin="round"/>' for x in (14, 38, 62, 84))
                + f'<path d="M-10,-6 C24,-4 70,-4 96,-8 C104,-8 106,2 100,12 C80,30 22,32 -6,18 C-16,12 -18,-4 -10,-6 Z" '
                  f'fill="url(#jaw)" stroke="{INK}" stroke-width="8" stroke-linejoin="round"/>'
                + '<path d="M6,4 C34,6 62,6 86,2" fill="none" stroke="#ffb627" stroke-width="6" stroke-linecap="round"/>',

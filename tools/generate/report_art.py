@@ -100,7 +100,8 @@ def button_save():
             f'<circle cx="70" cy="70" r="60" fill="url(#b)" stroke="{INK}" stroke-width="8"/>'
             f'<rect x="40" y="36" width="60" height="46" rx="6" fill="#ffffff" stroke="{INK}" stroke-width="6"/>'
             f'<path d="M46,76 L62,58 L74,70 L82,62 L94,76 Z" fill="#7fd0a0" stroke="{INK}" stroke-width="4" stroke-linejoin="round"/>'
-            f'<path d="M70,84 V104 M60,95 L70,105 L80,95" fill="none" stroke="{INK}" stroke-width="8" stroke-linecap="round" stroke-linejoin="round"/>'
+            f'<path d="M70,84 V104 M60,95 L70,105 L80,95" fill="none" stroke="{INK}" stroke-width="8" '
+            'stroke-linecap="round" stroke-linejoin="round"/>'
             f'<path d="M48,110 H92" stroke="{INK}" stroke-width="8" stroke-linecap="round"/>'
             '<path d="M32,52 C38,36 50,26 64,22" fill="none" stroke="#ffffff" stroke-width="8" stroke-linecap="round" opacity="0.7"/>')
     return svg(140, 140, "Save button: a picture and an arrow down into a tray; 1.4 units.", defs, body)

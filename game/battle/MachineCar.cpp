@@ -469,6 +469,12 @@ void MachineCar::SettleVolley() {
     CancelInvoke(kVolleyDue);
     if (!volleyPending_) return;
     volleyPending_ = false;
+    // The battle goes on either way, but shells that miss a machine still standing in a bout
+    // under way are a fault of a template: named, so that it is found. (A volley cut short by
+    // its own machine's defeat, or fired after the other has gone, is no fault.)
+    if (otherMachineCar && battleState() == PKState::Underway)
+        App::LogWarning(gameObject().Path() + ": the last shell of a volley did not land on " +
+                        otherMachineCar->gameObject().Path() + "; the life it took is shown all the same");
     if (otherMachineCar) otherMachineCar->ShowLifeTaken();
 }
 

@@ -590,8 +590,8 @@ TEST_F(FreeBattle, AnEnemyIsFoundEvenWithEveryMachineUsed) {
 
 // Every machine as the player's wins a battle against a child who always answers right and
 // loses one against a child who always answers wrong; as an enemy, each machine meets the
-// machine after it in a won battle. Every battle ends with no shell in flight, and the
-// buttons never take an answer between bouts. A lost battle is three bouts of the enemy's
+// machine after it in a won battle. Every battle ends with no shell in flight, every volley
+// lands, and the buttons never take an answer between bouts. A lost battle is three bouts of the enemy's
 // 20 s timer: some 330 s of game time per machine, a few seconds of the processor.
 class EveryMachine : public FreeBattle, public ::testing::WithParamInterface<int> {};
 
@@ -628,6 +628,7 @@ TEST_P(EveryMachine, WinsAndLosesAFreeBattle) {
         }
         EXPECT_EQ(b->rightTopicCount, right ? b->allTopicCount : 0);
         EXPECT_EQ(answerableOutsideBouts, 0) << "frames with the buttons on between bouts";
+        EXPECT_EQ(LogCount("did not land"), 0) << "every volley landed its last shell";
         ASSERT_TRUE(UntilSummary(b));
         EXPECT_EQ(LiveShells(), 0) << "no shell is left in flight at the end";
         EXPECT_EQ(GameData::GetFreedom_AllTopicCount(), b->allTopicCount);

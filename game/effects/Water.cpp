@@ -68,6 +68,7 @@ void Water::Read(engine::Fields& f) {
                 {"Rectangle", "BottomEllipse", "RightHalfBottomEllipse", "LeftHalfBottomEllipse", "TopEllipse"});
     f.Read("surfaceColor", surfaceColor);
     f.Read("deepColor", deepColor);
+    f.Read("_EdgeFade", _EdgeFade);
     f.Read("_Size", _Size);
     f.Read("_EdgeCount", _EdgeCount);
     f.Read("_MaxActiveNodes", _MaxActiveNodes);
@@ -87,6 +88,7 @@ void Water::Read(engine::Fields& f) {
     f.Read("_UseFloatingPhysics", _UseFloatingPhysics);
     f.Read("_Drag", _Drag);
     f.Read("_AngularDrag", _AngularDrag);
+    if (!(_EdgeFade >= 0)) f.Fail("_EdgeFade", "must be 0 or more units");
     if (!f.ok()) return;
     // A water whose arrays cannot be simulated would index past them every physics step: the
     // scene is refused with the field named instead.
@@ -170,8 +172,13 @@ void Water::BuildMesh() {
         uvs[size_t(2 * k)] = {u, 0};
         uvs[size_t(2 * k + 1)] = {u, 1};
     }
-    for (size_t i = 0; i < meshVertices_.size(); ++i)
+    for (size_t i = 0; i < meshVertices_.size(); ++i) {
         colors[i] = engine::Lerp(deepColor, surfaceColor, engine::Clamp01(meshVertices_[i].y));
+        if (_EdgeFade > 0) {
+            const float u = float(i / 2) / float(_EdgeCount);
+            colors[i].a *= engine::Clamp01(std::min(u, 1 - u) * _Size.x / _EdgeFade);
+        }
+    }
     std::vector<int> tris;
     tris.reserve(size_t(6 * _EdgeCount));
     for (int e = 0; e < _EdgeCount; ++e) {

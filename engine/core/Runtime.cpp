@@ -308,7 +308,8 @@ void Runtime::AdvanceLoads() {
         }
     }
     std::erase_if(loads_, [](auto& p) { return p->load->failed; });
-    if (!loads_.empty() && loads_.front()->stage == 2 && loads_.front()->load->allowSceneActivation) {
+    if (!loads_.empty() && loads_.front()->stage == 2 && loads_.front()->load->allowSceneActivation &&
+        (!loads_.front()->load->activateWhen || loads_.front()->load->activateWhen())) {
         std::unique_ptr<PendingScene> p = std::move(loads_.front());
         loads_.erase(loads_.begin());
         Activate(std::move(p->scene));

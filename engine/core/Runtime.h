@@ -54,6 +54,9 @@ struct SceneLoad {
     std::function<bool()> emptyActiveWhen;
     std::function<void()> emptied;
     double emptyWaitUntil = 0;
+    // A load built ahead (activation held back) may also wait, once allowed, until this says
+    // so; asked at the end of each frame, after it was drawn (a fade's last step counts).
+    std::function<bool()> activateWhen;
 };
 
 class Runtime {

@@ -68,6 +68,7 @@ void Water::Read(engine::Fields& f) {
                 {"Rectangle", "BottomEllipse", "RightHalfBottomEllipse", "LeftHalfBottomEllipse", "TopEllipse"});
     f.Read("surfaceColor", surfaceColor);
     f.Read("deepColor", deepColor);
+    f.Read("_EdgeFade", _EdgeFade);
     f.Read("_Size", _Size);
     f.Read("_EdgeCount", _EdgeCount);
     f.Read("_MaxActiveNodes", _MaxActiveNodes);
@@ -87,6 +88,7 @@ void Water::Read(engine::Fields& f) {
     f.Read("_UseFloatingPhysics", _UseFloatingPhysics);
     f.Read("_Drag", _Drag);
     f.Read("_AngularDrag", _AngularDrag);
+    if (!(_EdgeFade >= 0)) f.Fail("_EdgeFade", "must be 0 or more units");
     if (!f.ok()) return;
     // A water whose arrays cannot be simulated would index past them every physics step: the
     // scene is refused with the field named instead.
@@ -192,6 +194,13 @@ void Water::BuildMesh() {
         colors[i] = deep;
         colors[i + 1] = colors[band + i] = middle;
         colors[band + i + 1] = surface;
+    }
+    if (_EdgeFade > 0) {
+        // Both parts' columns fade in from the ends, so the bowl's ends leave no line.
+        for (size_t j = 0; j < colors.size(); ++j) {
+            const float u = float((j % band) / 2) / float(_EdgeCount);
+            colors[j].a *= engine::Clamp01(std::min(u, 1 - u) * _Size.x / _EdgeFade);
+        }
     }
     std::vector<int> tris;
     tris.reserve(size_t(12 * _EdgeCount));

@@ -44,6 +44,9 @@ public:
     Shape _Shape = Shape::Rectangle;
     engine::Color surfaceColor{1, 1, 1, 0.5f};
     engine::Color deepColor{0, 0.5f, 0.5f, 1};
+    // Units at each end over which the water fades in from clear, so a body that ends in the
+    // open (over a painted sea) shows no edge; 0: it ends sharp.
+    float _EdgeFade = 0;
     engine::Vec2 _Size{10, 4};
     int _EdgeCount = 0;
     int _MaxActiveNodes = 200;

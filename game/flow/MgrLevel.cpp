@@ -215,12 +215,25 @@ engine::Seq MgrLevel::ShowLoadingScene(float delay) {
 
 engine::Seq MgrLevel::LoadingScreen(std::string name, float delay, bool fadeInAtEnd) {
     co_await ShowLoadingScene(delay);
+    // The next scene is built while the loading scene is shown, and held back: the second the
+    // loading scene stays pays for the building (its bar moves with it), so after the fade the
+    // child waits on a white screen only for the switch, not for the loading work.
+    auto load = Runtime::Get().LoadSceneAsync(name);
+    load->allowSceneActivation = false;
+    current_ = load;
     co_await Wait(1.0);  // the loading scene is shown
     FadeScene::FadeOut();
     co_await Wait(0.3);
-    // The loading scene is not seen under the full fade either: it goes before the target is
-    // built. A target that fails after that brings the loading scene back with the way back.
-    co_await LoadAndWait(name, true);
+    // The fade is full a frame or two after its 0.3 s; one that is not drawn, or was turned
+    // round, is not waited for longer.
+    const double coverBy = engine::Time::unscaledTime() + 0.1;
+    load->activateWhen = [coverBy] { return FadeScene::Covered() || engine::Time::unscaledTime() >= coverBy; };
+    load->allowSceneActivation = true;
+    co_await WaitUntil([l = load.get()] { return l->isDone; });  // `load` keeps it alive
+    if (current_ == load) current_.reset();
+    lastLoadFailed_ = load->failed;
+    if (load->failed) m_Loading = false;  // no scene-loaded notification clears it
+    // A target that fails brings the loading scene back with the way back.
     if (lastLoadFailed_ && !LoadingManage::instance()) {
         co_await FailedBoard(true);
         co_return;

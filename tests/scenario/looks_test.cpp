@@ -208,4 +208,25 @@ TEST_F(Looks, TheLaserBarrierDoesNotCrossTheSummary) {
     }
 }
 
+// At 16:9 the sea band along the islands' feet reaches past both screen edges, also with the
+// strip pulled its 5 units past the first or the last island: its ends are never in view.
+TEST_F(Looks, TheMapsSeaBandNeverEndsOnScreen) {
+    ASSERT_NO_FATAL_FAILURE(OpenSized("selectlevel", 1280, 720));
+    Run(0.2);
+    const float halfWidth = 7.5f * 1280 / 720, pull = 5, spacing = 23;
+    auto band = [&](int island) {
+        engine::Rect r{};
+        auto* go = Find("Strip/Island " + std::to_string(island) + "/Sea Surface");
+        EXPECT_NE(go, nullptr) << island;
+        if (go) {
+            EXPECT_TRUE(go->GetComponent<engine::Renderer>()->WorldBounds(r));
+        }
+        return r;
+    };
+    const float strip = Find("Strip")->transform().position().x;
+    EXPECT_LE(band(1).xMin - strip, -halfWidth - pull);
+    EXPECT_GE(band(6).xMax - strip, 5 * spacing + halfWidth + pull);
+    for (int k = 1; k < 6; ++k) EXPECT_NEAR(band(k).xMax, band(k + 1).xMin, 0.05f) << "the bands meet between islands";
+}
+
 }  // namespace

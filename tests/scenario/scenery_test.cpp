@@ -43,8 +43,10 @@ TEST_F(LivingScenery, TheFishLeapingOutOfTheMapsSeaSplashesIt) {
         splashed = Children(*sea, "WaterSplash") > 0;
     }
     ASSERT_TRUE(splashed) << "the leap throws up spray";
-    // The fish leaps at x 7.9 of its island: the surface is kicked there.
-    const int node = int(std::lround((7.9f - water->_NodeXs.front()) / water->m_EdgeUnit));
+    // The fish leaps at x 7.9 of its island: the surface is kicked there (the first island's
+    // band reaches out of view to the left, so its own middle is not the island's).
+    const float leapX = 7.9f - sea->transform().localPosition().x;
+    const int node = int(std::lround((leapX - water->_NodeXs.front()) / water->m_EdgeUnit));
     EXPECT_GT(std::fabs(water->_Velocities[size_t(node)]) + std::fabs(water->_NodeYs[size_t(node)] - water->_Tops[size_t(node)]),
               0.05f);
     EXPECT_GT(Disturbance(*water), calm);

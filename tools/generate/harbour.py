@@ -22,7 +22,10 @@ def water():
                               "components": [
         {"type": "MeshRenderer", "sortingOrder": -95},
         # A bowl between the two painted hills, so the water never tints their slopes.
-        {"type": "Water", "_Size": [15.6, DEPTH], "_EdgeCount": 62, "_Shape": "BottomEllipse", "_IdleWaveNum": 4, "_IdleWaveForce": 0.012,
+        # Its ends fade in from clear, so where they lie on the painted sea (clear of the
+        # hills' foot on wide screens) they leave no edge.
+        {"type": "Water", "_Size": [15.6, DEPTH], "_EdgeCount": 62, "_Shape": "BottomEllipse", "_EdgeFade": 1.6,
+         "_IdleWaveNum": 4, "_IdleWaveForce": 0.012,
          "_IdleWavesSpeed": 14, "surfaceColor": "#E8FBFF96", "deepColor": "#2E9BD800",
          "_Splash": "Prefabs/WaterSplash", "_SplashColor": "#E6FAFF", "_SplashRate": 1,
          "_SplashAudios": ["water_splash1", "water_splash2", "water_splash3"], "_IntoWaterAudios": [],

@@ -107,14 +107,37 @@ def fish(k):
          "inVelocity": [6 if right else -6, -40]}]}
 
 
+# How far the first island's band reaches left, and the last one's right, past their panels: a
+# 16:9 screen shows 3.4 units more each side than 4:3, and the strip gives 5 more when pulled
+# past its end, so the band's end is never in view.
+SEA_OVERHANG = 8.5
+
+
 def sea(k):
     """The moving edge of the sea along the foot of the island: a translucent band over the
-    painted sea, rippling with slow idle waves, lifted and pulled where the fish leaps."""
-    return build_water.build({"name": "Sea Surface", "id": f"i{k}sea", "position": [0, -6.6, 0], "components": [
+    painted sea, rippling with slow idle waves, lifted and pulled where the fish leaps. The
+    bands of neighbouring islands meet; the outer ends of the first and last go on out of view."""
+    left = SEA_OVERHANG if k == 1 else 0
+    right = SEA_OVERHANG if k == 6 else 0
+    width = SPACING + left + right
+    edges = round(60 * width / SPACING)  # the nodes as close as on the other bands
+    return build_water.build({"name": "Sea Surface", "id": f"i{k}sea", "position": [(right - left) / 2, -6.6, 0], "components": [
         {"type": "MeshRenderer", "sortingOrder": -65},
-        {"type": "Water", "_Size": [SPACING, 0.8], "_EdgeCount": 60, "_MaxActiveNodes": 90, "_IdleWaveNum": 3, "_IdleWaveForce": 0.02,
+        {"type": "Water", "_Size": [width, 0.8], "_EdgeCount": edges, "_MaxActiveNodes": 90, "_IdleWaveNum": 3, "_IdleWaveForce": 0.02,
          "_IdleWavesSpeed": 12, "surfaceColor": "#E8FBFFD8", "deepColor": "#3FA7E000", "_Splash": "Prefabs/WaterSplash",
          "_SplashColor": "#E6FAFF", "_SplashRate": 1, "_MaxVelocity": [4, 4], "_UseFloatingPhysics": False}]})
+
+
+def map_clouds():
+    """Two small clouds drifting over the sea above the islands, on the screen rather than on
+    the strip (they are far above it), and under the islands, so they never hide a button.
+    Only two and slow: the map's redraw stays small."""
+    kids = []
+    for i, (x, y, sprite, scale) in enumerate(((-6.5, 6.75, "title/cloud_1", 0.55), (8.0, 6.35, "title/cloud_3", 0.45))):
+        kids.append({"name": f"Cloud {i + 1}", "position": [x, y, 0], "scale": scale, "components": [
+            {"type": "SpriteRenderer", "sprite": sprite, "color": "#FFFFFFE6", "sortingOrder": -90},
+            {"type": "CloudMove", "_MoveWidth": 36, "_MinSpeed": 0.1, "_MaxSpeed": 0.22}]})
+    return {"name": "Clouds", "children": kids}
 
 
 def island_panel(k):
@@ -185,6 +208,7 @@ def scene():
             {"type": "Camera", "size": 7.5, "backgroundColor": "#7CC8F4"}, {"type": "UICamera"}]},
         {"name": "UI Root", "tag": "UIRoot"},
         {"name": "Sea", "components": [{"type": "SpriteRenderer", "sprite": "selectlevel/sea", "sortingOrder": -100}]},
+        map_clouds(),
         {"name": "Strip", "id": "strip", "children": islands},
         {"name": "Light Ball", "id": "ball", "position": [0, -40, 0], "components": [
             {"type": "SpriteRenderer", "sprite": "selectlevel/light_ball", "sortingOrder": 40}]},

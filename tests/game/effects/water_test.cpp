@@ -238,6 +238,31 @@ TEST_F(WaterRun, ACrateDroppedInSplashesThroughTheEdgeTriggers) {
     EXPECT_GT(kicked, 0.01f) << "the crate's fall moves the surface";
 }
 
+// A body that ends in the open fades in from clear over its _EdgeFade units at each end, the
+// rest as its colours say; without a fade its ends are as strong as its middle.
+TEST_F(WaterRun, TheEndsFadeInOverTheEdgeFade) {
+    for (float fade : {0.0f, 2.0f}) {
+        SCOPED_TRACE(fade);
+        auto* go = GameObject::Create("Sea");
+        auto* r = go->AddComponent<engine::MeshRenderer>();
+        auto* w = go->AddComponent<Water>();
+        w->_EdgeCount = 20;
+        w->_Size = {20, 4};  // a node a unit
+        w->_EdgeFade = fade;
+        w->surfaceColor = {1, 1, 1, 0.8f};
+        w->deepColor = {0, 0, 1, 0.8f};
+        w->CreateWater();
+        Frames(1);
+        const auto& c = r->mesh().colors();
+        ASSERT_EQ(c.size(), 42u);
+        const float ends = fade > 0 ? 0 : 0.8f, oneIn = fade > 0 ? 0.4f : 0.8f;
+        for (size_t v : {size_t(0), size_t(1), size_t(40), size_t(41)}) EXPECT_NEAR(c[v].a, ends, 1e-5f) << v;
+        for (size_t v : {size_t(2), size_t(3), size_t(38), size_t(39)}) EXPECT_NEAR(c[v].a, oneIn, 1e-5f) << v;
+        for (size_t v = 4; v < 38; ++v) EXPECT_NEAR(c[v].a, 0.8f, 1e-5f) << v;
+        GameObject::DestroyImmediate(go);
+    }
+}
+
 TEST_F(WaterRun, BrokenArraysAreRefusedAtLoadNamingTheField) {
     // A good 2-edge body, then one fault at a time.
     const std::string good =
@@ -253,6 +278,7 @@ TEST_F(WaterRun, BrokenArraysAreRefusedAtLoadNamingTheField) {
         {R"("_NodeYs": [1, 1])", "_NodeYs"},
         {R"("_Vertices": [[0, 0]])", "_Vertices"},
         {R"("_Tops": [1, "NaN", 1])", "_Tops[1]"},
+        {R"("_EdgeFade": -1)", "_EdgeFade"},
     };
     auto scene = [](const std::string& fields) {
         return R"({"objects": [{"name": "Sea", "components": [{"type": "Water", )" + fields + "}]}]}";

@@ -106,7 +106,7 @@ web-serve: web
 # with the native program's headless screenshot: NATIVE names that program.
 NATIVE ?= $(BUILD)/twentyisles
 test-web: web $(if $(filter $(BUILD)/twentyisles,$(NATIVE)),build)
-	@cd tests/web && TI_NATIVE=$(abspath $(NATIVE)) TI_WEB_BUILD=$(abspath $(WEB_BUILD)) node --test --test-concurrency=1 browser.test.mjs
+	@cd tests/web && TI_NATIVE=$(abspath $(NATIVE)) TI_WEB_BUILD=$(abspath $(WEB_BUILD)) node --test --test-concurrency=1 compat.test.mjs browser.test.mjs
 
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD) $(RELEASE_TEST_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

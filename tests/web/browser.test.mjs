@@ -116,14 +116,28 @@ test('the title in the page looks as the native program draws it', async () => {
 });
 
 // The teaching scene's touches, as the native first-run road plays them (tests/scenario/
-// teach_test.cpp), from the moment the scene opened: combine two boxes, split the pile, load
-// the cart, answer the battle's question, open the present.
+// teach_test.cpp), from the moment the scene opened: combine two boxes with the mouse, split
+// the pile with a finger on the touch screen, load the cart, answer the battle's question and
+// open the present with the mouse.
 async function playTeachingScene(page, openedAt) {
   let t = openedAt + 2000;
   const until = async (ms) => {
     t += ms;
     const now = await page.evaluate(() => performance.now());
     if (t > now) await page.waitForTimeout(t - now);
+  };
+  // A finger on the touch screen, through the browser's own touch events.
+  const cdp = await page.context().newCDPSession(page);
+  const touch = (type, p) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: p ? [{ x: p.x, y: p.y, id: 1 }] : [] });
+  const swipe = async (from, to, steps, stepMs) => {
+    await until(200);
+    await touch('touchStart', screenOf(from));
+    for (let i = 1; i <= steps; ++i) {
+      await until(stepMs);
+      await touch('touchMove', screenOf([from[0] + (to[0] - from[0]) * i / steps, from[1] + (to[1] - from[1]) * i / steps]));
+    }
+    await until(100);
+    await touch('touchEnd');
   };
   const drag = async (from, to, steps, stepMs) => {
     await until(200);
@@ -146,7 +160,7 @@ async function playTeachingScene(page, openedAt) {
   await drag([-3.75, -6.3], [0.75, -6.3], 10, 50);      // combine: two single boxes into a pile of 2
   await until(3000);
   assert.equal(await soundCount(page, 'click_number'), 1, 'the box was picked up');
-  await drag([-0.45, -4.3], [-0.45, -7.4], 16, 30);     // split: a slide down through the pile
+  await swipe([-0.45, -4.3], [-0.45, -7.4], 16, 30);    // split: a finger slides down through the pile
   await until(5000);
   // Only a pile of two, made by the combine, can be split: the split stage follows the combine.
   assert.equal(await soundCount(page, 'number_cut'), 1, 'the slide split the combined pile');
@@ -159,7 +173,7 @@ async function playTeachingScene(page, openedAt) {
   await tap(200, [0, 2]);                               // open the present
 }
 
-test('the teaching scene played with the pointer is kept: after a reload the title leads to the menu', async () => {
+test('the teaching scene played with mouse and touch is kept: after a reload the title leads to the menu', async () => {
   const browser = await openBrowser();
   try {
     const page = await newPage(browser.context);

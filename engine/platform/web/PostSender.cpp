@@ -89,10 +89,6 @@ void PostSender::Finish(Transfer* t, std::string failure) {
     }
 }
 
-void PostSender::CollectFinished() {}
-
-void PostSender::Run() {}
-
 std::vector<std::string> PostSender::TakeFailures() {
     std::vector<std::string> out;
     out.swap(failures_);

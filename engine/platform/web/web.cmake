@@ -44,13 +44,23 @@ add_link_options(-fexceptions)
 # settings folder lives in the browser's IndexedDB (web/library.js mounts and syncs it).
 function(ti_web_page target)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME index SUFFIX .html)
-  add_dependencies(${target} content)
+  # The assets as the page downloads them (tools/web/pack_assets.py: the clips in Ogg Vorbis).
+  add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/page-assets/.stamp
+    COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/web/pack_assets.py --src ${CMAKE_BINARY_DIR}/assets --out ${CMAKE_BINARY_DIR}/page-assets
+    COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/page-assets/.stamp
+    DEPENDS ${CMAKE_BINARY_DIR}/assets/.stamp ${CMAKE_SOURCE_DIR}/tools/web/pack_assets.py
+    COMMENT "Packing the assets for the page"
+    VERBATIM)
+  add_custom_target(page_assets DEPENDS ${CMAKE_BINARY_DIR}/page-assets/.stamp)
+  add_dependencies(page_assets content)
+  add_dependencies(${target} page_assets)
   set(page ${CMAKE_SOURCE_DIR}/engine/platform/web)
   target_link_options(${target} PRIVATE
     --shell-file ${page}/shell.html
     --js-library ${page}/library.js
-    --preload-file ${CMAKE_BINARY_DIR}/assets@/assets
-    --exclude-file ${CMAKE_BINARY_DIR}/assets/.stamp
+    --preload-file ${CMAKE_BINARY_DIR}/page-assets@/assets
+    --exclude-file ${CMAKE_BINARY_DIR}/page-assets/.stamp
     -lidbfs.js
     -sFETCH=1
     -sALLOW_MEMORY_GROWTH=1
@@ -60,5 +70,6 @@ function(ti_web_page target)
     -sFORCE_FILESYSTEM=1
     -sEXPORTED_RUNTIME_METHODS=[FS,addRunDependency,removeRunDependency,UTF8ToString]
     -sENVIRONMENT=web)
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${page}/shell.html ${page}/library.js)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${page}/shell.html ${page}/library.js
+               ${CMAKE_BINARY_DIR}/page-assets/.stamp)
 endfunction()

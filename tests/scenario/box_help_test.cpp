@@ -86,6 +86,11 @@ protected:
         EXPECT_TRUE(scenario::Near(a.from, b.from)) << a.Text() << " / " << b.Text();
         EXPECT_TRUE(scenario::Near(a.to, b.to)) << a.Text() << " / " << b.Text();
     }
+    // Runs until question q is on the field, at rest, with touch open.
+    void WaitForQuestion(int q) {
+        ASSERT_TRUE(RunUntil([&] { return Ctrl()->QuestionNumber == q && Ctrl()->boxCanPress && BoxIdleHint::NextMove(*Ctrl()); }, 10))
+            << "question " << q;
+    }
     // Plays the question on the field to its end by the solver's moves.
     void FinishQuestion() {
         const int q = Ctrl()->QuestionNumber;
@@ -140,16 +145,9 @@ TEST_F(BoxHelp, AWaitingChildIsShownTheSolversMovesAndFollowingThemFinishesTheLe
 
     // The rest of the level, by the hints' moves alone, without waiting for them.
     for (int q = 2; q <= game::kBoxLevelQuestions; ++q) {
-        ASSERT_TRUE(RunUntil([&] { return Ctrl()->QuestionNumber == q && Ctrl()->boxCanPress && BoxIdleHint::NextMove(*Ctrl()); }, 10))
-            << "question " << q;
+        WaitForQuestion(q);
         EXPECT_EQ(progress->shownCurrent(), q);
-        for (int guard = 0; guard < 12 && Ctrl() && Ctrl()->answeredQuestions < q; ++guard) {
-            auto move = BoxIdleHint::NextMove(*Ctrl());
-            ASSERT_TRUE(move) << "question " << q;
-            Play(*move);
-        }
-        ASSERT_NE(Ctrl(), nullptr);
-        EXPECT_EQ(Ctrl()->answeredQuestions, q);
+        FinishQuestion();
     }
     ASSERT_TRUE(RunUntil([this] { return SceneName() == "machineassemble_1"; }, 10));
     EXPECT_EQ(game::GameData::GetBoxHintsUsed("1-2"), 3) << "the level's hints are kept";
@@ -179,7 +177,7 @@ TEST_F(BoxHelp, AQuestionsHintsAreStoredWithItsAnswerInOneStep) {
     EXPECT_EQ(first.at("BoxHelpedCount1"), 1);
 
     // Question 2 answered at once: counted as answered, not as helped.
-    ASSERT_TRUE(RunUntil([&] { return Ctrl()->QuestionNumber == 2 && Ctrl()->boxCanPress && BoxIdleHint::NextMove(*Ctrl()); }, 10));
+    WaitForQuestion(2);
     FinishQuestion();
     const int second = log->StepOf("BoxQuestionHints1-3-2");
     ASSERT_GT(second, step);
@@ -216,7 +214,7 @@ TEST_F(BoxHelp, TheFirstQuestionWithBoxesOnTheCartIsShownMoveByMoveOnce) {
     EXPECT_TRUE(game::GameData::GetMissingAddendGuideSeen()) << "stored with the answer";
 
     // The next question has boxes on the cart too: now only the usual hint, after 20 s.
-    ASSERT_TRUE(RunUntil([&] { return Ctrl()->QuestionNumber == 2 && Ctrl()->boxCanPress && BoxIdleHint::NextMove(*Ctrl()); }, 10));
+    WaitForQuestion(2);
     ASSERT_TRUE(Ctrl()->QuestionHasCartBoxes());
     Run(19);
     EXPECT_FALSE(hint->guiding());

@@ -227,12 +227,14 @@ def question_json(right, presets, piles):
 
 
 def preset_boxes(count, rng):
-    """count preset boxes stacked on the cart's slots, from the left, at most two high."""
+    """count preset boxes on the cart's slots, at most two high, the bottom layer first: boxes
+    stand two high only when more than four are on the cart."""
     cols = list(range(len(SLOTS)))
     heights = [0] * len(SLOTS)
     boxes = []
     for _ in range(count):
-        c = rng.choice([c for c in cols if heights[c] < 2])
+        low = min(heights)
+        c = rng.choice([c for c in cols if heights[c] == low])
         boxes.append((SLOTS[c], 1.5 * heights[c]))
         heights[c] += 1
     return boxes
@@ -350,7 +352,8 @@ def draw(idea, lo, hi, qi, rng):
         return need, 0, sizes + extra[:3 - count]
     # how many more: boxes already stand on the cart
     right = rng.randint(lo, hi)
-    presets = rng.randint(1, min(8, right - 2))
+    # one layer of boxes on the cart while the child can still make the rest (ten at most)
+    presets = rng.randint(1, min(4, right - 2)) if right <= 14 else rng.randint(right - 10, min(8, right - 2))
     need = right - presets
     if need > 10 or need < 2:
         raise ValueError

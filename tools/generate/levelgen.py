@@ -124,7 +124,6 @@ import random
 import re
 import subprocess
 import sys
-import tempfile
 from pathlib import Path
 
 from content_root import CONTENT
@@ -376,35 +375,52 @@ MOVE = re.compile(r"^\s+\d+\. (split|combine|load) ")
 HEAD = re.compile(r"^(.*): Question_(\d): .* moves ")
 
 
-def solve_all(levelcheck, questions):
-    """levelcheck's shortest answers, one list of move kinds per question (None for a question
-    it finds a fault in). One run of the checker for all of them."""
-    # Questions 2-5 of a candidate's file: one box asked, one box on the field (solved at once).
+class Checker:
+    """One level checker for the whole run (`levelcheck --moves --lines`), asked about one
+    candidate level document a line: thousands of candidates cost one start of it."""
+
+    def __init__(self, levelcheck):
+        self.process = subprocess.Popen([levelcheck, "--moves", "--lines", "candidate.json"], stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, text=True)
+
+    def first_answer(self, doc):
+        """The move kinds of the shortest answer to the document's first question, or None when
+        the checker finds a fault in the document."""
+        self.process.stdin.write(json.dumps(doc) + "\n")
+        self.process.stdin.flush()
+        kinds, current = [], None
+        for line in self.process.stdout:
+            line = line.rstrip("\n")
+            if line in ("= ok", "= faults"):
+                return kinds if line == "= ok" and kinds else None
+            m = HEAD.match(line)
+            if m:
+                current = kinds if m.group(2) == "1" else None
+                continue
+            m = MOVE.match(line)
+            if m and current is not None:
+                current.append(m.group(1))
+        sys.exit(f"levelgen: the level checker stopped (exit status {self.process.wait()})")
+
+    def close(self):
+        self.process.stdin.close()
+        if self.process.wait() != 0:
+            sys.exit(f"levelgen: the level checker ended with exit status {self.process.returncode}")
+
+
+def solve_all(checker, questions):
+    """The checker's shortest answers, one list of move kinds per question (None for a question
+    it finds a fault in)."""
+    # Questions 2-5 of a candidate's document: one box asked, one box on the field (solved at once).
     filler = question_json(1, [], [[(0, 0)]])
-    with tempfile.TemporaryDirectory() as tmp:
-        names = []
-        for i, q in enumerate(questions):
-            doc = {"Question_1": q, **{f"Question_{k}": filler for k in range(2, 6)}}
-            name = str(Path(tmp) / f"c{i}.json")
-            Path(name).write_text(json.dumps(doc), encoding="utf-8")
-            names.append(name)
-        out = subprocess.run([levelcheck, "--moves"] + names, capture_output=True, text=True).stdout
-    answers, current = {}, None
-    for line in out.splitlines():
-        m = HEAD.match(line)
-        if m:
-            current = answers.setdefault(m.group(1), []) if m.group(2) == "1" else None
-            continue
-        m = MOVE.match(line)
-        if m and current is not None:
-            current.append(m.group(1))
-    return [answers.get(name) for name in names]
+    return [checker.first_answer({"Question_1": q, **{f"Question_{k}": filler for k in range(2, 6)}})
+            for q in questions]
 
 
 BATCH = 40
 
 
-def level(island, lv, plan_row, levelcheck, asked):
+def level(island, lv, plan_row, checker, asked):
     """The five questions of a level; `asked` holds what the island's earlier levels ask."""
     ideas = plan_row[0]
     rng = random.Random(island * 1000 + lv)
@@ -425,7 +441,7 @@ def level(island, lv, plan_row, levelcheck, asked):
                 piles = layout(sizes, rng)
                 if piles is not None:
                     batch.append((right, presets, sizes, question_json(right, preset_boxes(presets, rng), piles)))
-            for (right, presets, sizes, q), kinds in zip(batch, solve_all(levelcheck, [b[3] for b in batch])):
+            for (right, presets, sizes, q), kinds in zip(batch, solve_all(checker, [b[3] for b in batch])):
                 alike = (right, presets, tuple(sorted(sizes)))
                 if kinds and alike not in asked and accepted(plan_row, right, presets, sizes, kinds):
                     found = (q, (len(kinds), right - presets, sum(sizes), len(sizes)))
@@ -448,13 +464,15 @@ def main():
     out = Path(args.out)
     out.mkdir(parents=True, exist_ok=True)
     plan = read_plan()
+    checker = Checker(args.levelcheck)
     for island in range(1, 7):
         asked = set()
         for lv in LEVELS:
-            doc = level(island, lv, plan[(island, lv)], args.levelcheck, asked)
+            doc = level(island, lv, plan[(island, lv)], checker, asked)
             path = out / f"BoxLevelJson_{island}_{lv}.json"
             path.write_text(json.dumps(doc, indent=1) + "\n", encoding="utf-8")
             print(path, flush=True)
+    checker.close()
 
 
 if __name__ == "__main__":

@@ -254,11 +254,14 @@ TEST_F(WaterRun, TheEndsFadeInOverTheEdgeFade) {
         w->CreateWater();
         Frames(1);
         const auto& c = r->mesh().colors();
-        ASSERT_EQ(c.size(), 42u);
+        // The depths' 42 vertices, then the surface band's 42: two a column, 21 columns.
+        ASSERT_EQ(c.size(), 84u);
         const float ends = fade > 0 ? 0 : 0.8f, oneIn = fade > 0 ? 0.4f : 0.8f;
-        for (size_t v : {size_t(0), size_t(1), size_t(40), size_t(41)}) EXPECT_NEAR(c[v].a, ends, 1e-5f) << v;
-        for (size_t v : {size_t(2), size_t(3), size_t(38), size_t(39)}) EXPECT_NEAR(c[v].a, oneIn, 1e-5f) << v;
-        for (size_t v = 4; v < 38; ++v) EXPECT_NEAR(c[v].a, 0.8f, 1e-5f) << v;
+        for (size_t v = 0; v < c.size(); ++v) {
+            const size_t column = (v % 42) / 2;
+            const float want = column == 0 || column == 20 ? ends : column == 1 || column == 19 ? oneIn : 0.8f;
+            EXPECT_NEAR(c[v].a, want, 1e-5f) << v;
+        }
         GameObject::DestroyImmediate(go);
     }
 }

@@ -104,7 +104,7 @@ void BM_BoxFieldFrame20Piles(benchmark::State& state) {
             for (int k = 0; k <= made % 3; ++k) boxes.push_back({Col(i + k), Row(j)});
             s.Pile(boxes);
         }
-    s.ctrl()->CheckAllMathBoxSoildLineShow();
+    s.ctrl()->CheckAllMathBoxSolidLineShow();
     s.runner->Step(30);
     for (auto _ : state) s.runner->Step();
     state.counters["piles"] = double(s.ctrl()->AllMathBoxesPileList.size());
@@ -126,7 +126,7 @@ void BM_DragPileOf20(benchmark::State& state) {
         for (int i = 5; i + 1 < 12; i += 2)
             if (j >= 4 || i >= 5) s.Pile({{Col(i), Row(j)}, {Col(i + 1), Row(j)}});
     for (int i = 0; i + 1 < 5; i += 2) s.Pile({{Col(i), Row(4)}, {Col(i + 1), Row(4)}});
-    s.ctrl()->CheckAllMathBoxSoildLineShow();
+    s.ctrl()->CheckAllMathBoxSolidLineShow();
     s.runner->Step(30);
     const Vec2 grab{Col(0), Row(0)};
     s.runner->Down(0, s.Screen(grab));

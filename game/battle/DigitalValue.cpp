@@ -22,7 +22,7 @@ void DigitalValue::Read(engine::Fields& f) {
     f.Read("space", space);
 }
 
-void DigitalValue::ValurShow(int value) {
+void DigitalValue::ValueShow(int value) {
     if (value < 0) value = 0;
     if (value > 99) value = 100;
     auto digit = [this](int d) { return d >= 0 && size_t(d) < numbers.size() ? numbers[size_t(d)] : engine::SpritePtr{}; };

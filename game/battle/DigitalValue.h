@@ -22,7 +22,7 @@ public:
     float space = 0.25f;
 
     void Read(engine::Fields& f) override;
-    void ValurShow(int value);
+    void ValueShow(int value);
 };
 
 }  // namespace game

@@ -21,7 +21,7 @@ class SkeletonAnimation;
 namespace game {
 
 // The driver's animation names; a driver may override them in its scene.
-struct DinosaurAnimaionName {
+struct DinosaurAnimationName {
     std::string debut = game::names::dinosaur::debut;
     std::string drive = game::names::dinosaur::drive;
     std::string idle = game::names::dinosaur::idle;
@@ -39,7 +39,7 @@ class DinosaurDriver : public engine::Component {
     ENGINE_COMPONENT(DinosaurDriver)
 public:
     engine::Ref<engine::SkeletonAnimation> dinosaurSA;
-    DinosaurAnimaionName dinosaurAnimName;
+    DinosaurAnimationName dinosaurAnimName;
     engine::Ref<engine::SkeletonAnimation> dinosaurParachuteSA;  // hidden until the bail-out
     bool isPlayDinosaur = false;                                 // the player's: voices play
 

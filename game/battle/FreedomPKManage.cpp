@@ -44,7 +44,7 @@ MachinePKManage::Result FreedomPKManage::ResultOf(int boutsWon, int accuracy) {
 void FreedomPKManage::Read(engine::Fields& f) {
     ReadManage(f);
     ReadSummary(f);
-    f.Ref("victoryNunberText", victoryNunberText);
+    f.Ref("victoryNumberText", victoryNumberText);
     f.Ref("allAccuracyText", allAccuracyText);
     f.Ref("topicBoardFreedom", topicBoardFreedom);
     f.Ref("interludeTween", interludeTween);
@@ -136,7 +136,7 @@ void FreedomPKManage::NextRound(bool isVictory) {
     if (topicBoardFreedom) topicBoardFreedom->WithdrawButtons();
     ++overPkNumber;
     if (isVictory) {
-        ++victoryNunber;
+        ++victoryNumber;
         if (collectPartsManage) {
             // The last bout's part is stored with the battle's statistics (GamePKEnd).
             if (overPkNumber >= kBouts) collectPartsManage->HoldStore();
@@ -175,8 +175,8 @@ engine::Seq FreedomPKManage::NextMachinePk() {
     }
     UnLoadPrefabs();
     co_await NextFrame{};
-    if (victoryNunber == 1) SetPKGrade(PKGrade::Middle);
-    if (victoryNunber >= 2) SetPKGrade(PKGrade::High);
+    if (victoryNumber == 1) SetPKGrade(PKGrade::Middle);
+    if (victoryNumber >= 2) SetPKGrade(PKGrade::High);
     enemyDriver = EnemyDinosaurDriver(enemyDriverList);
     enemyMachineName = EnemyMachineName(enemyMachineNameList);
     LoadDinosaurAndMachine(playerMachineName, enemyMachineName, true);
@@ -190,7 +190,7 @@ engine::Seq FreedomPKManage::NextMachinePk() {
 }
 
 engine::Seq FreedomPKManage::GamePKEndSequence() {
-    pKState = victoryNunber < 2 ? PKState::Defeated : PKState::Victory;
+    pKState = victoryNumber < 2 ? PKState::Defeated : PKState::Victory;
     co_await Wait(3);
     if (topicBoardFreedom) topicBoardFreedom->StartSequence(topicBoardFreedom->TopicBoardHide());
     pKTotalTime = engine::Time::time() - pKStartTime;
@@ -213,11 +213,11 @@ engine::Seq FreedomPKManage::GamePKEndSequence() {
     StoreFacts(factAnswers);  // each answer by its fact, with the counts it belongs to
     factAnswers.clear();
     statistics.Commit();
-    const Result result = ResultOf(victoryNunber, accuracy);
+    const Result result = ResultOf(victoryNumber, accuracy);
     for (auto& d : pKState == PKState::Victory ? victoryDecorate : defeatedDecorate)
         if (d) d->SetActive(true);
     co_await Wait(2);
-    if (victoryNunberText) victoryNunberText->SetText(std::to_string(victoryNunber));
+    if (victoryNumberText) victoryNumberText->SetText(std::to_string(victoryNumber));
     if (allAccuracyText) allAccuracyText->SetText(std::to_string(allAccuracy) + "%");
     co_await SummaryShow(result, accuracy);
     canEnd = true;

@@ -25,14 +25,14 @@ class CollectPartsManage;
 class FreedomPKManage : public MachinePKManage {
     ENGINE_COMPONENT(FreedomPKManage)
 public:
-    engine::Ref<engine::TextRenderer> victoryNunberText, allAccuracyText;
+    engine::Ref<engine::TextRenderer> victoryNumberText, allAccuracyText;
     engine::Ref<TopicBoard_Freedom> topicBoardFreedom;
     std::vector<std::string> enemyMachineNameList;  // the player's and every enemy's so far
     std::vector<engine::Ref<DinosaurDriver>> enemyDriverList;
     engine::Ref<engine::TweenPosition> interludeTween;
     engine::Ref<CollectPartsManage> collectPartsManage;
     int overPkNumber = 0;
-    int victoryNunber = 0;
+    int victoryNumber = 0;
     std::vector<engine::Ref<engine::GameObject>> dinosaursHead;  // one portrait per enemy driver
     std::string _Name;
 

@@ -206,8 +206,8 @@ void MachineCar::StandIdleOrGoForward() {
     hopeMovePosition = middle + engine::Vec3{hopeDistanceX, 0, 0};
     moveDistance = std::fabs(transform().position().x - hopeMovePosition.x);
     if (moveDistance > 0.2f) {
-        if (forwordCor) StopSequence(forwordCor);
-        forwordCor = StartSequence(GoForward());
+        if (forwardCor) StopSequence(forwardCor);
+        forwardCor = StartSequence(GoForward());
     } else {
         StandIdle();
     }
@@ -223,15 +223,15 @@ engine::Seq MachineCar::GoForward() {
     for (auto& w : wheelTween)
         if (w) w->SetEnabled(true);
     co_await Wait(moveTime);
-    forwordCor = {};  // this move is over: StopForward below must not stop it from under itself
+    forwardCor = {};  // this move is over: StopForward below must not stop it from under itself
     StopForward();
     StandIdle();
 }
 
 void MachineCar::StopForward() {
     CancelInvoke(kAfterBeAttacked);
-    if (forwordCor) StopSequence(forwordCor);
-    forwordCor = {};
+    if (forwardCor) StopSequence(forwardCor);
+    forwardCor = {};
     const engine::Vec3 p = transform().position();
     MyTween::PositionPlay(&gameObject(), 0.1f, p.x, p.y, 0);
     if (wheelSkeletonAnim) wheelSkeletonAnim->SetTimeScale(0);

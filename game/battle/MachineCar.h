@@ -38,7 +38,7 @@ class MachinePKManage;
 class DinosaurDriver;
 
 // The machine's animation names; a template may override them.
-struct CarAnimaionName {
+struct CarAnimationName {
     std::string idle = game::names::machine::idle;
     std::string attack_1 = game::names::machine::attack_1;
     std::string attack_2 = game::names::machine::attack_2;
@@ -54,7 +54,7 @@ public:
     engine::Ref<MachinePKManage> _MachinePKManage;
     engine::Ref<MachineCar> otherMachineCar;
     engine::Ref<engine::SkeletonAnimation> carSkeletonAnim;
-    CarAnimaionName AnimName;
+    CarAnimationName AnimName;
     engine::Ref<engine::SkeletonAnimation> wheelSkeletonAnim;
     std::vector<engine::Ref<engine::TweenRotation>> wheelTween;
     std::vector<engine::Ref<engine::ParticleSystem>> smokeParticles;
@@ -77,7 +77,7 @@ public:
     engine::Vec3 beAttackedStartPos{}, beAttackedEndPos{};
     float moveSpeed = 1.6f;
     float moveDistance = 0, moveTime = 0;
-    engine::SeqHandle forwordCor{};
+    engine::SeqHandle forwardCor{};
     bool isBeforeFirstHit = true;
     float hitBackDistance = 0;
     bool haveLaser = false;

@@ -167,10 +167,10 @@ void TopicButton::Read(engine::Fields& f) {
     f.Ref("normalButton", normalButton);
     f.Ref("rightButton", rightButton);
     f.Ref("wrongButton", wrongButton);
-    f.Ref("bottonBottom", bottonBottom);
-    f.Read("bottonColor", bottonColor);
-    if (f.Has("bottonColor") && bottonColor.size() != 3)
-        f.Fail("bottonColor", "expected three colours (normal, right, wrong), found " + std::to_string(bottonColor.size()));
+    f.Ref("buttonBottom", buttonBottom);
+    f.Read("buttonColor", buttonColor);
+    if (f.Has("buttonColor") && buttonColor.size() != 3)
+        f.Fail("buttonColor", "expected three colours (normal, right, wrong), found " + std::to_string(buttonColor.size()));
 }
 
 void TopicButton::Start() {
@@ -200,7 +200,7 @@ void TopicButton::ButtonNumberShow(int number) {
         else
             App::LogWarning("TopicButton.numberSprites: no picture of the number " + std::to_string(number));
     }
-    SetButtonStyle(ButtonStyle::nurmal);
+    SetButtonStyle(ButtonStyle::normal);
     if (isPress) {
         MyTween::PositionPlay(buttonGo.get(), 0.1f, 0, 0, 0, MyTween::Method::EaseInOut, MyTween::Style::Once);
         isPress = false;
@@ -216,9 +216,9 @@ void TopicButton::SetButtonStyle(ButtonStyle style) {
     engine::GameObject* faces[3] = {normalButton.get(), rightButton.get(), wrongButton.get()};
     for (int k = 0; k < 3; ++k)
         MyTween::AlphaPlay(faces[k], 0.1f, alphas[i][k], MyTween::Method::EaseInOut, MyTween::Style::Once);
-    if (size_t(i) < bottonColor.size()) {
-        const engine::Color& c = bottonColor[size_t(i)];
-        MyTween::ColorPlay(bottonBottom.get(), 0.1f, c.r, c.g, c.b, c.a, MyTween::Method::EaseInOut, MyTween::Style::Once);
+    if (size_t(i) < buttonColor.size()) {
+        const engine::Color& c = buttonColor[size_t(i)];
+        MyTween::ColorPlay(buttonBottom.get(), 0.1f, c.r, c.g, c.b, c.a, MyTween::Method::EaseInOut, MyTween::Style::Once);
     }
 }
 

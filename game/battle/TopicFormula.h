@@ -66,7 +66,7 @@ private:
 class TopicButton : public engine::Component {
     ENGINE_COMPONENT(TopicButton)
 public:
-    enum class ButtonStyle : std::int32_t { nurmal = 0, right = 1, wrong = 2 };
+    enum class ButtonStyle : std::int32_t { normal = 0, right = 1, wrong = 2 };
 
     engine::Ref<TopicBoard> topicBoard;
     int buttonNumber = 0;
@@ -74,10 +74,10 @@ public:
     std::vector<engine::SpritePtr> numberSprites;
     engine::Ref<engine::GameObject> buttonGo;  // the part that moves down when pressed
     engine::Ref<engine::GameObject> normalButton, rightButton, wrongButton;  // the three faces
-    engine::Ref<engine::GameObject> bottonBottom;  // the base, coloured by the style
-    std::vector<engine::Color> bottonColor;        // base colour for nurmal, right, wrong
+    engine::Ref<engine::GameObject> buttonBottom;  // the base, coloured by the style
+    std::vector<engine::Color> buttonColor;        // base colour for normal, right, wrong
     bool isPress = false;
-    ButtonStyle buttonStyle = ButtonStyle::nurmal;
+    ButtonStyle buttonStyle = ButtonStyle::normal;
 
     void Read(engine::Fields& f) override;
     void Start() override;

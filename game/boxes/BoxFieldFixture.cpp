@@ -38,7 +38,7 @@ engine::Seq BoxFieldFixture::Build(bool clearFirst) {
     if (clearFirst) {
         const auto piles = c->AllMathBoxesPileList;
         for (auto& p : piles)
-            if (p) p->BoxesPileDestory();
+            if (p) p->BoxesPileDestroy();
         c->AllMathBoxesPileList.clear();
         c->allMathBoxList.clear();
         co_await engine::Wait(0.4);

@@ -153,7 +153,7 @@ std::vector<MathBox*> BoxLevelManage::RemoveSelfAllMathBox(const std::vector<Mat
 
 std::vector<MathBox*> BoxLevelManage::AllBoxes() const { return RemoveSelfAllMathBox({}); }
 
-void BoxLevelManage::CheckAllMathBoxSoildLineShow() {
+void BoxLevelManage::CheckAllMathBoxSolidLineShow() {
     const std::vector<MathBox*> all = AllBoxes();
     for (MathBox* b : all) b->CheckBoxSolidLineShow(all);
 }
@@ -265,7 +265,7 @@ void BoxLevelManage::CarLeft() {
 engine::Seq BoxLevelManage::NextQuestion() {
     const auto piles = AllMathBoxesPileList;
     for (auto& p : piles) {
-        if (p) p->BoxesPileDestory();
+        if (p) p->BoxesPileDestroy();
         co_await engine::Wait(0.2);
     }
     AllMathBoxesPileList.clear();

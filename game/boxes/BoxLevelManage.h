@@ -123,7 +123,7 @@ public:
     std::vector<MathBox*> RemoveSelfAllMathBox(const std::vector<MathBox*>& boxes) const;
     // Every box of the field, as plain pointers valid for this frame.
     std::vector<MathBox*> AllBoxes() const;
-    void CheckAllMathBoxSoildLineShow();
+    void CheckAllMathBoxSolidLineShow();
 
     bool CheckingValidNumber(int number) const { return number == NeedBoxNumber; }
     void ChangeMaskColor(const engine::Color& c);

@@ -288,7 +288,7 @@ void MathBoxesPile::CancelDrag() {
         Vec3 p = signBackSprite->transform().localPosition();
         signBackSprite->transform().SetLocalPosition({p.x, 0, p.z});
     }
-    if (c) c->CheckAllMathBoxSoildLineShow();
+    if (c) c->CheckAllMathBoxSolidLineShow();
 }
 
 void MathBoxesPile::BoxPressed(bool down) {
@@ -394,7 +394,7 @@ void MathBoxesPile::DragStep() {
         if (NumberFitsCart()) {
             c->ChangeMaskColor(c->rightColor);
             if (ValidOnCar()) {
-                CheckSolidLineisNullBeforeOnCar();
+                CheckSolidLineIsNullBeforeOnCar();
                 CheckingBoxCarSolidLineShow();
                 return;
             }
@@ -558,7 +558,7 @@ engine::Seq MathBoxesPile::SonMathBoxOnPressUp() {
         if (target) {
             MoveBoxesInto(*flag, *target);
             target->AgainSettingSonMathBox();
-            c->CheckAllMathBoxSoildLineShow();
+            c->CheckAllMathBoxSolidLineShow();
             std::erase_if(c->AllMathBoxesPileList, [this](const engine::Ref<MathBoxesPile>& p) { return p.get() == this; });
             CheckOtherMathBoxesCanFall();
             co_await engine::EndOfFrame();
@@ -611,7 +611,7 @@ void MathBoxesPile::PlainDrop(MathBox& flag) {
     }
     AgainSettingSonMathBox();
     SonBoxAnimPlay(100, 0, {1, 1, 1}, 0.13f, smoke);
-    if (BoxLevelManage* c = Ctrl()) c->CheckAllMathBoxSoildLineShow();
+    if (BoxLevelManage* c = Ctrl()) c->CheckAllMathBoxSolidLineShow();
     otherParent.Reset();
     isCombine = false;
 }
@@ -656,7 +656,7 @@ engine::Seq MathBoxesPile::CheckCanFallPosition() {
             flag->transform().SetPosition(flag->position() - Vec3{0, 1.5f, 0});
             SettingSonBoxPosition(true, true);
             AgainSettingSonMathBox();
-            if (BoxLevelManage* c = Ctrl()) c->CheckAllMathBoxSoildLineShow();
+            if (BoxLevelManage* c = Ctrl()) c->CheckAllMathBoxSolidLineShow();
             flag = flagBox();
         }
         frameNum += 1;
@@ -695,7 +695,7 @@ void MathBoxesPile::RemoveMathBoxList() {
     });
 }
 
-void MathBoxesPile::BoxesPileDestory() {
+void MathBoxesPile::BoxesPileDestroy() {
     MyTween::ScalePlay(&gameObject(), 0.3f, 0, 0, 0, MyTween::Method::EaseInOut, MyTween::Style::Once);
     StartSequence(IE_DestroyAfter(0.3));
 }
@@ -765,7 +765,7 @@ bool MathBoxesPile::ValidOnCar() {
     return true;
 }
 
-void MathBoxesPile::CheckSolidLineisNullBeforeOnCar() {
+void MathBoxesPile::CheckSolidLineIsNullBeforeOnCar() {
     if (canInCar || !otherParent) return;
     ForgetCombineTarget();
 }

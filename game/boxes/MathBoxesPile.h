@@ -107,13 +107,13 @@ public:
 
     // Lists and end of life.
     void RemoveMathBoxList();
-    void BoxesPileDestory();
+    void BoxesPileDestroy();
 
     // The cart rules.
     bool ValidOnCar();
     bool CanOnCarX() const;
     bool CanOnCarY() const;
-    void CheckSolidLineisNullBeforeOnCar();
+    void CheckSolidLineIsNullBeforeOnCar();
     void CheckingBoxCarSolidLineShow();
     void CheckOnCarSolidLineIsNull();
     void RecordBoxesLocalPosition();

@@ -264,7 +264,7 @@ void SplitMathBoxes::CloneNewMathBoxesParent() {
         if (b) b->gameObject().SetParent(go, true);
     old->AgainSettingSonMathBox();
     fresh->InitiateWork();
-    c->CheckAllMathBoxSoildLineShow();
+    c->CheckAllMathBoxSolidLineShow();
     SetNewBoxListNull();
 }
 

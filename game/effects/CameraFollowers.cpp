@@ -46,12 +46,12 @@ void MyCameraFollow::Read(engine::Fields& f) {
     f.Read("shakeDuration", shakeDuration);
     f.Read("shakeAmount", shakeAmount);
     f.Read("targetLimit", targetLimit);
-    dempDuration = shakeDuration;
+    dampDuration = shakeDuration;
 }
 
 void MyCameraFollow::SetTrackingTarget(engine::GameObject* target) {
     trackingTarget = target;
-    dempDuration = shakeDuration;
+    dampDuration = shakeDuration;
 }
 
 double MyCameraFollow::IdleSeconds() const { return isShake ? 0 : engine::kIdleForever; }
@@ -93,16 +93,16 @@ void MyCameraFollow::FixedUpdate() {
         tr.SetPosition(p);
     }
     if (isShake) {
-        if (dempDuration > 0) {
+        if (dampDuration > 0) {
             engine::Vec3 r;
             do {
                 r = {engine::Random::Range(-1.0f, 1.0f), engine::Random::Range(-1.0f, 1.0f), engine::Random::Range(-1.0f, 1.0f)};
             } while (r.x * r.x + r.y * r.y + r.z * r.z > 1);
             tr.SetPosition((isSmooth ? base : targetPosition) + r * shakeAmount);
-            dempDuration -= dt;
+            dampDuration -= dt;
         } else {
             isShake = false;
-            dempDuration = shakeDuration;
+            dampDuration = shakeDuration;
         }
     }
 }

@@ -29,7 +29,7 @@ public:
     engine::Vec2 maxRange{}, minRange{};
     bool isShake = false;
     float shakeDuration = 2;
-    float dempDuration = 2;
+    float dampDuration = 2;
     float shakeAmount = 0.5f;
     engine::Vec2 targetLimit{5.5f, 3.5f};
 

@@ -233,7 +233,7 @@ std::vector<engine::Vec3> Water::DrawnVertices(int from, int to) {
     return drawnVertices_;
 }
 
-void Water::DestroyColiders() {
+void Water::DestroyColliders() {
     std::vector<engine::GameObject*> doomed;
     for (auto& c : gameObject().children())
         if (c->name() == kTriggerName) doomed.push_back(c.get());
@@ -259,7 +259,7 @@ void Water::CreateWater() {
     _ColliderPoints.clear();
     m_IdleForces.assign(m, 0);
     if (auto* cam = engine::Camera::main()) m_CameraTra = &cam->gameObject();
-    DestroyColiders();
+    DestroyColliders();
     for (size_t k = 0; k < m; ++k) _NodeXs[k] = -w / 2 + w * float(k) / float(n);
     m_NodeCount = int(m);
     m_EdgeUnit = _NodeXs[1] - _NodeXs[0];
@@ -333,7 +333,7 @@ void Water::CreateWater() {
         }
     }
     _Vertices = meshVertices_;
-    if (_Type == Type::Animation) DestroyColiders();
+    if (_Type == Type::Animation) DestroyColliders();
 }
 
 void Water::FixedUpdate() {
@@ -467,7 +467,7 @@ void Water::WaterFloatingPhysics() {
             continue;
         }
         ++i;
-        float depth = s - (f->m_Pos().y - f->_Size.y / 2) - f->_SinikDepth;
+        float depth = s - (f->m_Pos().y - f->_Size.y / 2) - f->_SinkDepth;
         if (f->useSway) depth -= f->_SwayRange * 0.5f * (std::sin(f->_SwaySpeed * 2 * kPi * now) + 1);
         const float k = f->_Size.y > 0 ? engine::Clamp01(depth / f->_Size.y) : 0;
         const float mass = rb->mass();
@@ -581,7 +581,7 @@ void FloatingObject::Read(engine::Fields& f) {
     f.Read("_Center", _Center);
     f.Read("_Size", _Size);
     f.Read("_Density", _Density);
-    f.Read("_SinikDepth", _SinikDepth);
+    f.Read("_SinkDepth", _SinkDepth);
     f.Read("_FixRotation", _FixRotation);
     f.Read("useSway", useSway);
     f.Read("_SwayRange", _SwayRange);

@@ -83,7 +83,7 @@ public:
     // The set-up step: the arrays, the mesh, the body's own triggers and the per-edge triggers
     // from _Size, _EdgeCount and _Shape, with a second of idle waves run in.
     void CreateWater();
-    void DestroyColiders();
+    void DestroyColliders();
     void Init();
     void UpdateRange();
     void IdleWave();
@@ -140,7 +140,7 @@ public:
     engine::Vec2 _Center{};
     engine::Vec2 _Size{1, 1};
     float _Density = 1;
-    float _SinikDepth = 0;
+    float _SinkDepth = 0;
     bool _FixRotation = false;
     bool useSway = false;
     float _SwayRange = 0.1f;

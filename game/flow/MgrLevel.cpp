@@ -70,7 +70,7 @@ bool MgrLevel::Load(const std::string& levelName, float delay, LoadType levelTyp
     engine::Scene& scene = Runtime::Get().activeScene();
     if (const std::string& here = scene.name(); here != kLoadingScene && !here.empty()) {
         cameFrom_ = here;
-        const bool startScene = scene.FindComponent<SplashScreen>(true) || scene.FindComponent<AppConnet>(true);
+        const bool startScene = scene.FindComponent<SplashScreen>(true) || scene.FindComponent<AppConnect>(true);
         wayBack_ = startScene && levelName != "title" ? "title" : here;
     }
     m_LevelName = levelName;

@@ -18,7 +18,7 @@ namespace game {
 ENGINE_REGISTER_COMPONENT(QuitApp);
 
 void QuitApp::Read(engine::Fields& f) {
-    f.ReadNamed("_BackType", _BackType, {"Defult", "Quit", "Title", "SelectLevel", "SelectMachine", "SelectGame", "EXP"});
+    f.ReadNamed("_BackType", _BackType, {"Default", "Quit", "Title", "SelectLevel", "SelectMachine", "SelectGame", "EXP"});
 }
 
 void QuitApp::Awake() {
@@ -46,7 +46,7 @@ void QuitApp::Update() {
     if (ParentGate::Open()) return;
     if (_BackType != BackType::Quit && !(ConfirmView::Open() && DialogTarget(_BackType))) backKeyActs().Raise();
     switch (_BackType) {
-        case BackType::Defult:
+        case BackType::Default:
         case BackType::Title:
             App::MgrLevel().Load("title", 0, LoadType::LoadingCacheStreamFadeAsync);
             break;

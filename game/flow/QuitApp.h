@@ -10,7 +10,7 @@
 namespace game {
 
 enum class BackType : std::int32_t {
-    Defult = 0,
+    Default = 0,
     Quit = 1,
     Title = 2,
     SelectLevel = 3,

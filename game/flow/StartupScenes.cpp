@@ -20,7 +20,7 @@
 namespace game {
 
 ENGINE_REGISTER_COMPONENT(SplashScreen);
-ENGINE_REGISTER_COMPONENT(AppConnet);
+ENGINE_REGISTER_COMPONENT(AppConnect);
 ENGINE_REGISTER_COMPONENT(Logo);
 ENGINE_REGISTER_COMPONENT(TitleManage);
 ENGINE_REGISTER_COMPONENT(Home);
@@ -56,32 +56,32 @@ engine::Seq SplashScreen::Play() {
 
 // --- Connect screen ------------------------------------------------------------------------------
 
-void AppConnet::Read(engine::Fields& f) {
-    auto pair = [&f](const char* name, Connet& c) {
-        std::string a = std::string(name) + "._Conneting", b = std::string(name) + "._ConnetSuccessful";
-        f.Ref(a.c_str(), c._Conneting);
-        f.Ref(b.c_str(), c._ConnetSuccessful);
+void AppConnect::Read(engine::Fields& f) {
+    auto pair = [&f](const char* name, Connect& c) {
+        std::string a = std::string(name) + "._Connecting", b = std::string(name) + "._ConnectSuccessful";
+        f.Ref(a.c_str(), c._Connecting);
+        f.Ref(b.c_str(), c._ConnectSuccessful);
     };
-    pair("_Chiese", _Chiese);
-    pair("_ChieseTr", _ChieseTr);
+    pair("_Chinese", _Chinese);
+    pair("_ChineseTr", _ChineseTr);
     pair("_Japan", _Japan);
     pair("_English", _English);
     pair("_Korean", _Korean);
 }
 
-void AppConnet::Start() {
+void AppConnect::Start() {
     switch (CurrentLanguageVariant()) {
-        case LanguageVariant::Chinese: temp = &_Chiese; break;
-        case LanguageVariant::ChineseTr: temp = &_ChieseTr; break;
+        case LanguageVariant::Chinese: temp = &_Chinese; break;
+        case LanguageVariant::ChineseTr: temp = &_ChineseTr; break;
         case LanguageVariant::Japanese: temp = &_Japan; break;
         case LanguageVariant::Korean: temp = &_Korean; break;
         default: temp = &_English; break;
     }
-    if (temp->_Conneting) temp->_Conneting->SetActive(true);
-    if (temp->_ConnetSuccessful) temp->_ConnetSuccessful->SetActive(false);
+    if (temp->_Connecting) temp->_Connecting->SetActive(true);
+    if (temp->_ConnectSuccessful) temp->_ConnectSuccessful->SetActive(false);
     Invoke("Connected", 0.5, [this] {
-        if (temp->_Conneting) temp->_Conneting->SetActive(false);
-        if (temp->_ConnetSuccessful) temp->_ConnetSuccessful->SetActive(true);
+        if (temp->_Connecting) temp->_Connecting->SetActive(false);
+        if (temp->_ConnectSuccessful) temp->_ConnectSuccessful->SetActive(true);
         isTimeOut = true;
         App::MgrLevel().Load("logo", 0.5f, LoadType::StreamFadeAsync);
     });

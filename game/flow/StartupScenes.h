@@ -29,14 +29,14 @@ private:
 };
 
 // The connect screen: "connecting", then "connected", then "logo".
-class AppConnet : public engine::Component {
-    ENGINE_COMPONENT(AppConnet)
+class AppConnect : public engine::Component {
+    ENGINE_COMPONENT(AppConnect)
 public:
-    struct Connet {
-        engine::Ref<engine::GameObject> _Conneting, _ConnetSuccessful;
+    struct Connect {
+        engine::Ref<engine::GameObject> _Connecting, _ConnectSuccessful;
     };
-    Connet _Chiese, _ChieseTr, _Japan, _English, _Korean;
-    Connet* temp = nullptr;
+    Connect _Chinese, _ChineseTr, _Japan, _English, _Korean;
+    Connect* temp = nullptr;
     bool isTimeOut = false;
 
     void Read(engine::Fields& f) override;

@@ -67,7 +67,7 @@ void CollectPartsManage::Start() {
     if (partFlag && j < partsFlag.size()) partFlag->SetSprite(partsFlag[j]);
     partNumber = MachineCatalogue::PartsCollected(machineKey);
     needPartNumber = partsNumber[j];
-    ChenkingMachinePartCollect();
+    CheckingMachinePartCollect();
     if (j < machineParts.size()) machinePart = machineParts[j];
     partSprites.clear();
     if (machinePart) {
@@ -89,7 +89,7 @@ void CollectPartsManage::BlinkForever() {
     progressTween->PlayForward();
 }
 
-void CollectPartsManage::ChenkingMachinePartCollect() {
+void CollectPartsManage::CheckingMachinePartCollect() {
     if (progress) progress->transform().SetLocalScale({Fill(partNumber, needPartNumber), 1, 1});
     if (partNumber < needPartNumber) {
         unlockMachine = false;

@@ -64,7 +64,7 @@ public:
     // The gift box drops in and waits for a tap.
     void PresentMachineUnlock();
 
-    void ChenkingMachinePartCollect();
+    void CheckingMachinePartCollect();
     void UpdateMachinePart();
 
     // The part of a battle's last bout is stored with the battle's statistics, as one batch:

@@ -65,7 +65,7 @@ void AccuracyDisplay::Shrink() {
 
 void AccuracyDisplay::SetAccuracyNumber(int p) {
     accuracyNumber = float(p) * 0.01f;
-    if (accuracyValue) accuracyValue->ValurShow(p);
+    if (accuracyValue) accuracyValue->ValueShow(p);
 }
 
 void AccuracyDisplay::AccuracyShow(bool show) {

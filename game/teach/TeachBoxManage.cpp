@@ -79,7 +79,7 @@ void TeachBoxesPile::Start() {
     }
     c->allTeachBoxesPileList.emplace_back(this);
     InitiateWork();
-    c->CheckAllMathBoxSoildLineShow();
+    c->CheckAllMathBoxSolidLineShow();
 }
 
 void TeachBoxesPile::BoxPressed(bool down) {
@@ -125,7 +125,7 @@ void TeachBoxesPile::SonMathBoxOnPressUpAtOnce() {
 
     if (canInCar && otherParent && mathBoxCar) {
         LoadOntoCar(*flag);
-        AftetBoxOnCar();
+        AfterBoxOnCar();
         return;
     }
     if (isCombine && otherParent) {
@@ -133,7 +133,7 @@ void TeachBoxesPile::SonMathBoxOnPressUpAtOnce() {
             MoveBoxesInto(*flag, *target);
             if (auto* teachTarget = dynamic_cast<TeachBoxesPile*>(target)) teachTarget->AfterCombineBox();
             target->AgainSettingSonMathBox();
-            c->CheckAllMathBoxSoildLineShow();
+            c->CheckAllMathBoxSolidLineShow();
             std::erase_if(c->allTeachBoxesPileList, [this](const engine::Ref<MathBoxesPile>& p) { return !p || p.get() == this; });
             engine::GameObject::Destroy(&gameObject());
             CheckOtherMathBoxesCanFall();
@@ -163,7 +163,7 @@ void TeachBoxesPile::AfterSplitBox() {
     if (TeachBoxManage* c = Ctrl()) c->boxCanPress = false;
 }
 
-void TeachBoxesPile::AftetBoxOnCar() {
+void TeachBoxesPile::AfterBoxOnCar() {
     FadeDrawLine();
     if (teachManage) teachManage->StartCarPKShow();
     if (TeachBoxManage* c = Ctrl()) c->boxCanPress = false;
@@ -189,7 +189,7 @@ void TeachBoxesPile::LateUpdate() {
         flag->transform().SetPosition(flag->position() - Vec3{0, 1.5f, 0});
         SettingSonBoxPosition(true, true);
         AgainSettingSonMathBox();
-        if (TeachBoxManage* c = Ctrl()) c->CheckAllMathBoxSoildLineShow();
+        if (TeachBoxManage* c = Ctrl()) c->CheckAllMathBoxSolidLineShow();
         flag = flagBox();
     }
     frameNum += 1;

@@ -68,7 +68,7 @@ public:
     // A stage's action is done: the hint fades, the next stage change starts, touch closes.
     void AfterCombineBox();
     void AfterSplitBox();
-    void AftetBoxOnCar();
+    void AfterBoxOnCar();
 
     // The release, at once.
     void SonMathBoxOnPressUpAtOnce();

@@ -534,7 +534,7 @@ public:
         ++tally_.freeBattles;
         if (collecting) {
             const int need = game::MachineCatalogue::PartsNeeded(*collecting);
-            tally_.parts[*collecting] = std::min(need, tally_.parts[*collecting] + b->victoryNunber);
+            tally_.parts[*collecting] = std::min(need, tally_.parts[*collecting] + b->victoryNumber);
         }
         Shot("pkscenefreedom_summary");
         runner_->Tap({float(plan_.width) / 2, float(plan_.height) / 2});

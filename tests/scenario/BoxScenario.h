@@ -96,7 +96,7 @@ protected:
         d.boxesPilePosition = world.front();
         for (auto& w : world) d.boxesPosition.push_back(w - world.front());
         game::MathBoxesPile* p = Ctrl()->CreatePile(d);
-        Ctrl()->CheckAllMathBoxSoildLineShow();
+        Ctrl()->CheckAllMathBoxSolidLineShow();
         return p;
     }
     // The pile that has a box standing at the world point.

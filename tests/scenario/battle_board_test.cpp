@@ -63,12 +63,12 @@ TEST_F(Board, OnlyTheFirstOfTwoQuickPressesCountsAndEachAnswerHasItsSound) {
     EXPECT_EQ(Sounds("number_error"), 0) << "the second press found the board closed";
     EXPECT_TRUE(board->isAnswerRight);
     EXPECT_EQ(board->topicButtons[size_t(right)]->buttonStyle, TopicButton::ButtonStyle::right);
-    EXPECT_EQ(board->topicButtons[size_t(wrong)]->buttonStyle, TopicButton::ButtonStyle::nurmal);
+    EXPECT_EQ(board->topicButtons[size_t(wrong)]->buttonStyle, TopicButton::ButtonStyle::normal);
     EXPECT_EQ(panel->answer->sprite(), panel->NumberSprite(board->rightNumber)) << "the ? shows the result";
 
     Run(3.0);  // the next question is up
     ASSERT_TRUE(board->buttonCanPress);
-    for (auto& b : board->topicButtons) EXPECT_EQ(b->buttonStyle, TopicButton::ButtonStyle::nurmal) << "all up again";
+    for (auto& b : board->topicButtons) EXPECT_EQ(b->buttonStyle, TopicButton::ButtonStyle::normal) << "all up again";
     Press(ButtonWith(false));
     Run(0.02);
     EXPECT_EQ(Sounds("number_error"), 1);

@@ -43,7 +43,7 @@ protected:
         const int wantA = fireB ? (strongB ? b.strongAttackNumber : b.weakAttackNumber) : 0;
         bool wasDriving = false;
         for (int frame = 0; frame < 60 * 12; ++frame) {  // a hang guard: a volley takes about 2 s
-            if (watched) wasDriving = bool(watched->forwordCor);
+            if (watched) wasDriving = bool(watched->forwardCor);
             runner->Step();
             if (watched && moving && watched->hitBackDistance != 0 && !*moving) {
                 *moving = wasDriving;
@@ -92,7 +92,7 @@ TEST_P(VolleyMatrix, EveryVolleyLandsOnEveryMachineFromBothSides) {
             MachineCar& shooter = leftFires ? me : foe;
             MachineCar& target = leftFires ? foe : me;
             target.StandIdleOrGoForward();
-            ASSERT_TRUE(target.forwordCor) << "the target drives";
+            ASSERT_TRUE(target.forwardCor) << "the target drives";
             shooter.MachineAttacking(true);
             bool moving = false;
             Fly(me, foe, true, true, leftFires, !leftFires, &target, &moving);

@@ -197,7 +197,7 @@ TEST_F(FreeBattle, ThreeBoutsTheGradeByWinsOnePartPerWinAndThreeDifferentEnemies
         ASSERT_EQ(bouts.size(), 3u) << "three bouts are always played";
         EXPECT_TRUE(b->ended());
         EXPECT_EQ(b->overPkNumber, 3);
-        EXPECT_EQ(b->victoryNunber, won);
+        EXPECT_EQ(b->victoryNumber, won);
         EXPECT_EQ(bouts[0].grade, PKGrade::Low);
         EXPECT_EQ(bouts[2].grade, c.third);
         std::set<std::string> enemies;
@@ -215,7 +215,7 @@ TEST_F(FreeBattle, ThreeBoutsTheGradeByWinsOnePartPerWinAndThreeDifferentEnemies
         int starsOn = 0;
         for (auto& s : b->starsTween) starsOn += s->transform().localScale().x > 0.01f;
         EXPECT_EQ(starsOn, c.stars);
-        EXPECT_EQ(b->victoryNunberText->text(), std::to_string(won));
+        EXPECT_EQ(b->victoryNumberText->text(), std::to_string(won));
         EXPECT_EQ(GameData::GetMachinePartNumber(16), won) << "one part per bout won";
         EXPECT_EQ(b->collectPartsManage->partNumber, won);
         EXPECT_EQ(GameData::GetFreedom_PKNumber(), 1);
@@ -620,7 +620,7 @@ TEST_P(EveryMachine, WinsAndLosesAFreeBattle) {
         });
         ASSERT_TRUE(b->ended()) << "the battle ended within the guard";
         ASSERT_EQ(bouts.size(), 3u);
-        EXPECT_EQ(b->victoryNunber, right ? 3 : 0);
+        EXPECT_EQ(b->victoryNumber, right ? 3 : 0);
         if (right) {
             bool met = false;
             for (auto& bout : bouts) met = met || bout.enemy == wantedName;

@@ -140,16 +140,16 @@ TEST_F(WithOptions, TheFadeInModeLeavesTheSceneWhiteForItsController) {
 TEST_F(WithOptions, TheConnectScreenSaysConnectedInTheDevicesLanguageThenGoesOn) {
     engine::CommandLine::Set("lang", "ko");
     Open("connect");
-    auto* connect = engine::Runtime::Get().activeScene().FindComponent<game::AppConnet>();
+    auto* connect = engine::Runtime::Get().activeScene().FindComponent<game::AppConnect>();
     ASSERT_NE(connect, nullptr);
     Run(0.1);
     ASSERT_EQ(connect->temp, &connect->_Korean);
-    EXPECT_TRUE(connect->_Korean._Conneting->activeSelf());
-    EXPECT_FALSE(connect->_Korean._ConnetSuccessful->activeSelf());
-    EXPECT_FALSE(connect->_English._Conneting->activeSelf());
+    EXPECT_TRUE(connect->_Korean._Connecting->activeSelf());
+    EXPECT_FALSE(connect->_Korean._ConnectSuccessful->activeSelf());
+    EXPECT_FALSE(connect->_English._Connecting->activeSelf());
     Run(0.5);
     EXPECT_TRUE(connect->isTimeOut);
-    EXPECT_TRUE(connect->_Korean._ConnetSuccessful->activeSelf());
+    EXPECT_TRUE(connect->_Korean._ConnectSuccessful->activeSelf());
     EXPECT_TRUE(RunUntilScene("logo", 2));
 }
 

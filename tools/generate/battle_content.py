@@ -321,7 +321,7 @@ def button(i, x):
         {"type": "TopicButton", "topicBoard": "#board", "numberSprite": f"#button_{i}_number",
          "numberSprites": [f"digits/{n}" for n in range(21)], "buttonGo": f"#button_{i}_go",
          "normalButton": f"#button_{i}_normal", "rightButton": f"#button_{i}_right", "wrongButton": f"#button_{i}_wrong",
-         "bottonBottom": f"#button_{i}_base", "bottonColor": ["#f7a92a", "#2f9b43", "#cf3a37"]}],
+         "buttonBottom": f"#button_{i}_base", "buttonColor": ["#f7a92a", "#2f9b43", "#cf3a37"]}],
         "children": [
             {"name": "Base", "id": f"button_{i}_base", "position": [0, -0.12, 0], "components": [
                 {"type": "SpriteRenderer", "sprite": "battle/button_base", "color": "#f7a92a", "sortingOrder": 70}]},

@@ -152,7 +152,7 @@ def scene(n):
          "topicBoardFreedom": "Main Camera/TopicBoard_Freedom", "bgm": "#music", "summarizeUI": "#summary",
          "victoryDecorate": ["#hooray"], "defeatedDecorate": ["#raincloud"], "starsTween": ["#star_0", "#star_1", "#star_2"],
          "bigDinosaurAnim": "#sister", "scoreText": "#score", "allTopicCountText": "#answers", "accuracyText": "#accuracy",
-         "durationPkText": "#time", "victoryNunberText": "#wins", "allAccuracyText": "#allaccuracy",
+         "durationPkText": "#time", "victoryNumberText": "#wins", "allAccuracyText": "#allaccuracy",
          "interludeTween": "#interlude", "collectPartsManage": "#collector"}]})
     objs.append({"name": "Music", "id": "music", "components": [{"type": "BackgroundMusic", "audioName": "bgm_battle"}]})
     # The back key asks whether to go back to the machine selection, as the home button leads.

@@ -33,7 +33,7 @@ TEST(DigitalValue, PlacesDigitsAndSymbol) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         for (auto& r : dv->numberRenderers) r->transform().SetLocalPosition({0, 0, 0});
-        dv->ValurShow(c.value);
+        dv->ValueShow(c.value);
         for (size_t i = 0; i < c.chars.size(); ++i) {
             EXPECT_EQ(dv->numberRenderers[i]->sprite().get(), &pictures[size_t(c.chars[i])]) << i;
             EXPECT_NEAR(dv->numberRenderers[i]->transform().localPosition().x, c.xs[i], 1e-5) << i;

@@ -86,7 +86,7 @@ TEST_F(Scenery, ThePhysicsFollowerStopsAtItsBordersAndShakesForItsDuration) {
     f->borderLimit = false;
     target->transform().SetPosition({0, 0, 0});
     f->shakeDuration = 0.1f;
-    f->dempDuration = 0.1f;
+    f->dampDuration = 0.1f;
     f->isShake = true;
     bool moved = false;
     for (int i = 0; i < 5; ++i) {
@@ -98,7 +98,7 @@ TEST_F(Scenery, ThePhysicsFollowerStopsAtItsBordersAndShakesForItsDuration) {
     EXPECT_TRUE(moved);
     Step();
     EXPECT_FALSE(f->isShake) << "a shake ends when its time has run out";
-    EXPECT_FLOAT_EQ(f->dempDuration, 0.1f) << "and is ready for the next one";
+    EXPECT_FLOAT_EQ(f->dampDuration, 0.1f) << "and is ready for the next one";
     Step();
     EXPECT_EQ(camera->transform().position(), (Vec3{0, 0, -10}));
 }

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -171,8 +172,12 @@ TEST_F(PlayThrough, KilledAtSampledCommitsTheNextStartFindsEveryCommitAndPlaysOn
     Plan plan = ShortPlan();
     plan.freeBattles = 0;  // one island: its levels, battles and assemblies
     Reference ref;
-    PlayCopyingEveryCommit(plan, data, ref);
+    std::vector<int> torn;  // the commits written in more than one piece
+    PlayCopyingEveryCommit(plan, data, ref, [&](CommitPoint point, int k, const std::map<std::string, std::string>&, const std::string&) {
+        if (point == CommitPoint::Torn) torn.push_back(k);
+    });
     ASSERT_EQ(Lines(ref.problems), "");
+    ASSERT_FALSE(torn.empty());
     const int commits = int(ref.after.size()) - 1;
     std::printf("[bot] %d commits in the short play\n", commits);
     ASSERT_GT(commits, 20);
@@ -180,8 +185,13 @@ TEST_F(PlayThrough, KilledAtSampledCommitsTheNextStartFindsEveryCommitAndPlaysOn
         int commit;
         CommitPoint point;
     };
-    // The first commit (the new store), one in the middle of the island and one near its end.
-    const std::vector<Kill> kills = {{1, CommitPoint::Before}, {commits / 2, CommitPoint::Synced}, {commits - 5, CommitPoint::Before}};
+    // The first commit (the new store), one in the middle of the island, one torn in two after
+    // it, and one near the end.
+    const int tornLater = *std::lower_bound(torn.begin(), torn.end(), std::min(torn.back(), 3 * commits / 4));
+    const std::vector<Kill> kills = {{1, CommitPoint::Before},
+                                     {commits / 2, CommitPoint::Synced},
+                                     {tornLater, CommitPoint::Torn},
+                                     {commits - 5, CommitPoint::Before}};
     for (const Kill& kill : kills) {
         SCOPED_TRACE("kill at commit " + std::to_string(kill.commit));
         std::error_code ec;

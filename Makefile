@@ -61,8 +61,7 @@ soak: deps
 	@cmake --build $(TEST_BUILD) -j $(JOBS) --target bot_tests
 	@cd $(TEST_BUILD) && ASAN_OPTIONS=detect_leaks=1 $(LSAN_ENV) UBSAN_OPTIONS=print_stacktrace=1 \
 	  tests/bot_tests --gtest_also_run_disabled_tests --gtest_filter='$(SOAK_FILTER)'
-	@# Without warnings as errors: GCC 12 at -O3 reports false stringop-overflow warnings in game/.
-	@cmake -S . -B $(RELEASE_TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTI_TESTS=ON -DTI_BENCH=OFF -DTI_WERROR=OFF >/dev/null
+	@cmake -S . -B $(RELEASE_TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTI_TESTS=ON -DTI_BENCH=OFF -DTI_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(RELEASE_TEST_BUILD) -j $(JOBS) --target bot_tests
 	@cd $(RELEASE_TEST_BUILD) && tests/bot_tests --gtest_also_run_disabled_tests --gtest_filter='Soak.DISABLED_*'
 

@@ -97,27 +97,28 @@ engine::Seq TopicBoard_Freedom::TopicFormulaUpdate() {
     AnswersAndPlacement();
 }
 
+bool TopicBoard_Freedom::Keep(const Formula& f, const Bounds& k) {
+    if (rightNumber < k.accMin || rightNumber > k.accMax) return false;
+    if (f.numA == tempNumberA && f.numB == tempNumberB) return false;  // not the last question again
+    tempNumberA = f.numA;
+    tempNumberB = f.numB;
+    return true;
+}
+
 Formula TopicBoard_Freedom::DrawTwo(const Bounds& k) {
-    Formula f;
     for (;;) {
-        f = Formula{};
+        Formula f;
         f.numA = Draw(k.aMin, k.aMax);
         f.numB = Draw(k.bMin, k.bMax);
         f.operatorSign = Coin() ? OperatorSign::Minus : OperatorSign::Plus;
         rightNumber = f.operatorSign == OperatorSign::Plus ? f.numA + f.numB : f.numA - f.numB;
-        if (rightNumber < k.accMin || rightNumber > k.accMax) continue;
-        if (f.numA == tempNumberA && f.numB == tempNumberB) continue;
-        break;
+        if (Keep(f, k)) return f;
     }
-    tempNumberA = f.numA;
-    tempNumberB = f.numB;
-    return f;
 }
 
 Formula TopicBoard_Freedom::DrawThree(const Bounds& k) {
-    Formula f;
     for (;;) {
-        f = Formula{};
+        Formula f;
         f.numA = Draw(k.aMin, k.aMax);
         f.numB = Draw(k.bMin, k.bMax);
         f.numC = Draw(1, k.cMax);
@@ -128,13 +129,8 @@ Formula TopicBoard_Freedom::DrawThree(const Bounds& k) {
         f.operatorSign2 = form == 0 || form == 3 ? OperatorSign::Plus : OperatorSign::Minus;
         const int ab = f.operatorSign == OperatorSign::Plus ? f.numA + f.numB : f.numA - f.numB;
         rightNumber = f.operatorSign2 == OperatorSign::Plus ? ab + f.numC : ab - f.numC;
-        if (rightNumber < k.accMin || rightNumber > k.accMax) continue;
-        if (f.numA == tempNumberA && f.numB == tempNumberB) continue;
-        break;
+        if (Keep(f, k)) return f;
     }
-    tempNumberA = f.numA;
-    tempNumberB = f.numB;
-    return f;
 }
 
 }  // namespace game

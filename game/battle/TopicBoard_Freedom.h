@@ -61,6 +61,9 @@ private:
     // A, B, C and one of the four forms, until the result is accepted and (A, B) is not the
     // question before.
     Formula DrawThree(const Bounds& k);
+    // A drawn question whose result is in the kind's range and that is not the last one asked
+    // is kept (and remembered as the last one).
+    bool Keep(const Formula& f, const Bounds& k);
     FactReview review_;
 };
 
